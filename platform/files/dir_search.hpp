@@ -1,0 +1,23 @@
+#pragma once
+// Directory search by a DOS pattern, as the file selection dialog uses it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// True when a bare name matches a DOS wildcard mask: "*" and "?" without
+// regard to case, "*.*" matching every name, also one without a dot.
+bool MatchesDosMask(std::string_view mask, std::string_view name);
+
+// The bare names (code page 437, no directory) of the normal files that match
+// the pattern, in the order in which the directory delivers them. The pattern
+// may name a drive and a directory ("A:*.BIN", "..\LIB\*.CPY"). Normal files
+// are regular files or links to them; directories, hidden names (starting
+// with "."), devices, pipes and sockets are left out, and so are names longer
+// than max_name_length or that code page 437 cannot show. A pattern that is
+// empty or names no directory gives an empty list.
+std::vector<std::string> FindFiles(std::string_view pattern, std::size_t max_name_length = 64);
+
+}  // namespace platform

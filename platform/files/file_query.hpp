@@ -1,0 +1,19 @@
+#pragma once
+// Queries the forms make about a name the user typed.
+
+#include <string_view>
+
+namespace platform {
+
+// True when a file or a directory of that name exists. The name is cut to
+// its first 64 characters and then before its first blank; an empty name
+// does not exist.
+bool FileExists(std::string_view name);
+
+// True when the name is a well-formed DOS path name: cut to 64 characters,
+// invalid if it starts with a blank, else cut before its first blank and
+// checked against the rules of DOS path names (length, parts, dots,
+// forbidden characters, drive colon).
+bool IsValidPathName(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#pragma once
+// Runs a program in a pseudo-terminal and reads its screen through libvterm,
+// a real terminal emulator: characters, colours and the cursor, as a user's
+// terminal would show them. Waiting is by polling for an expected state with
+// a timeout, never by fixed sleeps.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harness {
+
+using namespace std::chrono_literals;
+
+struct SessionOptions {
+    int rows = 25;
+    int cols = 80;
+    std::string cwd;                      // empty: the current directory
+    std::vector<std::string> args;        // arguments after the program name
+    std::vector<std::string> extraEnv;    // "NAME=value", added to the defaults
+    // Defaults: TERM=xterm-256color, LANG=C.UTF-8, LC_ALL=C.UTF-8.
+};
+
+struct CellView {
+    std::string text;  // the character as UTF-8 ("" for an empty cell is " ")
+    int fg = -1;       // palette index 0..255 of the foreground, -1 default
+    int bg = -1;       // palette index of the background, -1 default
+    bool bold = false;
+    bool reverse = false;
+};
+
+// Key sequences as xterm sends them.
+namespace keys {
+inline constexpr std::string_view Tab = "\t";
+inline constexpr std::string_view BackTab = "\x1b[Z";
+inline constexpr std::string_view Enter = "\r";
+inline constexpr std::string_view Up = "\x1b[A";
+inline constexpr std::string_view Down = "\x1b[B";
+inline constexpr std::string_view Right = "\x1b[C";
+inline constexpr std::string_view Left = "\x1b[D";
+inline constexpr std::string_view Home = "\x1b[H";
+inline constexpr std::string_view End = "\x1b[F";
+inline constexpr std::string_view PageUp = "\x1b[5~";
+inline constexpr std::string_view PageDown = "\x1b[6~";
+inline constexpr std::string_view Delete = "\x1b[3~";
+inline constexpr std::string_view Insert = "\x1b[2~";
+inline constexpr std::string_view Backspace = "\x7f";
+inline constexpr std::string_view F1 = "\x1bOP";
+inline constexpr std::string_view CtrlC = "\x03";
+inline constexpr std::string_view Space = " ";
+}  // namespace keys
+
+class TerminalSession {
+public:
+    TerminalSession(std::string program, SessionOptions options = {});
+    ~TerminalSession();  // ends the program if it still runs
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Sends bytes as typed (see keys::).
+    void send(std::string_view bytes);
+    // A mouse click (SGR 1006 encoding), at 1-based terminal row and column.
+    void click(int row, int col);
+    void resize(int rows, int cols);
+
+    // Reads what the program has written so far, without waiting.
+    void pump();
+
+    // Polls until pred holds or the timeout passes; returns whether it held.
+    bool waitFor(const std::function<bool(const TerminalSession&)>& pred,
+                 std::chrono::milliseconds timeout = 5s);
+    // Polls until the text (UTF-8) stands at (row, col) of the terminal.
+    bool waitForText(int row, int col, std::string_view text,
+                     std::chrono::milliseconds timeout = 5s);
+    // Polls until the text stands anywhere on the screen.
+    bool waitForAnywhere(std::string_view text, std::chrono::milliseconds timeout = 5s);
+
+    // The screen as the terminal shows it (rows and columns from 1).
+    std::string rowText(int row) const;         // UTF-8, trailing blanks kept
+    std::string text(int row, int col, int length) const;
+    CellView cell(int row, int col) const;
+    int cursorRow() const;
+    int cursorCol() const;
+    bool cursorVisible() const;
+    bool altScreen() const;      // whether the alternate screen is active
+    std::string screenDump() const;  // every row, numbered, for failure messages
+    int rows() const;
+    int cols() const;
+
+    // Bytes the program has written to the terminal since the last reset.
+    std::uint64_t bytesReceived() const;
+    void resetByteCount();
+
+    // Waits for the program to end; its exit code, or 128 + signal number,
+    // or nullopt when it still runs after the timeout.
+    std::optional<int> waitExit(std::chrono::milliseconds timeout = 5s);
+    bool running();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace harness
