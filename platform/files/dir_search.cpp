@@ -1,0 +1,109 @@
+#include "platform/files/dir_search.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/core/cp437.hpp"
+#include "platform/files/host_path.hpp"
+#include "platform/files/name_compare.hpp"
+
+namespace platform {
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// "*" any run of characters (dots included), "?" exactly one character,
+// everything else itself without regard to ASCII case. Iterative, with one
+// point to return to for the last "*", so a long mask cannot blow up.
+bool MatchWildcards(std::string_view mask, std::string_view name) {
+    std::size_t m = 0;
+    std::size_t n = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t star_n = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            star = m++;
+            star_n = n;
+        } else if (m < mask.size() &&
+                   (mask[m] == '?' || AsciiUpper(mask[m]) == AsciiUpper(name[n]))) {
+            ++m;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            m = star + 1;
+            n = ++star_n;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+
+}  // namespace
+
+// Beyond plain wildcards, two DOS rules:
+// - "*.*" matches every name, also one without a dot;
+// - a mask that ends in "." also matches a name without a dot that matches
+//   the mask before that dot: "*." lists the names without an extension and
+//   "README." finds README.
+bool MatchesDosMask(std::string_view mask, std::string_view name) {
+    if (mask.empty() || name.empty())
+        return false;
+    if (mask == "*.*")
+        return true;
+    if (MatchWildcards(mask, name))
+        return true;
+    if (mask.back() == '.' && name.find('.') == std::string_view::npos) {
+        return MatchWildcards(mask.substr(0, mask.size() - 1), name);
+    }
+    return false;
+}
+
+std::vector<std::string> FindFiles(std::string_view pattern, std::size_t max_name_length) {
+    std::vector<std::string> names;
+    if (pattern.empty())
+        return names;
+
+    // The directory is what stands up to the last separator, or the drive
+    // alone ("A:*.BIN"); the mask is the rest.
+    std::size_t mask_start = pattern.find_last_of("\\/");
+    mask_start = (mask_start == std::string_view::npos) ? 0 : mask_start + 1;
+    if (mask_start == 0 && pattern.size() >= 2 && IsAsciiLetter(pattern[0]) && pattern[1] == ':') {
+        mask_start = 2;
+    }
+    const std::string_view mask = pattern.substr(mask_start);
+    if (mask.empty())
+        return names;
+    const std::string_view dos_dir = pattern.substr(0, mask_start);
+    const std::string dir = dos_dir.empty() ? std::string(".") : HostPath(dos_dir);
+
+    const DirHandle handle(opendir(dir.c_str()));
+    if (!handle)
+        return names;
+    const int dir_fd = dirfd(handle.get());
+    while (const dirent* entry = readdir(handle.get())) {
+        const std::string_view host_name = entry->d_name;
+        if (host_name.empty() || host_name.front() == '.')
+            continue;
+        std::optional<std::string> name = Utf8ToCp437(host_name);
+        if (!name || name->size() > max_name_length)
+            continue;
+        if (!MatchesDosMask(mask, *name))
+            continue;
+        // stat follows a link: a link counts when it leads to a regular file.
+        struct stat st;
+        if (fstatat(dir_fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        names.push_back(std::move(*name));
+    }
+    return names;
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include "platform/files/host_path.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/cp437.hpp"
+#include "platform/files/name_compare.hpp"
+
+namespace platform {
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+bool EntryExists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The first entry of the directory whose name equals part without regard to
+// ASCII case, in the order the directory delivers them; empty if none.
+std::string FindCaseless(const std::string& dir, const std::string& part) {
+    const DirHandle handle(opendir(dir.c_str()));
+    if (!handle)
+        return {};
+    while (const dirent* entry = readdir(handle.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (EqualsIgnoringAsciiCase(name, part))
+            return std::string(name);
+    }
+    return {};
+}
+
+std::vector<std::string> SplitOnSlash(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) {
+            parts.push_back(path.substr(start));
+            return parts;
+        }
+        parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view dos_name) {
+    if (dos_name.empty())
+        return {};
+
+    // A drive letter names no directory on the host: "C:X.QRN" is X.QRN in
+    // the current directory, "C:" alone the current directory itself.
+    if (dos_name.size() >= 2 && IsAsciiLetter(dos_name[0]) && dos_name[1] == ':') {
+        dos_name.remove_prefix(2);
+        if (dos_name.empty())
+            return ".";
+    }
+
+    std::string typed = Cp437ToUtf8(dos_name);
+    for (char& c : typed) {
+        if (c == '\\')
+            c = '/';
+    }
+
+    // Walk the parts: each part that exists as typed is kept; one that does
+    // not is looked up in its directory without regard to case. From the
+    // first part found in neither way on, the name stays as typed, so that a
+    // new file gets the name the user gave it.
+    std::vector<std::string> parts = SplitOnSlash(typed);
+    const bool absolute = parts.front().empty();
+    std::string resolved;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string& part = parts[i];
+        const std::string dir = resolved.empty() ? (absolute ? "/" : ".") : resolved;
+        if (i > 0)
+            resolved += '/';
+        if (part.empty() || part == "." || part == "..") {
+            resolved += part;
+            continue;
+        }
+        if (!EntryExists(resolved + part)) {
+            std::string found = FindCaseless(dir, part);
+            if (found.empty()) {
+                // Not there in any case: this part and the rest as typed.
+                resolved += part;
+                for (std::size_t k = i + 1; k < parts.size(); ++k) {
+                    resolved += '/';
+                    resolved += parts[k];
+                }
+                return resolved;
+            }
+            part = std::move(found);
+        }
+        resolved += part;
+    }
+    return resolved;
+}
+
+}  // namespace platform
