@@ -1,0 +1,160 @@
+#include "engine/output_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+#include "platform/core/exit_cleanup.hpp"
+
+namespace engine {
+namespace {
+
+struct PathParts {
+    std::string dir;  // "." for a bare name
+    std::string name;
+};
+
+PathParts SplitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {std::string("."), path};
+    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A link is followed to the file it names, so that the module replaces that
+// file and the link stays, as writing through the link would.
+std::string FollowLink(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr)
+        return path;
+    return resolved;
+}
+
+}  // namespace
+
+bool OutputFile::Create(const std::string& target) {
+    Discard();
+    failed_ = false;
+    used_ = 0;
+    target_exists_ = false;
+    if (target.empty())
+        return false;
+    target_ = FollowLink(target);
+
+    struct stat st;
+    if (::stat(target_.c_str(), &st) == 0) {
+        // Only a regular file that may be written is replaced.
+        if (!S_ISREG(st.st_mode) || ::access(target_.c_str(), W_OK) != 0)
+            return false;
+        target_exists_ = true;
+        target_mode_ = st.st_mode & 07777;
+    }
+
+    auto [dir, name] = SplitPath(target_);
+    if (name.empty())
+        return false;
+    if (name.size() > 200)
+        name.resize(200);
+
+    std::random_device seed;
+    std::minstd_rand random(seed());
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = dir + "/." + name + ".";
+        for (int i = 0; i < 6; ++i)
+            candidate += kLetters[random() % (sizeof kLetters - 1)];
+        // 0666 as fopen would use; the umask applies.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            temp_path_ = std::move(candidate);
+            platform::RegisterExitCleanup(temp_path_.c_str());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+void OutputFile::Write(const char* text, std::size_t length) {
+    if (fd_ < 0 || failed_)
+        return;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (used_ + 2 > sizeof buffer_ && !Flush())
+            return;
+        if (text[i] == '\n')
+            buffer_[used_++] = '\r';
+        buffer_[used_++] = text[i];
+    }
+}
+
+bool OutputFile::Flush() {
+    std::size_t done = 0;
+    while (done < used_) {
+        const ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed_ = true;
+            used_ = 0;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    used_ = 0;
+    return true;
+}
+
+bool OutputFile::Commit() {
+    if (fd_ < 0)
+        return false;
+    bool ok = !failed_ && Flush();
+    if (ok && target_exists_)
+        ok = ::fchmod(fd_, target_mode_) == 0;
+    if (ok)
+        ok = ::fsync(fd_) == 0 || errno == EINVAL;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok)
+        ok = ::rename(temp_path_.c_str(), target_.c_str()) == 0;
+    if (!ok) {
+        Discard();
+        return false;
+    }
+    platform::UnregisterExitCleanup(temp_path_.c_str());
+    temp_path_.clear();
+
+    // Make the rename itself durable; a failure here loses nothing written.
+    const int dir_fd = ::open(SplitPath(target_).dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+        ::fsync(dir_fd);
+        ::close(dir_fd);
+    }
+    return true;
+}
+
+void OutputFile::Discard() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_path_.empty()) {
+        ::unlink(temp_path_.c_str());
+        platform::UnregisterExitCleanup(temp_path_.c_str());
+        temp_path_.clear();
+    }
+    used_ = 0;
+}
+
+}  // namespace engine

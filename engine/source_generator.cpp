@@ -1,0 +1,214 @@
+#include "engine/source_generator.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+// One piece of the module, assembled in a fixed line buffer and written with
+// one call. A piece longer than the buffer (a prototype line of very many
+// string parameters) is written in parts, whole and in order.
+class Piece {
+  public:
+    explicit Piece(TextOutput& output) : output_(output) {}
+
+    Piece& operator<<(std::string_view text) {
+        while (!text.empty()) {
+            if (used_ == kCapacity)
+                Flush();
+            const std::size_t room = kCapacity - used_;
+            const std::size_t take = text.size() < room ? text.size() : room;
+            std::memcpy(line_ + used_, text.data(), take);
+            used_ += take;
+            text.remove_prefix(take);
+        }
+        return *this;
+    }
+
+    Piece& operator<<(int number) {
+        char digits[16];
+        const int n = std::snprintf(digits, sizeof digits, "%d", number);
+        return *this << std::string_view(digits, static_cast<std::size_t>(n));
+    }
+
+    // A string literal's content: every apostrophe doubled.
+    Piece& Quoted(std::string_view text) {
+        for (char c : text) {
+            *this << std::string_view(&c, 1);
+            if (c == '\'')
+                *this << "'";
+        }
+        return *this;
+    }
+
+    void UpperCase() {
+        for (std::size_t i = 0; i < used_; ++i) {
+            if (line_[i] >= 'a' && line_[i] <= 'z')
+                line_[i] = static_cast<char>(line_[i] - 'a' + 'A');
+        }
+    }
+
+    void Flush() {
+        if (used_ > 0)
+            output_.Write(line_, used_);
+        used_ = 0;
+    }
+
+  private:
+    static constexpr std::size_t kCapacity = 511;
+    TextOutput& output_;
+    char line_[kCapacity + 1];
+    std::size_t used_ = 0;
+};
+
+const char* ParameterTypeWord(TypeCode code) {
+    switch (code) {
+        case 1:
+            return "*STRING";
+        case 2:
+            return "SHORT";
+        case 3:
+            return "LONG";
+        case 4:
+        case 5:
+            return "SREAL";
+        default:
+            return "";
+    }
+}
+
+const char* ReturnTypeWord(TypeCode code) {
+    switch (code) {
+        case 1:
+            return "STRING";
+        case 2:
+            return "SHORT";
+        case 3:
+            return "LONG";
+        default:
+            return "SREAL";
+    }
+}
+
+const char* WrapperTail(TypeCode return_type) {
+    switch (return_type) {
+        case 0:
+            return "\n\tBINPROC(ROUTINEID)\n\tRETURN\n";
+        case 1:
+            return "\n\tRETURN(BINSTRING(ROUTINEID))\n";
+        case 2:
+            return "\n\tRETURN(BINSHORT(ROUTINEID))\n";
+        case 3:
+            return "\n\tRETURN(BINLONG(ROUTINEID))\n";
+        default:
+            return "\n\tRETURN(BINSREAL(ROUTINEID))\n";
+    }
+}
+
+constexpr const char* kLocalMap =
+    "\t!*** Begin Local Map\n"
+    "\tMAP\n"
+    "\t\tMODULE('XPKLINK')\n"
+    "\t\t\tBINSTRING(SHORT),STRING,C,NAME('BINSTRING')\n"
+    "\t\t\tBINSHORT(SHORT),SHORT,C,NAME('BINSHORT')\n"
+    "\t\t\tBINLONG(SHORT),LONG,C,NAME('BINLONG')\n"
+    "\t\t\tBINSREAL(SHORT),SREAL,C,NAME('BINFLOAT')\n"
+    "\t\t\tBINPROC(SHORT),C,NAME('BINPROC')\n"
+    "\t\t\tBININIT(SHORT,STRING),SHORT,NAME('BININIT')\n"
+    "\t..\n"
+    "\n"
+    "BINID\tSHORT";
+
+}  // namespace
+
+std::string_view BaseName(std::string_view name) {
+    if ((name.size() > 1 && name[1] == ':') || (name.size() > 2 && name[2] == ':')) {
+        name.remove_prefix(name.find(':') + 1);
+    }
+    const std::size_t separator = name.find_last_of("\\/");
+    if (separator != std::string_view::npos)
+        name.remove_prefix(separator + 1);
+    for (std::size_t i = name.size(); i-- > 0;) {
+        if (name[i] == '.' && (i + 1 == name.size() || name[i + 1] != '.')) {
+            name = name.substr(0, i);
+            break;
+        }
+    }
+    return name.substr(0, 8);
+}
+
+std::string ParameterName(int index) {
+    std::string name;
+    if (index >= 26)
+        name += static_cast<char>('A' + index / 26 - 1);
+    name += static_cast<char>('A' + index % 26);
+    return name;
+}
+
+int WriteInterfaceSource(const ConversionEngine::State& state, TextOutput& output) {
+    Piece piece(output);
+    const std::string_view binary_base = BaseName(state.BinaryFileName);
+
+    piece << "\tMEMBER('?')\n";
+    piece.Flush();
+
+    piece << "\t!*** Begin Global Map Reference\n\tMODULE('";
+    piece.Quoted(BaseName(state.SourceFileName)) << "')\n";
+    piece.UpperCase();
+    piece.Flush();
+
+    piece << "\t\tINIT_" << binary_base;
+    piece.UpperCase();
+    piece << "\n";
+    piece.Flush();
+
+    for (const InterfaceRoutine& routine : state.InterfaceList) {
+        piece << "\t\t" << routine.name << "(";
+        for (int i = 0; i < routine.parameter_count; ++i) {
+            if (i > 0)
+                piece << ",";
+            piece << ParameterTypeWord(routine.parameter_types[i]);
+        }
+        piece << ")";
+        if (routine.return_type != kTypeNone)
+            piece << "," << ReturnTypeWord(routine.return_type);
+        piece << ",C\n";
+        piece.Flush();
+    }
+
+    piece << "\t.\n\n";
+    piece.Flush();
+    piece << kLocalMap;
+    piece.Flush();
+
+    piece << "\nINIT_" << binary_base << "\tPROCEDURE\n\tCODE\n\tBINID = BININIT("
+          << static_cast<int>(static_cast<std::int8_t>(state.AllowSwap)) << ",'";
+    piece.Quoted(state.BinaryFileName) << "')\n";
+    piece.Flush();
+
+    int wrapper_number = 0;
+    for (const InterfaceRoutine& routine : state.InterfaceList) {
+        ++wrapper_number;
+        piece << "\n"
+              << routine.name << "\t\t"
+              << (routine.return_type != kTypeNone ? "FUNCTION" : "PROCEDURE");
+        if (routine.parameter_count >= 1) {
+            piece << "(";
+            for (int i = 0; i < routine.parameter_count; ++i) {
+                if (i > 0)
+                    piece << ",";
+                piece << ParameterName(i);
+            }
+            piece << ")";
+        }
+        piece.Flush();
+        piece << "\nROUTINEID\tSHORT\n\tCODE\n\tROUTINEID = BINID+" << wrapper_number
+              << WrapperTail(routine.return_type);
+        piece.Flush();
+    }
+    return 1;
+}
+
+}  // namespace engine
