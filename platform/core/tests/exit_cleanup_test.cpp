@@ -1,0 +1,98 @@
+#include "platform/core/exit_cleanup.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+class ExitCleanupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/xpk-core-XXXXXX";
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override {
+        RemoveRegisteredFiles();
+        std::filesystem::remove_all(dir_);
+    }
+    std::string MakeFile(const std::string& name) const {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path) << "partial";
+        return path;
+    }
+    static bool Exists(const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0;
+    }
+    std::string dir_;
+};
+
+TEST_F(ExitCleanupTest, RemovesRegisteredFilesOnlyUntilUnregistered) {
+    const std::string kept = MakeFile("kept");
+    const std::string removed = MakeFile("removed");
+    const std::string unrelated = MakeFile("unrelated");
+    ASSERT_TRUE(RegisterExitCleanup(kept.c_str()));
+    ASSERT_TRUE(RegisterExitCleanup(removed.c_str()));
+    UnregisterExitCleanup(kept.c_str());
+    UnregisterExitCleanup(unrelated.c_str());  // never registered: no effect
+    RemoveRegisteredFiles();
+    EXPECT_TRUE(Exists(kept));
+    EXPECT_FALSE(Exists(removed));
+    EXPECT_TRUE(Exists(unrelated));
+
+    // The table is empty again: a file made anew under the old name stays.
+    MakeFile("removed");
+    RemoveRegisteredFiles();
+    EXPECT_TRUE(Exists(removed));
+}
+
+TEST_F(ExitCleanupTest, RefusesWhatItCannotHold) {
+    EXPECT_FALSE(RegisterExitCleanup(std::string(4096, 'a').c_str()));
+    std::vector<std::string> paths;
+    int accepted = 0;
+    for (int i = 0; i < 64; ++i) {
+        paths.push_back(MakeFile("f" + std::to_string(i)));
+        if (RegisterExitCleanup(paths.back().c_str()))
+            ++accepted;
+    }
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 64);
+    RemoveRegisteredFiles();
+    // Exactly the accepted ones are gone; the refused ones are left alone.
+    int gone = 0;
+    for (int i = 0; i < 64; ++i) {
+        if (!Exists(paths[i])) {
+            EXPECT_LT(i, accepted) << "a refused path was removed";
+            ++gone;
+        }
+    }
+    EXPECT_EQ(gone, accepted);
+}
+
+TEST_F(ExitCleanupTest, NormalExitRemovesRegisteredFiles) {
+    const std::string path = MakeFile("temp");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::exit(RegisterExitCleanup(path.c_str()) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(Exists(path));
+}
+
+}  // namespace
+}  // namespace platform
