@@ -19,9 +19,9 @@ using namespace std::chrono_literals;
 struct SessionOptions {
     int rows = 25;
     int cols = 80;
-    std::string cwd;                      // empty: the current directory
-    std::vector<std::string> args;        // arguments after the program name
-    std::vector<std::string> extraEnv;    // "NAME=value", added to the defaults
+    std::string cwd;                    // empty: the current directory
+    std::vector<std::string> args;      // arguments after the program name
+    std::vector<std::string> extraEnv;  // "NAME=value", added to the defaults
     // Defaults: TERM=xterm-256color, LANG=C.UTF-8, LC_ALL=C.UTF-8.
 };
 
@@ -55,7 +55,7 @@ inline constexpr std::string_view Space = " ";
 }  // namespace keys
 
 class TerminalSession {
-public:
+  public:
     TerminalSession(std::string program, SessionOptions options = {});
     ~TerminalSession();  // ends the program if it still runs
     TerminalSession(const TerminalSession&) = delete;
@@ -80,16 +80,17 @@ public:
     bool waitForAnywhere(std::string_view text, std::chrono::milliseconds timeout = 5s);
 
     // The screen as the terminal shows it (rows and columns from 1).
-    std::string rowText(int row) const;         // UTF-8, trailing blanks kept
+    std::string rowText(int row) const;  // UTF-8, trailing blanks kept
     std::string text(int row, int col, int length) const;
     CellView cell(int row, int col) const;
     int cursorRow() const;
     int cursorCol() const;
     bool cursorVisible() const;
-    bool altScreen() const;      // whether the alternate screen is active
+    bool altScreen() const;          // whether the alternate screen is active
     std::string screenDump() const;  // every row, numbered, for failure messages
     int rows() const;
     int cols() const;
+    int pid() const;  // the program's process id (it leads its own process group)
 
     // Bytes the program has written to the terminal since the last reset.
     std::uint64_t bytesReceived() const;
@@ -100,7 +101,7 @@ public:
     std::optional<int> waitExit(std::chrono::milliseconds timeout = 5s);
     bool running();
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

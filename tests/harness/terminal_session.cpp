@@ -1,0 +1,579 @@
+#include "tests/harness/terminal_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vterm.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+extern "C" char** environ;
+
+namespace harness {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Interval of one poll while waiting: short, so that a predicate is seen soon
+// after the output that makes it true.
+constexpr int kPollSliceMs = 5;
+// One read from the master; the kernel hands out at most what is buffered.
+constexpr std::size_t kReadChunk = 1 << 16;
+// pump() stops after this long even if the program keeps writing, so that
+// callers can check their predicates and timeouts.
+constexpr auto kPumpBudget = 50ms;
+// How long the destructor waits after SIGTERM before it sends SIGKILL.
+constexpr auto kTermGrace = 500ms;
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+int statusToCode(int status) {
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return -1;
+}
+
+int remainingMs(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count(), 0, kPollSliceMs));
+}
+
+}  // namespace
+
+struct TerminalSession::Impl {
+    int master = -1;
+    pid_t pid = -1;
+    bool reaped = false;
+    int exitCode = -1;
+    bool ptyClosed = false;  // the master reported EOF/EIO: every slave is closed
+
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    int rows = 25;
+    int cols = 80;
+    int cursorRow = 0;  // 0-based, as libvterm counts
+    int cursorCol = 0;
+    bool cursorVisible = true;
+    bool altScreen = false;
+    std::uint64_t bytes = 0;
+    std::string replies;  // what the terminal answers, not yet sent to the program
+    std::string buffer = std::string(kReadChunk, '\0');  // one read from the master
+
+    static int onMoveCursor(VTermPos pos, VTermPos, int, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        self->cursorRow = pos.row;
+        self->cursorCol = pos.col;
+        return 1;
+    }
+    static int onSetTermProp(VTermProp prop, VTermValue* val, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        if (prop == VTERM_PROP_ALTSCREEN) {
+            self->altScreen = val->boolean != 0;
+        } else if (prop == VTERM_PROP_CURSORVISIBLE) {
+            self->cursorVisible = val->boolean != 0;
+        }
+        // Accepting the property lets libvterm switch buffers and modes.
+        return 1;
+    }
+    static void onOutput(const char* s, std::size_t len, void* user) {
+        static_cast<Impl*>(user)->replies.append(s, len);
+    }
+
+    void setUpTerminal() {
+        vt = vterm_new(rows, cols);
+        if (vt == nullptr) {
+            throw std::runtime_error("vterm_new failed");
+        }
+        vterm_set_utf8(vt, 1);
+        vterm_output_set_callback(vt, &Impl::onOutput, this);
+        screen = vterm_obtain_screen(vt);
+        static const VTermScreenCallbacks callbacks = [] {
+            VTermScreenCallbacks cb{};
+            cb.movecursor = &Impl::onMoveCursor;
+            cb.settermprop = &Impl::onSetTermProp;
+            return cb;
+        }();
+        vterm_screen_set_callbacks(screen, &callbacks, this);
+        vterm_screen_enable_altscreen(screen, 1);
+        vterm_screen_reset(screen, 1);
+    }
+
+    // Feeds one chunk of program output to the emulator and forwards any
+    // replies (cursor position reports, device attributes) to the program.
+    void feed(const char* data, std::size_t len) {
+        bytes += len;
+        vterm_input_write(vt, data, len);
+        flushReplies();
+    }
+
+    void flushReplies() {
+        while (!replies.empty() && master >= 0) {
+            ssize_t n = ::write(master, replies.data(), replies.size());
+            if (n > 0) {
+                replies.erase(0, static_cast<std::size_t>(n));
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                // EAGAIN: the program reads none of its input just now; the
+                // rest goes out with the next pump. Other errors: it is gone.
+                if (n < 0 && errno != EAGAIN) {
+                    replies.clear();
+                }
+                return;
+            }
+        }
+    }
+
+    // Reads what is buffered on the master; returns whether anything came.
+    bool readAvailable() {
+        if (master < 0 || ptyClosed) {
+            return false;
+        }
+        bool any = false;
+        const auto stop = Clock::now() + kPumpBudget;
+        while (Clock::now() < stop) {
+            ssize_t n = ::read(master, buffer.data(), buffer.size());
+            if (n > 0) {
+                feed(buffer.data(), static_cast<std::size_t>(n));
+                any = true;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno == EAGAIN) {
+                break;
+            } else {
+                // 0 or EIO: the last slave descriptor has been closed.
+                ptyClosed = true;
+                break;
+            }
+        }
+        flushReplies();
+        return any;
+    }
+
+    // Waits up to ms for output (or for the pty to close).
+    void pollOnce(int ms) {
+        if (master < 0 || ptyClosed) {
+            // Nothing to wait on; poll without descriptors is a plain timeout.
+            ::poll(nullptr, 0, ms);
+            return;
+        }
+        pollfd pfd{master, POLLIN, 0};
+        ::poll(&pfd, 1, ms);
+    }
+
+    bool reap(int flags) {
+        if (reaped || pid <= 0) {
+            return reaped;
+        }
+        int status = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(pid, &status, flags);
+        } while (r < 0 && errno == EINTR);
+        if (r == pid) {
+            reaped = true;
+            exitCode = statusToCode(status);
+        } else if (r < 0 && errno == ECHILD) {
+            reaped = true;
+        }
+        return reaped;
+    }
+
+    VTermScreenCell rawCell(int row, int col) const {
+        if (row < 1 || row > rows || col < 1 || col > cols) {
+            throw std::out_of_range("cell (" + std::to_string(row) + ", " + std::to_string(col) +
+                                    ") outside the " + std::to_string(rows) + "x" +
+                                    std::to_string(cols) + " terminal");
+        }
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen, VTermPos{row - 1, col - 1}, &c);
+        return c;
+    }
+
+    // Palette index of a colour: indexed colours as they are, the terminal's
+    // default as -1, and a direct RGB colour as the nearest of the 16 basic
+    // colours of the emulator's palette.
+    int colourIndex(const VTermColor& colour, bool foreground) const {
+        if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+            return -1;
+        }
+        if (VTERM_COLOR_IS_INDEXED(&colour)) {
+            return colour.indexed.idx;
+        }
+        VTermState* state = vterm_obtain_state(vt);
+        int best = -1;
+        long bestDistance = LONG_MAX;
+        for (int i = 0; i < 16; ++i) {
+            VTermColor p;
+            vterm_state_get_palette_color(state, i, &p);
+            vterm_state_convert_color_to_rgb(state, &p);
+            long dr = long{p.rgb.red} - colour.rgb.red;
+            long dg = long{p.rgb.green} - colour.rgb.green;
+            long db = long{p.rgb.blue} - colour.rgb.blue;
+            long d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        return best;
+    }
+
+    std::string cellText(const VTermScreenCell& c) const {
+        if (c.chars[0] == 0) {
+            return " ";
+        }
+        if (c.chars[0] == static_cast<std::uint32_t>(-1)) {
+            return "";  // right half of a double-width character
+        }
+        std::string out;
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
+            appendUtf8(out, c.chars[i]);
+        }
+        return out;
+    }
+};
+
+TerminalSession::TerminalSession(std::string program, SessionOptions options) : impl_(new Impl) {
+    impl_->rows = options.rows;
+    impl_->cols = options.cols;
+    try {
+        impl_->setUpTerminal();
+    } catch (...) {
+        delete impl_;
+        throw;
+    }
+
+    // Everything the child needs is prepared before the fork.
+    std::vector<std::string> args;
+    args.push_back(program);
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env;
+    auto setVar = [&env](const std::string& entry) {
+        auto name = entry.substr(0, entry.find('=') + 1);
+        auto it = std::find_if(env.begin(), env.end(),
+                               [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        if (it != env.end()) {
+            *it = entry;
+        } else {
+            env.push_back(entry);
+        }
+    };
+    for (const char* keep : {"PATH", "HOME"}) {
+        if (const char* v = std::getenv(keep)) {
+            setVar(std::string(keep) + "=" + v);
+        }
+    }
+    setVar("TERM=xterm-256color");
+    setVar("LANG=C.UTF-8");
+    setVar("LC_ALL=C.UTF-8");
+    for (const auto& e : options.extraEnv) {
+        setVar(e);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
+
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(options.rows);
+    ws.ws_col = static_cast<unsigned short>(options.cols);
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    if (pid < 0) {
+        int err = errno;
+        vterm_free(impl_->vt);
+        delete impl_;
+        throw std::runtime_error(std::string("forkpty failed: ") + std::strerror(err));
+    }
+    if (pid == 0) {
+        // The child: default signal handling, then the program.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGWINCH, SIGTSTP,
+                        SIGTTIN, SIGTTOU}) {
+            signal(sig, SIG_DFL);
+        }
+        if (cwd != nullptr && ::chdir(cwd) != 0) {
+            const char msg[] = "harness: cannot change to the working directory\n";
+            (void)!::write(2, msg, sizeof msg - 1);
+            _exit(127);
+        }
+        environ = envp.data();
+        ::execvp(argv[0], argv.data());
+        const char msg[] = "harness: cannot execute the program\n";
+        (void)!::write(2, msg, sizeof msg - 1);
+        _exit(127);
+    }
+    impl_->pid = pid;
+    impl_->master = master;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+}
+
+TerminalSession::~TerminalSession() {
+    Impl& s = *impl_;
+    if (s.pid > 0 && !s.reap(WNOHANG)) {
+        // The program leads its own session and process group: end the group,
+        // so that what it started goes with it.
+        ::kill(-s.pid, SIGTERM);
+        const auto stop = Clock::now() + kTermGrace;
+        while (!s.reap(WNOHANG) && Clock::now() < stop) {
+            s.readAvailable();  // a program writing on its way out must not block
+            s.pollOnce(remainingMs(stop));
+        }
+        if (!s.reaped) {
+            ::kill(-s.pid, SIGKILL);
+            s.reap(0);
+        }
+    }
+    if (s.master >= 0) {
+        ::close(s.master);
+    }
+    if (s.vt != nullptr) {
+        vterm_free(s.vt);
+    }
+    delete impl_;
+}
+
+void TerminalSession::send(std::string_view bytes) {
+    Impl& s = *impl_;
+    auto lastProgress = Clock::now();
+    constexpr auto kStall = 10s;
+    while (!bytes.empty() && s.master >= 0) {
+        ssize_t n = ::write(s.master, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            lastProgress = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN) {
+            return;  // the program has gone; nothing reads its input
+        }
+        // The input queue is full: drain the program's output (it may be
+        // blocked writing) and wait until it reads.
+        if (Clock::now() - lastProgress > kStall) {
+            throw std::runtime_error("send: the program reads no input");
+        }
+        s.readAvailable();
+        pollfd pfd{s.master, POLLOUT, 0};
+        if (!s.ptyClosed) {
+            pfd.events |= POLLIN;
+        }
+        ::poll(&pfd, 1, kPollSliceMs);
+    }
+    s.readAvailable();
+}
+
+void TerminalSession::click(int row, int col) {
+    std::string at = std::to_string(col) + ";" + std::to_string(row);
+    send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+}
+
+void TerminalSession::resize(int rows, int cols) {
+    Impl& s = *impl_;
+    s.readAvailable();  // what was drawn for the old size lands there
+    s.rows = rows;
+    s.cols = cols;
+    vterm_set_size(s.vt, rows, cols);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ::ioctl(s.master, TIOCSWINSZ, &ws);
+}
+
+void TerminalSession::pump() {
+    impl_->readAvailable();
+}
+
+bool TerminalSession::waitFor(const std::function<bool(const TerminalSession&)>& pred,
+                              std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        impl_->readAvailable();
+        if (pred(*this)) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        impl_->pollOnce(remainingMs(deadline));
+    }
+}
+
+bool TerminalSession::waitForText(int row, int col, std::string_view text,
+                                  std::chrono::milliseconds timeout) {
+    std::string expected(text);
+    return waitFor(
+        [&](const TerminalSession& t) {
+            if (row < 1 || row > t.rows() || col < 1 || col > t.cols()) {
+                return false;
+            }
+            int room = t.cols() - col + 1;
+            std::string shown = t.text(row, col, room);
+            return shown.compare(0, expected.size(), expected) == 0;
+        },
+        timeout);
+}
+
+bool TerminalSession::waitForAnywhere(std::string_view text, std::chrono::milliseconds timeout) {
+    return waitFor(
+        [&](const TerminalSession& t) {
+            for (int r = 1; r <= t.rows(); ++r) {
+                if (t.rowText(r).find(text) != std::string::npos) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeout);
+}
+
+std::string TerminalSession::rowText(int row) const {
+    return text(row, 1, impl_->cols);
+}
+
+std::string TerminalSession::text(int row, int col, int length) const {
+    std::string out;
+    int last = std::min(impl_->cols, col + length - 1);
+    for (int c = col; c <= last; ++c) {
+        out += impl_->cellText(impl_->rawCell(row, c));
+    }
+    return out;
+}
+
+CellView TerminalSession::cell(int row, int col) const {
+    VTermScreenCell c = impl_->rawCell(row, col);
+    CellView v;
+    v.text = impl_->cellText(c);
+    v.fg = impl_->colourIndex(c.fg, true);
+    v.bg = impl_->colourIndex(c.bg, false);
+    v.bold = c.attrs.bold != 0;
+    v.reverse = c.attrs.reverse != 0;
+    return v;
+}
+
+int TerminalSession::cursorRow() const {
+    return impl_->cursorRow + 1;
+}
+int TerminalSession::cursorCol() const {
+    return impl_->cursorCol + 1;
+}
+bool TerminalSession::cursorVisible() const {
+    return impl_->cursorVisible;
+}
+bool TerminalSession::altScreen() const {
+    return impl_->altScreen;
+}
+int TerminalSession::pid() const {
+    return impl_->pid;
+}
+int TerminalSession::rows() const {
+    return impl_->rows;
+}
+int TerminalSession::cols() const {
+    return impl_->cols;
+}
+
+std::string TerminalSession::screenDump() const {
+    const Impl& s = *impl_;
+    std::string out = "terminal " + std::to_string(s.rows) + "x" + std::to_string(s.cols) +
+                      ", cursor at row " + std::to_string(cursorRow()) + " column " +
+                      std::to_string(cursorCol()) + (s.cursorVisible ? "" : " (hidden)") +
+                      (s.altScreen ? ", alternate screen" : ", primary screen") + "\n";
+    for (int r = 1; r <= s.rows; ++r) {
+        std::string num = std::to_string(r);
+        out +=
+            std::string(num.size() < 2 ? 2 - num.size() : 0, ' ') + num + "|" + rowText(r) + "|\n";
+    }
+    return out;
+}
+
+std::uint64_t TerminalSession::bytesReceived() const {
+    return impl_->bytes;
+}
+void TerminalSession::resetByteCount() {
+    impl_->bytes = 0;
+}
+
+std::optional<int> TerminalSession::waitExit(std::chrono::milliseconds timeout) {
+    Impl& s = *impl_;
+    const auto deadline = Clock::now() + timeout;
+    // Reads until the program has ended and its output is all on the screen:
+    // the pty closes when the last holder of the slave goes. If a process it
+    // left behind keeps the slave open, what is buffered is read and no more.
+    for (;;) {
+        s.readAvailable();
+        if (s.reap(WNOHANG)) {
+            while (s.readAvailable()) {
+            }
+            if (s.ptyClosed || Clock::now() >= deadline) {
+                return s.exitCode;
+            }
+            // Output can still be in flight from the slave to the master.
+            auto settle = std::min(deadline, Clock::now() + 100ms);
+            while (!s.ptyClosed && Clock::now() < settle) {
+                s.pollOnce(remainingMs(settle));
+                if (s.readAvailable()) {
+                    settle = std::min(deadline, Clock::now() + 100ms);
+                }
+            }
+            return s.exitCode;
+        }
+        if (Clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        s.pollOnce(remainingMs(deadline));
+    }
+}
+
+bool TerminalSession::running() {
+    impl_->readAvailable();
+    return !impl_->reap(WNOHANG);
+}
+
+}  // namespace harness
