@@ -1,0 +1,325 @@
+#include "platform/terminal/curses_terminal.hpp"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/cp437.hpp"
+#include "platform/terminal/colour_pairs.hpp"
+#include "platform/terminal/glyph_fallback.hpp"
+#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/terminal_guard.hpp"
+
+namespace platform {
+namespace {
+
+// A terminfo string without its padding specifications ("$<5>"), which
+// only tputs understands; empty when the terminal lacks the capability.
+std::string Capability(const char* name) {
+    const char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1))
+        return {};
+    std::string out;
+    for (const char* p = s; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end != nullptr) {
+                p = end;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+// The bytes that give the terminal back: attributes reset, mouse tracking
+// off, cursor shown, keypad off, alternate screen left.
+std::string ResetBytes() {
+    std::string reset = Capability("sgr0");
+    if (!Capability("kmous").empty()) {
+        const std::string xm = Capability("XM");
+        if (!xm.empty()) {
+            const char* off = tiparm(xm.c_str(), 0);
+            if (off != nullptr)
+                reset += off;
+        }
+        reset += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+    }
+    reset += Capability("cnorm");
+    reset += Capability("rmkx");
+    reset += Capability("rmcup");
+    return reset;
+}
+
+bool LocaleIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr &&
+           (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// Escape sequences of the cursor and editing keys in both of xterm's modes
+// (normal and application), so that they decode whichever mode the terminal
+// is in.
+void DefineExtraKeys() {
+    static constexpr struct {
+        const char* seq;
+        int code;
+    } kKeys[] = {
+        {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+        {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN}, {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
+        {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},  {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
+        {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END}, {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
+        {"\x1bOM", KEY_ENTER}, {"\x1b[Z", KEY_BTAB}, {"\x1bOP", KEY_F(1)},  {"\x1b[11~", KEY_F(1)},
+    };
+    for (const auto& k : kKeys)
+        define_key(k.seq, k.code);
+}
+
+class CursesTerminal final : public Terminal {
+  public:
+    CursesTerminal();
+    ~CursesTerminal() override;
+
+    void present(const Screen& screen) override;
+    Event waitEvent() override;
+    void beep() override;
+
+  private:
+    void layout();       // after a resize: centre, or ask for a larger terminal
+    void drawAll();      // every cell of the last screen presented
+    void drawChanged();  // the cells that differ from those drawn before
+    void drawCell(int row, int col, const Cell& cell);
+    void placeCursor();
+    std::optional<Event> mouseEvent();
+
+    SCREEN* term_ = nullptr;
+    std::unique_ptr<TerminalGuard> guard_;
+    std::optional<ColourPairs> pairs_;
+    bool utf8_ = false;
+    bool fits_ = true;
+    int top_ = 0;  // terminal row and column of the screen's top-left cell
+    int left_ = 0;
+    int cursorShown_ = -1;  // curs_set state: -1 unknown, 0 hidden, 1 shown
+    Screen wanted_;         // the screen as last presented
+    Screen drawn_;          // the cells as they stand in the curses window
+    bool drawnValid_ = false;
+    int errors_ = 0;  // reads that failed in a row
+};
+
+CursesTerminal::CursesTerminal() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        throw TerminalUnavailable("standard input and output must be a terminal");
+    }
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+        throw TerminalUnavailable(std::string("cannot read the terminal's modes: ") +
+                                  std::strerror(errno));
+    }
+    std::setlocale(LC_ALL, "");
+    utf8_ = LocaleIsUtf8();
+    const char* termName = std::getenv("TERM");
+    if (termName == nullptr || *termName == '\0') {
+        throw TerminalUnavailable(
+            "the terminal type is unknown: set TERM (e.g. TERM=xterm-256color)");
+    }
+    set_escdelay(25);
+    term_ = newterm(nullptr, stdout, stdin);
+    if (term_ == nullptr) {
+        throw TerminalUnavailable(std::string("cannot use the terminal type '") + termName + "'");
+    }
+    guard_ = std::make_unique<TerminalGuard>(STDOUT_FILENO, saved, ResetBytes());
+
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    meta(stdscr, TRUE);
+    DefineExtraKeys();
+    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED,
+              nullptr);
+
+    ColourMode mode = ColourMode::Mono;
+    if (has_colors() && start_color() == OK) {
+        if (COLORS >= 16 && COLOR_PAIRS > 256) {
+            mode = ColourMode::Sixteen;
+        } else if (COLORS >= 8) {
+            mode = ColourMode::Eight;
+        }
+    }
+    pairs_.emplace(mode, mode == ColourMode::Mono ? 1 : COLOR_PAIRS);
+    layout();
+}
+
+CursesTerminal::~CursesTerminal() {
+    endwin();
+    delscreen(term_);
+    guard_.reset();  // puts the signal handlers of before back
+}
+
+void CursesTerminal::layout() {
+    fits_ = LINES >= kScreenRows && COLS >= kScreenCols;
+    top_ = fits_ ? (LINES - kScreenRows) / 2 : 0;
+    left_ = fits_ ? (COLS - kScreenCols) / 2 : 0;
+    attr_set(A_NORMAL, 0, nullptr);
+    clear();
+    drawnValid_ = false;
+    if (fits_) {
+        drawAll();
+        placeCursor();
+    } else {
+        const std::string request = "Please enlarge the terminal to " +
+                                    std::to_string(kScreenCols) + "x" +
+                                    std::to_string(kScreenRows) + " (now " + std::to_string(COLS) +
+                                    "x" + std::to_string(LINES) + ")";
+        const int width = static_cast<int>(request.size());
+        mvaddnstr(LINES / 2, width < COLS ? (COLS - width) / 2 : 0, request.c_str(), COLS);
+        if (cursorShown_ != 0)
+            curs_set(0);
+        cursorShown_ = 0;
+    }
+    refresh();
+}
+
+void CursesTerminal::drawCell(int row, int col, const Cell& cell) {
+    const Rendition r = pairs_->rendition(cell.attr);
+    attr_t attrs = r.attrs;
+    wchar_t glyph[2] = {0, 0};
+    if (utf8_) {
+        glyph[0] = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
+    } else if (const char acs = AcsCode(cell.ch); acs != 0) {
+        // The line-drawing character, or the ASCII shape curses keeps for a
+        // terminal that has none.
+        const chtype shape = NCURSES_ACS(acs);
+        glyph[0] = static_cast<wchar_t>(shape & A_CHARTEXT);
+        attrs |= shape & A_ALTCHARSET;
+    } else {
+        glyph[0] = static_cast<wchar_t>(AsciiStandIn(cell.ch));
+    }
+    cchar_t cc;
+    setcchar(&cc, glyph, attrs, r.pair, nullptr);
+    mvadd_wch(top_ + row - 1, left_ + col - 1, &cc);
+}
+
+void CursesTerminal::drawAll() {
+    for (int r = 1; r <= kScreenRows; ++r) {
+        for (int c = 1; c <= kScreenCols; ++c)
+            drawCell(r, c, wanted_.at(r, c));
+    }
+    drawn_ = wanted_;
+    drawnValid_ = true;
+}
+
+void CursesTerminal::drawChanged() {
+    if (!drawnValid_) {
+        drawAll();
+        return;
+    }
+    for (int r = 1; r <= kScreenRows; ++r) {
+        for (int c = 1; c <= kScreenCols; ++c) {
+            const Cell& cell = wanted_.at(r, c);
+            if (cell == drawn_.at(r, c))
+                continue;
+            drawCell(r, c, cell);
+            drawn_.at(r, c) = cell;
+        }
+    }
+}
+
+void CursesTerminal::placeCursor() {
+    const bool show =
+        wanted_.cursorVisible && wanted_.contains(wanted_.cursorRow, wanted_.cursorCol);
+    if (show) {
+        move(top_ + wanted_.cursorRow - 1, left_ + wanted_.cursorCol - 1);
+    }
+    if (cursorShown_ != static_cast<int>(show)) {
+        curs_set(show ? 1 : 0);
+        cursorShown_ = show ? 1 : 0;
+    }
+    leaveok(stdscr, show ? FALSE : TRUE);
+}
+
+void CursesTerminal::present(const Screen& screen) {
+    wanted_ = screen;
+    if (!fits_)
+        return;  // drawn when the terminal is large enough again
+    drawChanged();
+    placeCursor();
+    refresh();
+}
+
+std::optional<Event> CursesTerminal::mouseEvent() {
+    MEVENT m{};
+    if (getmouse(&m) != OK || !fits_)
+        return std::nullopt;
+    const int row = m.y - top_ + 1;
+    const int col = m.x - left_ + 1;
+    if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols)
+        return std::nullopt;
+    MouseAction action;
+    if (m.bstate & BUTTON1_DOUBLE_CLICKED) {
+        action = MouseAction::DoubleClick;
+    } else if (m.bstate & BUTTON1_CLICKED) {
+        action = MouseAction::Click;
+    } else if (m.bstate & BUTTON4_PRESSED) {
+        action = MouseAction::WheelUp;
+    } else if (m.bstate & BUTTON5_PRESSED) {
+        action = MouseAction::WheelDown;
+    } else {
+        return std::nullopt;
+    }
+    return Event::Mouse(action, row, col);
+}
+
+Event CursesTerminal::waitEvent() {
+    for (;;) {
+        wint_t code = 0;
+        const int status = get_wch(&code);
+        if (status == ERR) {
+            // Interrupted by a signal: read again. Input that has ended (the
+            // terminal hung up) fails every time: end as a hang-up does.
+            if (errno != EINTR && ++errors_ >= 100)
+                TerminalGuard::EndBySignal(SIGHUP);
+            continue;
+        }
+        errors_ = 0;
+        const DecodedInput in = DecodeInput(status, code);
+        switch (in.kind) {
+            case DecodedInput::Kind::Event:
+                return in.event;
+            case DecodedInput::Kind::Interrupt:
+                TerminalGuard::EndBySignal(SIGINT);
+            case DecodedInput::Kind::Resize:
+                layout();
+                break;
+            case DecodedInput::Kind::Mouse:
+                if (const auto e = mouseEvent())
+                    return *e;
+                break;
+        }
+    }
+}
+
+void CursesTerminal::beep() {
+    ::beep();
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> OpenCursesTerminal() {
+    return std::make_unique<CursesTerminal>();
+}
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+// A small program of the window service on the real terminal: a coloured
+// background, a window with one field of each kind and a status line that
+// reports every completion of the event loop. An optional argument N fills
+// the list with N records.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/core/program_exit.hpp"
+#include "platform/screen/console.hpp"
+#include "platform/screen/halt_window.hpp"
+#include "platform/screen/window.hpp"
+#include "platform/terminal/curses_terminal.hpp"
+
+namespace {
+
+using platform::Attr;
+
+constexpr Attr kBand = 0x17;      // light grey on blue
+constexpr Attr kBlocks = 0x0E;    // yellow on black
+constexpr Attr kBackdrop = 0x30;  // black on cyan
+constexpr Attr kWindow = 0x70;    // black on light grey
+constexpr Attr kFrame = 0x71;     // blue on light grey
+constexpr Attr kRule = 0x78;      // dark grey on light grey
+constexpr Attr kEntry = 0x1F;     // white on blue
+constexpr Attr kFocus = 0x1E;     // yellow on blue
+constexpr Attr kHighlight = 0x1F;
+
+constexpr int kStatusRow = 25;
+
+enum DemoField { kName = 1, kCheck = 2, kList = 3, kHaltButton = 4, kQuitButton = 5 };
+
+std::string Clipped(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+void PaintBackground(platform::Screen& screen) {
+    screen.clear(kBackdrop);
+    screen.fill(1, 1, 2, 80, ' ', kBand);
+    screen.put(1, 31, "Window service demo", kBand);
+    screen.put(2, 22, "Tab moves, Enter completes, F1 beeps", kBand);
+    screen.fill(3, 1, 3, 80, 0xDB, kBlocks);
+    screen.fill(kStatusRow, 1, kStatusRow, 80, ' ', kBand);
+    screen.put(kStatusRow, 1, "ready", kBand);
+}
+
+void ShowStatus(platform::Console& console, const platform::Completion& c, const std::string& name,
+                std::uint8_t check, std::size_t entry) {
+    const std::string status = "completed " + std::to_string(c.completed) + " current " +
+                               std::to_string(c.current) + " check " + std::to_string(check) +
+                               " entry [" + Clipped(name) + "] list " + std::to_string(entry);
+    platform::Screen& screen = console.screen();
+    screen.fill(kStatusRow, 1, kStatusRow, 80, ' ', kBand);
+    screen.put(kStatusRow, 1, status, kBand);
+    console.present();
+}
+
+int RunDemo(platform::Console& console, std::size_t recordCount) {
+    std::vector<std::string> records;
+    records.reserve(recordCount);
+    for (std::size_t k = 1; k <= recordCount; ++k)
+        records.push_back("Record " + std::to_string(k));
+    std::string name(64, ' ');
+    std::uint8_t check = 1;
+
+    PaintBackground(console.screen());
+    platform::WindowDef def{
+        .row = 5,
+        .col = 11,
+        .rows = 18,
+        .cols = 60,
+        .paint = {{1, 1, 18, 60, ' ', kWindow},
+                  {1, 1, 1, 60, 0xDB, kFrame},
+                  {18, 1, 18, 60, 0xDC, kFrame},
+                  {2, 1, 17, 1, 0xDB, kFrame},
+                  {2, 60, 17, 60, 0xDB, kFrame},
+                  {13, 3, 13, 58, 0xCD, kRule}},
+        .texts = {{2, 3, "Name:", kWindow}, {5, 3, "Records:", kWindow}},
+        .fields = {platform::EntryField{2, 10, 20, &name, 64, kEntry, kFocus},
+                   platform::CheckBox{3, 3, &check, "Tick me", kWindow, 0x7E},
+                   platform::ListBox{6, 3, 6, 40, &records, kWindow, kHighlight},
+                   platform::Button{15, 10, " Halt Window ", kEntry, kFocus},
+                   platform::Button{15, 35, " Quit ", kEntry, kFocus}},
+    };
+    platform::Window window(console, std::move(def));
+    for (;;) {
+        const platform::Completion c = window.run();
+        ShowStatus(console, c, name, check, window.highlighted(kList));
+        if (c.completed == kHaltButton) {
+            platform::ShowHaltWindow(console,
+                                     "The demo's halt window: Continue goes back to the demo, "
+                                     "Halt ends it.");
+        } else if (c.completed == kQuitButton) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::size_t recordCount = 20;
+    if (argc > 1) {
+        char* end = nullptr;
+        recordCount = std::strtoul(argv[1], &end, 10);
+        if (*argv[1] == '\0' || *end != '\0' || argc > 2) {
+            std::fprintf(stderr, "usage: xpk_window_demo [number of list records]\n");
+            return 2;
+        }
+    }
+    try {
+        const auto terminal = platform::OpenCursesTerminal();
+        platform::Console console(*terminal);
+        return RunDemo(console, recordCount);
+    } catch (const platform::TerminalUnavailable& e) {
+        std::fprintf(stderr, "xpk_window_demo: %s\n", e.what());
+        return 1;
+    } catch (const platform::ProgramExit& e) {
+        return e.code;
+    }
+}

@@ -1,0 +1,80 @@
+#include "platform/terminal/key_decoder.hpp"
+
+#include <curses.h>
+
+#include "platform/core/cp437.hpp"
+
+namespace platform {
+namespace {
+
+DecodedInput KeyEvent(Key key) {
+    return {DecodedInput::Kind::Event, Event::Press(key)};
+}
+
+DecodedInput DecodeFunctionKey(wint_t code) {
+    switch (code) {
+        case KEY_MOUSE:
+            return {DecodedInput::Kind::Mouse, {}};
+        case KEY_RESIZE:
+            return {DecodedInput::Kind::Resize, {}};
+        case KEY_BTAB:
+            return KeyEvent(Key::BackTab);
+        case KEY_ENTER:
+            return KeyEvent(Key::Enter);
+        case KEY_UP:
+            return KeyEvent(Key::Up);
+        case KEY_DOWN:
+            return KeyEvent(Key::Down);
+        case KEY_LEFT:
+            return KeyEvent(Key::Left);
+        case KEY_RIGHT:
+            return KeyEvent(Key::Right);
+        case KEY_HOME:
+            return KeyEvent(Key::Home);
+        case KEY_END:
+            return KeyEvent(Key::End);
+        case KEY_PPAGE:
+            return KeyEvent(Key::PageUp);
+        case KEY_NPAGE:
+            return KeyEvent(Key::PageDown);
+        case KEY_BACKSPACE:
+            return KeyEvent(Key::Backspace);
+        case KEY_DC:
+            return KeyEvent(Key::Delete);
+        case KEY_IC:
+            return KeyEvent(Key::Insert);
+        case KEY_F(1):
+            return KeyEvent(Key::F1);
+        default:
+            return KeyEvent(Key::Other);
+    }
+}
+
+}  // namespace
+
+DecodedInput DecodeInput(int status, wint_t code) {
+    if (status == KEY_CODE_YES)
+        return DecodeFunctionKey(code);
+    switch (code) {
+        case 3:
+            return {DecodedInput::Kind::Interrupt, {}};
+        case '\t':
+            return KeyEvent(Key::Tab);
+        case '\r':
+        case '\n':
+            return KeyEvent(Key::Enter);
+        case 8:
+        case 127:
+            return KeyEvent(Key::Backspace);
+        case 27:
+            return KeyEvent(Key::Escape);
+        default:
+            break;
+    }
+    if (const auto byte = UnicodeToCp437(static_cast<char32_t>(code)); byte && code >= 0x20) {
+        return {DecodedInput::Kind::Event, Event::Char(*byte)};
+    }
+    return KeyEvent(Key::Other);
+}
+
+}  // namespace platform

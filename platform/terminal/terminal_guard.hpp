@@ -1,0 +1,33 @@
+#pragma once
+// Gives the terminal back when the program is ended from outside (Ctrl-C,
+// SIGTERM, SIGHUP) or dies of a fatal error (std::terminate, SIGSEGV,
+// SIGABRT, SIGBUS, SIGFPE): writes a reset byte string prepared in advance
+// (leave the alternate screen, show the cursor, reset attributes, mouse
+// tracking off), restores the terminal modes saved before the program took
+// the terminal over, removes the registered exit-cleanup files, and lets the
+// signal end the program with its default action. Everything done at signal
+// time is async-signal-safe.
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace platform {
+
+class TerminalGuard {
+  public:
+    // Installs the handlers. fd is the terminal's output; saved the modes to
+    // restore on fd. reset is copied (at most 1023 bytes are kept).
+    TerminalGuard(int fd, const termios& saved, std::string_view reset);
+    // Puts the previous handlers back.
+    ~TerminalGuard();
+    TerminalGuard(const TerminalGuard&) = delete;
+    TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+    // Gives the terminal back, removes the registered files and ends the
+    // program as the signal's default action does (for SIGINT: as Ctrl-C in
+    // a cooked terminal would).
+    [[noreturn]] static void EndBySignal(int sig) noexcept;
+};
+
+}  // namespace platform
