@@ -17,7 +17,8 @@ bool IsForbiddenCharacter(char c) {
     return kForbidden.find(c) != std::string_view::npos;
 }
 
-// One part between backslashes: at most 13 characters; at most one dot,
+// One part between backslashes (a drive "X:" counts with the first part, as
+// the text before the first backslash): at most 13 characters; at most one dot,
 // except that the part may end in two dots in a row ("..", "NAME.."); and
 // at most 3 characters after its last dot.
 bool IsValidPart(std::string_view part) {

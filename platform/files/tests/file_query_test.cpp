@@ -45,6 +45,10 @@ TEST(IsValidPathNameTest, Examples) {
         {"ABCDEFGHIJKLM\\ABCDEFGHI.QRN", true},
         {"X\\ABCDEFGHIJ.QRN", false},
         {"ABCDEFGHIJ.QRN\\X", false},
+        // The drive belongs to the first part: it stands before any backslash.
+        {"C:ABCDEFGHIJK", true},
+        {"C:ABCDEFGH.QRN", false},
+        {"C:\\ABCDEFGHI.QRN", true},
         // Dots: one per part, or a part ending in two dots in a row.
         {"..\\..\\OUT.QRN", true},
         {"A..\\OUT.QRN", true},
