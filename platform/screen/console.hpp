@@ -14,7 +14,7 @@ namespace platform {
 class Window;
 
 class Console {
-public:
+  public:
     explicit Console(Terminal& terminal);
 
     Screen& screen() { return screen_; }
@@ -37,7 +37,7 @@ public:
     // Open windows, outermost first; kept by Window itself.
     const std::vector<const Window*>& windows() const { return windows_; }
 
-private:
+  private:
     friend class Window;
     Terminal& terminal_;
     Screen screen_;

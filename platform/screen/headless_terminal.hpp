@@ -17,7 +17,7 @@ struct HeadlessInputExhausted : std::runtime_error {
 };
 
 class HeadlessTerminal : public Terminal {
-public:
+  public:
     void present(const Screen& screen) override;
     Event waitEvent() override;
     void beep() override { ++beeps; }

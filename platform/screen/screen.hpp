@@ -22,7 +22,7 @@ struct Cell {
 };
 
 class Screen {
-public:
+  public:
     Screen();
 
     Cell& at(int row, int col);
@@ -43,7 +43,7 @@ public:
     // Bytes of one row, for tests and diagnostics.
     std::string_view rowBytes(int row) const;
 
-private:
+  private:
     std::array<Cell, kScreenRows * kScreenCols> cells_;
     mutable std::array<char, kScreenCols> rowBuf_{};
 };

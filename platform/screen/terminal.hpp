@@ -41,14 +41,16 @@ struct Event {
     int col = 0;
 
     static Event Press(Key k) { return Event{Type::Key, k, 0, MouseAction::Click, 0, 0}; }
-    static Event Char(std::uint8_t c) { return Event{Type::Key, Key::Char, c, MouseAction::Click, 0, 0}; }
+    static Event Char(std::uint8_t c) {
+        return Event{Type::Key, Key::Char, c, MouseAction::Click, 0, 0};
+    }
     static Event Mouse(MouseAction a, int row, int col) {
         return Event{Type::Mouse, Key::Other, 0, a, row, col};
     }
 };
 
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
     // Makes the terminal show the screen's cells and cursor. Sends only what
     // changed since the last call.

@@ -98,7 +98,7 @@ struct Completion {
 // (the destructor) gives them back. Windows nest in any order of lifetime
 // that C++ scopes give.
 class Window {
-public:
+  public:
     Window(Console& console, WindowDef def);
     ~Window();
     Window(const Window&) = delete;
@@ -124,7 +124,7 @@ public:
     const WindowDef& definition() const;
     Console& console();
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

@@ -1,0 +1,19 @@
+#pragma once
+// The System status window of the halt window: the files the program has
+// open, the memory it uses and the windows that are open.
+
+#include <string>
+#include <vector>
+
+#include "platform/screen/console.hpp"
+
+namespace platform {
+
+// The lines the status window shows, for the windows open on the console.
+std::vector<std::string> StatusLines(const Console& console);
+
+// Shows the status window over the screen until any key (or a click), then
+// gives the screen back.
+void ShowStatusWindow(Console& console);
+
+}  // namespace platform

@@ -1,0 +1,258 @@
+// The halt window: message layout, the exact cells of the window, its keys,
+// Continue giving the screen back and Halt ending the program.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/program_exit.hpp"
+#include "platform/screen/console.hpp"
+#include "platform/screen/halt_text.hpp"
+#include "platform/screen/halt_window.hpp"
+#include "platform/screen/headless_terminal.hpp"
+#include "platform/screen/window.hpp"
+
+namespace platform {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct LayoutCase {
+    std::string text;
+    Lines lines;
+};
+
+TEST(HaltText, CentresShortTextsAndBreaksLongOnes) {
+    const std::string a44(44, 'a');
+    const std::string w40(40, 'w');
+    const std::string w38(38, 'w');
+    const std::string long50(50, 'x');
+    const std::vector<LayoutCase> cases = {
+        {"Hello", {std::string(20, ' ') + "Hello"}},
+        {"Hello    ", {std::string(20, ' ') + "Hello"}},  // trailing blanks cut first
+        {"ab", {std::string(21, ' ') + "ab"}},
+        {a44, {a44}},  // 44 is still centred: (45 - 44) / 2 = 0
+        {"", {std::string(22, ' ')}},
+        // 45 and more: broken, not centred
+        {std::string(45, 'b'), {std::string(45, 'b')}},
+        {w38 + " tail1 tail2", {w38 + " tail1", "tail2"}},
+        {w40 + "\tabcd efgh", {w40 + " abcd", "efgh"}},              // tab breaks, shows as blank
+        {std::string(45, 'c') + " d", {std::string(45, 'c'), "d"}},  // blank in column 46
+        {long50, {std::string(45, 'x'), "xxxxx"}},                   // a long word is cut hard
+        {w40 + "     next", {w40, "next"}},  // blanks at the break are dropped
+        // CR and LF always start a line, also in short texts
+        {"ab\ncd", {"ab", "cd"}},
+        {"ab\rcd", {"ab", "cd"}},
+        {"ab\r\ncd", {"ab", "cd"}},
+        {"ab\n\ncd", {"ab", "", "cd"}},
+        {"  lead\nx", {"  lead", "x"}},
+        {"\x1b[2J \x01", {std::string(19, ' ') + "\x1b[2J \x01"}},  // control bytes stay glyphs
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LayoutHaltText(c.text), c.lines);
+    }
+}
+
+TEST(HaltText, NoLineIsWiderThanTheArea) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += std::string(static_cast<std::size_t>(i % 13 + 1), 'k') + (i % 7 ? " " : "\t");
+    }
+    const Lines lines = LayoutHaltText(text);
+    EXPECT_GT(lines.size(), 4u);
+    std::size_t letters = 0;
+    for (const auto& l : lines) {
+        EXPECT_LE(l.size(), kHaltTextCols);
+        letters += static_cast<std::size_t>(std::count(l.begin(), l.end(), 'k'));
+    }
+    std::size_t expected = 0;
+    for (int i = 0; i < 200; ++i) {
+        expected += static_cast<std::size_t>(i % 13 + 1);
+    }
+    EXPECT_EQ(letters, expected);  // nothing lost at the breaks
+}
+
+// A screen full of distinct cells, so that a restore that misses one shows.
+void FillPattern(Screen& s) {
+    for (int r = 1; r <= kScreenRows; ++r) {
+        for (int c = 1; c <= kScreenCols; ++c) {
+            s.at(r, c) = Cell{static_cast<std::uint8_t>(r * 7 + c), static_cast<Attr>(r + c * 3)};
+        }
+    }
+    s.cursorRow = 5;
+    s.cursorCol = 6;
+    s.cursorVisible = true;
+}
+
+struct Halt {
+    HeadlessTerminal term;
+    Console console{term};
+    Screen seen;  // the screen as the halt window first showed it
+
+    // Shows the halt window; on the first wait it records the screen and
+    // queues the given keys.
+    void show(std::string_view text, std::vector<Event> keys) {
+        bool first = true;
+        term.onIdle = [&, keys](HeadlessTerminal& t) {
+            if (first) {
+                seen = t.shown;
+                first = false;
+                for (const Event& e : keys) {
+                    t.push(e);
+                }
+            }
+        };
+        ShowHaltWindow(console, text);
+    }
+    std::string at(const Screen& s, int row, int col, int n) const {
+        return std::string(
+            s.rowBytes(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(n)));
+    }
+};
+
+TEST(HaltWindow, CellsStandAtTheirRowsAndColumns) {
+    Halt h;
+    h.show("Could Not Open X.BIN", {Event::Press(Key::Enter)});
+    const Screen& s = h.seen;
+    // The frame: rows 8 to 18, columns 9 to 72.
+    EXPECT_EQ(s.at(8, 9).ch, 0xC9);
+    EXPECT_EQ(s.at(8, 72).ch, 0xBB);
+    EXPECT_EQ(s.at(18, 9).ch, 0xC8);
+    EXPECT_EQ(s.at(18, 72).ch, 0xBC);
+    EXPECT_EQ(s.at(12, 9).ch, 0xBA);
+    EXPECT_EQ(s.at(12, 72).ch, 0xBA);
+    EXPECT_EQ(s.at(8, 8), Cell{});  // nothing outside
+    EXPECT_EQ(s.at(19, 40), Cell{});
+    EXPECT_NE(std::string(s.rowBytes(8)).find("System Status Window"), std::string::npos);
+    EXPECT_EQ(h.at(s, 9, 24, 34), "Application Halted By STOP Command");
+    // The message, centred in the 45 columns from screen column 19 of row 11.
+    const std::string msg = "Could Not Open X.BIN";
+    EXPECT_EQ(h.at(s, 11, 19, 45), std::string(12, ' ') + msg + std::string(13, ' '));
+    for (int r = 12; r <= 14; ++r) {
+        EXPECT_EQ(h.at(s, r, 19, 45), std::string(45, ' '));
+    }
+    // The double line across window row 8.
+    EXPECT_EQ(h.at(s, 15, 10, 62), std::string(62, '\xCD'));
+    // The buttons in window row 9 at columns 18, 31 and 40.
+    EXPECT_EQ(h.at(s, 16, 26, 10), " Continue ");
+    EXPECT_EQ(h.at(s, 16, 39, 6), " Halt ");
+    EXPECT_EQ(h.at(s, 16, 48, 8), " System ");
+    // The cursor starts on Continue, which is highlighted.
+    EXPECT_TRUE(s.cursorVisible);
+    EXPECT_EQ(s.cursorRow, 16);
+    EXPECT_EQ(s.cursorCol, 26);
+    EXPECT_NE(s.at(16, 26).attr, s.at(16, 39).attr);
+    EXPECT_EQ(s.at(16, 39).attr, s.at(16, 48).attr);
+}
+
+TEST(HaltWindow, LongMessageWrapsAndScrolls) {
+    Halt h;
+    const std::string text = "one\ntwo\nthree\nfour\nfive\nsix";
+    Screen scrolled;
+    h.term.push(Event::Press(Key::Down));
+    h.term.push(Event::Press(Key::Down));
+    h.term.onIdle = [&](HeadlessTerminal& t) {
+        scrolled = t.shown;
+        t.onIdle = nullptr;
+        t.push(Event::Press(Key::Enter));
+    };
+    ShowHaltWindow(h.console, text);
+    EXPECT_EQ(h.at(scrolled, 11, 19, 6), "three ");
+    EXPECT_EQ(h.at(scrolled, 14, 19, 6), "six   ");
+
+    Halt h2;  // PgDn goes no further than the last four lines; PgUp back to the top
+    h2.term.push(Event::Press(Key::PageDown));
+    h2.term.push(Event::Press(Key::PageDown));
+    h2.term.push(Event::Press(Key::PageUp));
+    h2.term.onIdle = [&](HeadlessTerminal& t) {
+        scrolled = t.shown;
+        t.onIdle = nullptr;
+        t.push(Event::Press(Key::Enter));
+    };
+    ShowHaltWindow(h2.console, text);
+    EXPECT_EQ(h2.at(scrolled, 11, 19, 4), "one ");
+}
+
+TEST(HaltWindow, ContinueGivesTheScreenBackExactly) {
+    Halt h;
+    FillPattern(h.console.screen());
+    const Screen before = h.console.screen();
+    h.show("Message", {Event::Press(Key::Tab), Event::Press(Key::BackTab), Event::Press(Key::F1),
+                       Event::Press(Key::Escape), Event::Char(' ')});
+    EXPECT_EQ(h.term.beeps, 1);
+    const Screen& after = h.console.screen();
+    for (int r = 1; r <= kScreenRows; ++r) {
+        ASSERT_EQ(after.rowBytes(r), before.rowBytes(r)) << "row " << r;
+        for (int c = 1; c <= kScreenCols; ++c) {
+            ASSERT_EQ(after.at(r, c), before.at(r, c)) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(after.cursorRow, 5);
+    EXPECT_EQ(after.cursorCol, 6);
+    EXPECT_TRUE(after.cursorVisible);
+    EXPECT_TRUE(h.console.windows().empty());
+    // And the terminal was shown the restored screen.
+    EXPECT_EQ(h.term.shown.at(12, 30), before.at(12, 30));
+}
+
+TEST(HaltWindow, HaltThrowsProgramExitZeroFromEveryWayOfPressingIt) {
+    const std::vector<std::vector<Event>> ways = {
+        {Event::Press(Key::Tab), Event::Press(Key::Enter)},
+        {Event::Press(Key::Right), Event::Char(' ')},
+        {Event::Press(Key::Left), Event::Press(Key::Left), Event::Press(Key::Enter)},
+        {Event::Mouse(MouseAction::Click, 16, 41)},
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        Halt h;
+        FillPattern(h.console.screen());
+        const Screen before = h.console.screen();
+        try {
+            h.show("x", ways[i]);
+            ADD_FAILURE() << "Halt returned";
+        } catch (const ProgramExit& e) {
+            EXPECT_EQ(e.code, 0);
+        }
+        EXPECT_TRUE(h.console.windows().empty());
+        EXPECT_EQ(h.console.screen().rowBytes(12), before.rowBytes(12));
+    }
+}
+
+TEST(HaltWindow, SystemShowsStatusAndComesBack) {
+    HeadlessTerminal term;
+    Console console(term);
+    Screen status, back;
+    int step = 0;
+    term.push(Event::Press(Key::BackTab));  // Continue -> System (wraps)
+    term.push(Event::Press(Key::Enter));
+    term.onIdle = [&](HeadlessTerminal& t) {
+        if (step == 0) {
+            status = t.shown;
+            t.push(Event::Char('q'));  // any key goes back
+        } else if (step == 1) {
+            back = t.shown;
+            t.push(Event::Press(Key::Tab));  // System -> Continue
+            t.push(Event::Press(Key::Enter));
+        }
+        ++step;
+    };
+    ShowHaltWindow(console, "stopped");
+    std::string all;
+    for (int r = 1; r <= kScreenRows; ++r) {
+        all += std::string(status.rowBytes(r)) + "\n";
+    }
+    EXPECT_NE(all.find("Open files:"), std::string::npos) << all;
+    EXPECT_NE(all.find("Memory:"), std::string::npos) << all;
+    EXPECT_NE(all.find("VmRSS:"), std::string::npos) << all;
+    EXPECT_NE(all.find("Open windows: 1"), std::string::npos) << all;
+    EXPECT_NE(all.find("rows 8-18, columns 9-72"), std::string::npos) << all;
+    // Back in the halt window, the message and the buttons are there again.
+    EXPECT_EQ(std::string(back.rowBytes(11).substr(18, 45)).find("stopped"), 19u);
+    EXPECT_EQ(std::string(back.rowBytes(16).substr(47, 8)), " System ");
+    EXPECT_EQ(back.cursorCol, 48);
+}
+
+}  // namespace
+}  // namespace platform
