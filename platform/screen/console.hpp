@@ -18,6 +18,7 @@ class Console {
     explicit Console(Terminal& terminal);
 
     Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     Terminal& terminal() { return terminal_; }
 
     // Shows the screen now.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,6 +153,412 @@ TEST(WindowKeys, SpaceTogglesTheCheckBoxAndItsMark) {
     // The cursor stands on the mark.
     EXPECT_EQ(f.console.screen().cursorRow, Form::R(3));
     EXPECT_EQ(f.console.screen().cursorCol, Form::C(4));
+}
+
+// The text of a window row range as shown on the screen.
+std::string Cells(const Screen& s, int row, int col, int n) {
+    return std::string(
+        s.rowBytes(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(n)));
+}
+
+std::string Clip(std::string s) {
+    while (!s.empty() && s.back() == ' ') {
+        s.pop_back();
+    }
+    return s;
+}
+
+struct EditCase {
+    std::string name;
+    std::vector<Event> keys;
+    std::string value;  // clipped
+    int caret;          // from the field's first column
+    int beeps;
+};
+
+std::vector<Event> Typed(std::string_view text) {
+    std::vector<Event> out;
+    for (char c : text) {
+        out.push_back(Event::Char(static_cast<std::uint8_t>(c)));
+    }
+    return out;
+}
+
+std::vector<Event> Cat(std::initializer_list<std::vector<Event>> parts) {
+    std::vector<Event> out;
+    for (const auto& p : parts) {
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+TEST(EntryField, EditingKeys) {
+    const std::vector<Event> home = {K(Key::Home)}, end = {K(Key::End)}, left = {K(Key::Left)},
+                             right = {K(Key::Right)}, bs = {K(Key::Backspace)},
+                             del = {K(Key::Delete)}, ins = {K(Key::Insert)};
+    const std::string full16 = "abcdefghijklmnop";
+    const std::vector<EditCase> cases = {
+        {"typing appends", Typed("abc"), "abc", 3, 0},
+        {"insert at home", Cat({Typed("abc"), home, Typed("X")}), "Xabc", 1, 0},
+        {"overwrite after Insert", Cat({Typed("abc"), home, ins, Typed("XY")}), "XYc", 2, 0},
+        {"Insert toggles back", Cat({Typed("abc"), home, ins, ins, Typed("X")}), "Xabc", 1, 0},
+        {"space types a blank", Typed("a b"), "a b", 3, 0},
+        {"capacity stops typing", Typed(full16 + "qr"), full16, 10 - 1, 2},
+        {"insert into a full field beeps", Cat({Typed(full16), home, Typed("Z")}), full16, 0, 1},
+        {"overwrite in a full field", Cat({Typed(full16), home, ins, Typed("Z")}),
+         "Z" + full16.substr(1), 1, 0},
+        {"backspace at the start", Cat({Typed("abc"), home, bs}), "abc", 0, 0},
+        {"backspace in the middle", Cat({Typed("abcd"), left, left, bs}), "acd", 1, 0},
+        {"backspace at the capacity edge", Cat({Typed(full16), bs}), full16.substr(0, 15), 8, 0},
+        {"delete at the end", Cat({Typed("abc"), end, del}), "abc", 3, 0},
+        {"delete at the capacity edge", Cat({Typed(full16), del}), full16, 9, 0},
+        {"delete in the middle", Cat({Typed("abcd"), home, right, del}), "acd", 1, 0},
+        {"delete at home", Cat({Typed("abcd"), home, del}), "bcd", 0, 0},
+        {"right stops at the text end", Cat({Typed("ab"), home, right, right, right}), "ab", 2, 0},
+        {"left stops at the start", Cat({Typed("ab"), left, left, left}), "ab", 0, 0},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f;
+        Window w(f.console, f.def());
+        for (const Event& e : c.keys) {
+            f.term.push(e);
+        }
+        EXPECT_THROW(w.run(), HeadlessInputExhausted);
+        EXPECT_EQ(f.name.size(), 20u);  // the variable keeps its length
+        EXPECT_EQ(Clip(f.name), c.value);
+        EXPECT_EQ(f.name.substr(16), "    ");  // nothing typed past the capacity
+        EXPECT_EQ(f.console.screen().cursorRow, Form::R(2));
+        EXPECT_EQ(f.console.screen().cursorCol, Form::C(3) + c.caret);
+        EXPECT_EQ(f.term.beeps, c.beeps);
+    }
+}
+
+TEST(EntryField, ScrollsWithinTheColumnsShown) {
+    Form f;
+    Window w(f.console, f.def());
+    const Screen& s = f.console.screen();
+    f.term.type("abcdefghijklmn");
+    EXPECT_THROW(w.run(), HeadlessInputExhausted);
+    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "fghijklmn ");
+    EXPECT_EQ(s.cursorCol, Form::C(3) + 9);
+    EXPECT_EQ(s.at(Form::R(2), Form::C(3)).attr, kEntryFocus);
+    EXPECT_EQ(s.at(Form::R(2), Form::C(3) + 10), (Cell{' ', 0x17}));  // nothing past the field
+    f.term.push(K(Key::Home));
+    EXPECT_THROW(w.run(), HeadlessInputExhausted);
+    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "abcdefghij");
+    EXPECT_EQ(s.cursorCol, Form::C(3));
+    f.term.push(K(Key::End));
+    f.term.push(K(Key::Left));
+    f.term.push(K(Key::Left));
+    EXPECT_THROW(w.run(), HeadlessInputExhausted);
+    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "fghijklmn ");  // the view holds
+    EXPECT_EQ(s.cursorCol, Form::C(3) + 7);
+    // Left unfocused, the field shows its start again in its normal colour.
+    f.term.push(K(Key::Tab));
+    EXPECT_EQ(w.run().completed, 1);
+    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "abcdefghij");
+    EXPECT_EQ(s.at(Form::R(2), Form::C(3)).attr, kEntry);
+    // Coming back, the caret stands at the end of the text.
+    w.moveTo(1);
+    EXPECT_EQ(s.cursorCol, Form::C(3) + 9);
+    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "fghijklmn ");
+}
+
+TEST(EntryField, RedisplayShowsTheVariable) {
+    Form f;
+    Window w(f.console, f.def());
+    f.other = "XY      ";
+    w.redisplayField(5);
+    EXPECT_EQ(Cells(f.console.screen(), Form::R(12), Form::C(3), 5), "XY   ");
+    f.name.replace(0, 4, "NAME");
+    w.redisplay();
+    EXPECT_EQ(Cells(f.console.screen(), Form::R(2), Form::C(3), 10), "NAME      ");
+}
+
+// The rows a list field shows, clipped.
+std::vector<std::string> ListRows(const Form& f) {
+    std::vector<std::string> rows;
+    for (int r = 5; r <= 8; ++r) {
+        rows.push_back(Clip(Cells(f.console.screen(), Form::R(r), Form::C(3), 12)));
+    }
+    return rows;
+}
+
+struct ClickCase {
+    std::string name;
+    int from;
+    Event click;
+    std::vector<Completion> completions;  // in the order run() reports them
+    int cursorAfter;
+};
+
+TEST(WindowMouse, ClicksMoveTheCursorAndComplete) {
+    const auto click = [](int r, int c) {
+        return Event::Mouse(MouseAction::Click, Form::R(r), Form::C(c));
+    };
+    const std::vector<ClickCase> cases = {
+        {"entry to button: two completions", 1, click(10, 4), {{1, 4}, {4, 4}}, 4},
+        {"entry to check box: two completions", 1, click(3, 8), {{1, 2}, {2, 2}}, 2},
+        {"check box to button: the press alone", 2, click(10, 3), {{4, 4}}, 4},
+        {"button to entry: none", 4, click(12, 4), {}, 5},
+        {"entry to list: leaving the entry", 1, click(6, 5), {{1, 3}}, 3},
+        {"list to entry: leaving the list", 3, click(2, 3), {{3, 1}}, 1},
+        {"list to button", 3, click(10, 5), {{3, 4}, {4, 4}}, 4},
+        {"button on itself", 4, click(10, 3), {{4, 4}}, 4},
+        {"outside every field", 1, click(13, 20), {}, 1},
+        {"past the button's caption", 1, click(10, 7), {}, 1},
+        {"double click on a list entry accepts",
+         1,
+         Event::Mouse(MouseAction::DoubleClick, Form::R(6), Form::C(3)),
+         {{1, 3}, {3, 3}},
+         3},
+        {"below the list's last record", 1, click(8, 3), {{1, 3}}, 3},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f;
+        f.records = {"a", "b", "c"};
+        Window w(f.console, f.def());
+        w.moveTo(c.from);
+        f.term.push(c.click);
+        for (const Completion& want : c.completions) {
+            const Completion got = w.run();
+            EXPECT_EQ(got.completed, want.completed);
+            EXPECT_EQ(got.current, want.current);
+        }
+        EXPECT_THROW(w.run(), HeadlessInputExhausted);  // nothing more is reported
+        EXPECT_EQ(w.currentField(), c.cursorAfter);
+    }
+}
+
+TEST(WindowMouse, ListClicksHighlightAndWheelScrolls) {
+    Form f;
+    for (int i = 0; i < 10; ++i) {
+        f.records.push_back("rec" + std::to_string(i));
+    }
+    Window w(f.console, f.def());
+    w.moveTo(3);
+    f.term.push(Event::Mouse(MouseAction::Click, Form::R(7), Form::C(4)));
+    EXPECT_THROW(w.run(), HeadlessInputExhausted);
+    EXPECT_EQ(w.highlighted(3), 2u);
+    EXPECT_EQ(f.flag, 1);
+    // The wheel over the list moves through it without moving the cursor.
+    w.moveTo(1);
+    for (int i = 0; i < 5; ++i) {
+        f.term.push(Event::Mouse(MouseAction::WheelDown, Form::R(5), Form::C(3)));
+    }
+    f.term.push(Event::Mouse(MouseAction::WheelUp, Form::R(5), Form::C(3)));
+    EXPECT_THROW(w.run(), HeadlessInputExhausted);
+    EXPECT_EQ(w.highlighted(3), 6u);
+    EXPECT_EQ(w.currentField(), 1);
+    // rec4 to rec7 stay in view, rec6 highlighted.
+    EXPECT_EQ(ListRows(f), (std::vector<std::string>{"rec4", "rec5", "rec6", "rec7"}));
+    EXPECT_EQ(f.console.screen().at(Form::R(7), Form::C(3)).attr, kHigh);
+    // Clicking the caret into an entry field.
+    f.name.replace(0, 5, "hello");
+    w.redisplay();
+    f.term.push(Event::Mouse(MouseAction::Click, Form::R(2), Form::C(5)));
+    f.term.type("X");
+    EXPECT_THROW(w.run(), HeadlessInputExhausted);
+    EXPECT_EQ(Clip(f.name), "heXllo");
+}
+
+TEST(ListBox, ProgressRuleShowsTheNewLineAtTheBottom) {
+    Form f;
+    Window w(f.console, f.def());
+    using Rows = std::vector<std::string>;
+    const std::vector<Rows> expected = {
+        {"L0", "", "", ""},       {"L0", "L1", "", ""},     {"L0", "L1", "L2", ""},
+        {"L0", "L1", "L2", "L3"}, {"L1", "L2", "L3", "L4"}, {"L2", "L3", "L4", "L5"},
+    };
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        f.records.push_back("L" + std::to_string(n));
+        w.highlight(3, n);
+        w.moveTo(3);
+        w.redisplayField(3);
+        EXPECT_EQ(ListRows(f), expected[n]) << n;
+        // The new line is highlighted, and the cursor stands at its start.
+        const int row = Form::R(5) + static_cast<int>(std::min<std::size_t>(n, 3));
+        EXPECT_EQ(f.console.screen().at(row, Form::C(3)).attr, kHigh);
+        EXPECT_EQ(f.console.screen().at(row, Form::C(14)).attr, kHigh);
+        EXPECT_EQ(f.console.screen().cursorRow, row);
+        EXPECT_EQ(f.console.screen().cursorCol, Form::C(3));
+    }
+    EXPECT_EQ(f.console.screen().at(Form::R(5), Form::C(3)).attr, kList);
+}
+
+TEST(ListBox, MovingKeysAndPages) {
+    Form f;
+    for (int i = 0; i < 20; ++i) {
+        f.records.push_back("r" + std::to_string(i));
+    }
+    Window w(f.console, f.def());
+    w.moveTo(3);
+    struct Step {
+        Key key;
+        std::size_t current;
+        std::string topRow;
+    };
+    const std::vector<Step> steps = {
+        {Key::Down, 1, "r0"},   {Key::PageDown, 5, "r4"},   {Key::PageDown, 9, "r8"},
+        {Key::Up, 8, "r8"},     {Key::Up, 7, "r7"},         {Key::PageUp, 3, "r3"},
+        {Key::PageUp, 0, "r0"}, {Key::Up, 0, "r0"},         {Key::End, 19, "r16"},
+        {Key::Down, 19, "r16"}, {Key::PageDown, 19, "r16"}, {Key::PageUp, 15, "r12"},
+        {Key::Home, 0, "r0"},
+    };
+    for (const Step& s : steps) {
+        f.term.push(s.key);
+        EXPECT_THROW(w.run(), HeadlessInputExhausted);
+        EXPECT_EQ(w.highlighted(3), s.current) << s.current;
+        EXPECT_EQ(ListRows(f)[0], s.topRow) << s.current;
+        EXPECT_EQ(w.currentField(), 3);
+    }
+}
+
+TEST(ListBox, FollowsItsRecordsWhenTheyChange) {
+    Form f;
+    f.records = {"a", "b", "c", "d", "e", "f"};
+    Window w(f.console, f.def());
+    w.highlight(3, 5);
+    EXPECT_EQ(ListRows(f), (std::vector<std::string>{"c", "d", "e", "f"}));
+    f.records.clear();
+    w.redisplay();
+    EXPECT_EQ(w.highlighted(3), 0u);
+    EXPECT_EQ(ListRows(f), (std::vector<std::string>{"", "", "", ""}));
+    f.records = {"x", "y"};
+    w.redisplay();
+    w.highlight(3, 99);  // past the end: the last entry
+    EXPECT_EQ(w.highlighted(3), 1u);
+    EXPECT_EQ(ListRows(f), (std::vector<std::string>{"x", "y", "", ""}));
+}
+
+// Time of `rounds` highlight-and-redisplay steps over a list of n records.
+double ScrollSeconds(std::size_t n, int rounds) {
+    Form f;
+    f.records.assign(n, std::string(255, 'p'));
+    Window w(f.console, f.def());
+    w.highlight(3, n - 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        w.highlight(3, n - 1 - static_cast<std::size_t>(i % 2));
+        w.redisplayField(3);
+        f.console.presentPaced();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+TEST(ListBox, CostDoesNotGrowWithTheLength) {
+    // A step that touched every record would be thousands of times slower
+    // for the long list; a generous factor keeps the test steady.
+    const int rounds = 20000;
+    double small = ScrollSeconds(10, rounds), large = ScrollSeconds(100000, rounds);
+    for (int attempt = 0; attempt < 2 && large > 5 * small; ++attempt) {
+        small = std::min(small, ScrollSeconds(10, rounds));
+        large = std::min(large, ScrollSeconds(100000, rounds));
+    }
+    EXPECT_LT(large, 5 * small) << "10: " << small << " s, 100000: " << large << " s";
+}
+
+TEST(WindowNesting, ClosingGivesEveryCellBack) {
+    HeadlessTerminal term;
+    Console console(term);
+    Screen& s = console.screen();
+    for (int r = 1; r <= kScreenRows; ++r) {
+        for (int c = 1; c <= kScreenCols; ++c) {
+            s.at(r, c) = Cell{static_cast<std::uint8_t>(r * 5 + c), static_cast<Attr>(r ^ c)};
+        }
+    }
+    s.cursorRow = 2;
+    s.cursorCol = 3;
+    s.cursorVisible = true;
+    const Screen original = s;
+    std::string text(10, 'T');
+    const auto def = [&](int row, int col, int rows, int cols) {
+        return WindowDef{row,
+                         col,
+                         rows,
+                         cols,
+                         {Paint{1, 1, rows, cols, 0xB1, 0x1E}},
+                         {},
+                         {EntryField{1, 1, 5, &text, 10, 0x70, 0x1F}}};
+    };
+    {
+        Window a(console, def(3, 10, 10, 40));
+        const Screen afterA = s;
+        EXPECT_EQ(s.at(3, 11).ch, 'T');
+        {
+            Window b(console, def(8, 30, 15, 60));  // overlaps a, clipped at the edge
+            EXPECT_EQ(console.windows().size(), 2u);
+            EXPECT_EQ(console.windows()[0], &a);
+            EXPECT_EQ(console.windows()[1], &b);
+            EXPECT_EQ(s.at(20, 80).ch, 0xB1);
+            {
+                Window c(console, def(1, 1, 25, 80));
+                EXPECT_EQ(s.at(25, 80).ch, 0xB1);
+            }
+            EXPECT_EQ(s.at(5, 5), original.at(5, 5));
+            EXPECT_EQ(s.at(10, 35).ch, 0xB1);
+        }
+        for (int r = 1; r <= kScreenRows; ++r) {
+            for (int c = 1; c <= kScreenCols; ++c) {
+                ASSERT_EQ(s.at(r, c), afterA.at(r, c)) << r << "," << c;
+            }
+        }
+        EXPECT_EQ(s.cursorRow, afterA.cursorRow);
+        EXPECT_EQ(s.cursorCol, afterA.cursorCol);
+    }
+    for (int r = 1; r <= kScreenRows; ++r) {
+        for (int c = 1; c <= kScreenCols; ++c) {
+            ASSERT_EQ(s.at(r, c), original.at(r, c)) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(s.cursorRow, 2);
+    EXPECT_EQ(s.cursorCol, 3);
+    EXPECT_TRUE(s.cursorVisible);
+    EXPECT_TRUE(console.windows().empty());
+}
+
+TEST(WindowPainting, PaintThenTextsThenFields) {
+    Form f;
+    f.records = {"first"};
+    WindowDef d = f.def();
+    d.paint.push_back(Paint{2, 1, 2, 30, '#', 0x40});  // under the entry field
+    d.texts.push_back(Text{2, 1, "ABCDEFGH", 0x50});   // over the paint, under the field
+    Window w(f.console, d);
+    const Screen& s = f.console.screen();
+    EXPECT_EQ(Cells(s, Form::R(2), Form::C(1), 14), "AB          ##");
+    EXPECT_EQ(s.at(Form::R(2), Form::C(1)).attr, 0x50);
+    EXPECT_EQ(s.at(Form::R(2), Form::C(3)).attr, kEntryFocus);
+    EXPECT_EQ(s.at(Form::R(2), Form::C(13)).attr, 0x40);
+    EXPECT_EQ(Cells(s, Form::R(1), Form::C(2), 4), "Form");
+    EXPECT_EQ(Cells(s, Form::R(10), Form::C(3), 4), " OK ");
+    EXPECT_EQ(s.at(Form::R(10), Form::C(3)).attr, kButton);
+    w.moveTo(4);
+    EXPECT_EQ(s.at(Form::R(10), Form::C(3)).attr, kButtonFocus);
+    EXPECT_EQ(s.cursorRow, Form::R(10));
+    EXPECT_EQ(s.cursorCol, Form::C(3));
+}
+
+TEST(WindowPainting, ButtonCaptionLines) {
+    HeadlessTerminal term;
+    Console console(term);
+    Window w(console, WindowDef{1,
+                                1,
+                                5,
+                                30,
+                                {},
+                                {},
+                                {Button{1, 2, " Continue |", 0x70, 0x1F},
+                                 Button{3, 2, "Top|Bottom|", 0x70, 0x1F, 8}}});
+    const Screen& s = console.screen();
+    EXPECT_EQ(Cells(s, 1, 1, 12), "  Continue  ");
+    EXPECT_EQ(s.at(1, 2).attr, 0x1F);
+    EXPECT_EQ(s.at(1, 12).attr, 0x07);  // the "|" is not shown
+    EXPECT_EQ(Cells(s, 3, 2, 9), "Top      ");
+    EXPECT_EQ(Cells(s, 4, 2, 9), "Bottom   ");
+    EXPECT_EQ(s.at(4, 9).attr, 0x70);
+    EXPECT_EQ(s.at(5, 2), Cell{});
 }
 
 }  // namespace
