@@ -1,0 +1,118 @@
+#include "ui/file_select_dialog.hpp"
+
+#include "platform/files/dir_search.hpp"
+#include "ui/colours.hpp"
+#include "ui/cp437_chars.hpp"
+
+namespace ui {
+
+namespace {
+
+using platform::Attr;
+using platform::Paint;
+using platform::Text;
+
+enum DialogField { kNameList = 1, kMaskEntry = 2, kRedisplayButton = 3, kContinueButton = 4 };
+
+}  // namespace
+
+std::string_view SearchPattern(std::string_view maskText) {
+    return maskText.substr(0, maskText.find(' '));
+}
+
+platform::WindowDef FileSelectDefinition(std::string* maskText,
+                                         const std::vector<std::string>* fileNameList) {
+    using namespace cp437;
+    const Attr border = 0x71;
+    std::string bottom(25, static_cast<char>(kLowerHalfBlock));
+    bottom.front() = bottom.back() = static_cast<char>(kFullBlock);
+
+    platform::WindowDef def{};
+    def.row = 4;
+    def.col = 28;
+    def.rows = 20;
+    def.cols = 25;
+    def.paint = {
+        Paint{2, 2, 20, 25, ' ', 0x17},           Paint{1, 1, 1, 2, kFullBlock, 0x70},
+        Paint{1, 24, 1, 25, kFullBlock, 0x1F},    Paint{2, 1, 19, 1, kFullBlock, border},
+        Paint{2, 25, 19, 25, kFullBlock, border},
+    };
+    def.texts = {
+        Text{1, 3, "File Selection Dialog", border},
+        Text{20, 1, bottom, border},
+        Text{14, 4, "Mask :", 0x17},
+    };
+    def.fields = {
+        platform::ListBox{3, 4, 10, 18, fileNameList, colours::kList, colours::kListHighlight},
+        platform::EntryField{14, 10, 12, maskText, kMaskTextLength - 1, colours::kEntry,
+                             colours::kEntryFocus},
+        platform::Button{16, 5, " Redisplay Mask |", colours::kButton, colours::kButtonFocus, 16},
+        platform::Button{18, 8, " Continue |", colours::kButton, colours::kButtonFocus, 10},
+    };
+    return def;
+}
+
+namespace {
+
+std::string MaskTextFor(std::string_view mask) {
+    std::string text(mask.substr(0, kMaskTextLength));
+    text.resize(kMaskTextLength, ' ');
+    return text;
+}
+
+}  // namespace
+
+FileSelection::FileSelection(platform::Console& console, std::string_view mask,
+                             std::string& selectedFileName)
+    : selectedFileName_(selectedFileName),
+      maskText_(MaskTextFor(mask)),
+      window_(console, FileSelectDefinition(&maskText_, &fileNameList_)) {
+    Fill();
+    window_.redisplay();
+    window_.moveTo(kNameList);
+    window_.highlight(kNameList, 0);
+}
+
+// Appends the bare names of the files that match the mask, each passing
+// through selectedFileName on its way in, so that it holds the last one
+// listed; when nothing matches it keeps what it held.
+void FileSelection::Fill() {
+    for (std::string& name :
+         platform::FindFiles(SearchPattern(maskText_), kMaxSelectedNameLength)) {
+        selectedFileName_ = std::move(name);
+        fileNameList_.push_back(selectedFileName_);
+    }
+}
+
+bool FileSelection::HandleCompletion(const platform::Completion& done) {
+    switch (done.completed) {
+        case kNameList:
+            // Leaving the list counts as accepting its highlighted entry; an
+            // empty list has none to give.
+            if (!fileNameList_.empty()) {
+                selectedFileName_ = fileNameList_.at(window_.highlighted(kNameList));
+            }
+            return true;
+        case kRedisplayButton:
+            fileNameList_.clear();
+            Fill();
+            window_.redisplay();
+            window_.moveTo(kNameList);
+            window_.highlight(kNameList, 0);
+            return true;
+        case kContinueButton:
+            fileNameList_.clear();
+            return false;
+        default:
+            return true;  // the mask takes effect at the next Redisplay Mask
+    }
+}
+
+void FileSelectDialog(platform::Console& console, std::string_view mask,
+                      std::string& selectedFileName) {
+    FileSelection dialog(console, mask, selectedFileName);
+    while (dialog.HandleCompletion(dialog.window().run())) {
+    }
+}
+
+}  // namespace ui

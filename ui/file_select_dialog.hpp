@@ -1,0 +1,63 @@
+#pragma once
+// The modal dialog in which the user picks a file by name from the files
+// that match a mask.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen/console.hpp"
+#include "platform/screen/window.hpp"
+
+namespace ui {
+
+// The longest name the dialog lists and hands back; longer names are left
+// out, since no field could take them whole.
+inline constexpr std::size_t kMaxSelectedNameLength = 64;
+// MaskText: blank-padded to 13 characters, of which the field shows and
+// accepts 12.
+inline constexpr std::size_t kMaskTextLength = 13;
+
+// The dialog's window, with the mask field bound to maskText and the list to
+// fileNameList.
+platform::WindowDef FileSelectDefinition(std::string* maskText,
+                                         const std::vector<std::string>* fileNameList);
+
+// The pattern a mask text stands for: the text up to its first blank.
+std::string_view SearchPattern(std::string_view maskText);
+
+// The open dialog: the window, MaskText and FileNameList. The result goes to
+// selectedFileName, which belongs to the caller and keeps its content between
+// dialogs.
+class FileSelection {
+  public:
+    // Sets the mask text, opens the window, lists the matching files and puts
+    // the cursor on the first entry.
+    FileSelection(platform::Console& console, std::string_view mask, std::string& selectedFileName);
+    FileSelection(const FileSelection&) = delete;
+    FileSelection& operator=(const FileSelection&) = delete;
+
+    // Acts on one accepted field; false when the dialog is to close.
+    bool HandleCompletion(const platform::Completion& done);
+
+    std::string& maskText() { return maskText_; }
+    const std::vector<std::string>& fileNameList() const { return fileNameList_; }
+    platform::Window& window() { return window_; }
+
+  private:
+    void Fill();
+
+    std::string& selectedFileName_;
+    std::string maskText_;
+    std::vector<std::string> fileNameList_;
+    platform::Window window_;  // bound to the two above, so opened after them
+};
+
+// Runs the dialog over the screen until the user presses Continue. The
+// result is left in selectedFileName: the entry last accepted, else the last
+// name listed, else what it held before.
+void FileSelectDialog(platform::Console& console, std::string_view mask,
+                      std::string& selectedFileName);
+
+}  // namespace ui

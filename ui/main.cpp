@@ -1,0 +1,40 @@
+// xpklink: writes Quorlin 3.0 interface source modules for Quorlin 2.1 XPK
+// binaries. Takes no arguments; everything happens on its one form.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "platform/core/program_exit.hpp"
+#include "platform/screen/console.hpp"
+#include "platform/terminal/curses_terminal.hpp"
+#include "ui/program.hpp"
+
+int main(int argc, char** /*argv*/) {
+    if (argc > 1) {
+        std::fputs("xpklink: takes no arguments\n", stderr);
+        return 2;
+    }
+
+    std::unique_ptr<platform::Terminal> terminal;
+    try {
+        terminal = platform::OpenCursesTerminal();
+    } catch (const platform::TerminalUnavailable& e) {
+        std::fprintf(stderr, "xpklink: %s\n", e.what());
+        return 1;
+    }
+
+    int code = 0;
+    try {
+        platform::Console console(*terminal);
+        ui::RunProgram(console);
+    } catch (const platform::ProgramExit& exit) {
+        code = exit.code;
+    } catch (const std::exception& e) {
+        terminal.reset();  // give the terminal back before the message
+        std::fprintf(stderr, "xpklink: %s\n", e.what());
+        return 1;
+    }
+    terminal.reset();
+    return code;
+}

@@ -1,0 +1,175 @@
+#include "ui/main_form.hpp"
+
+#include <algorithm>
+
+#include "platform/files/file_query.hpp"
+#include "platform/screen/halt_window.hpp"
+#include "ui/colours.hpp"
+#include "ui/cp437_chars.hpp"
+#include "ui/file_select_dialog.hpp"
+
+namespace ui {
+
+namespace {
+
+using platform::Paint;
+using platform::Text;
+
+// A label blank-padded so that its colon stands in its 38th column.
+std::string Label(std::string_view name) {
+    std::string label(name);
+    label.resize(37, ' ');
+    label += ':';
+    return label;
+}
+
+platform::EntryField FileEntry(int row, std::string* value) {
+    return platform::EntryField{
+        row, 41, kFileFieldWidth, value, kFileFieldCapacity, colours::kEntry, colours::kEntryFocus};
+}
+
+bool IsBlank(std::string_view text) {
+    return Clip(text).empty();
+}
+
+}  // namespace
+
+std::string_view Clip(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
+    using namespace cp437;
+    std::string bottom(71, static_cast<char>(kLowerHalfBlock));
+    bottom.front() = bottom.back() = static_cast<char>(kFullBlock);
+
+    platform::WindowDef def{};
+    def.row = 4;
+    def.col = 5;
+    def.rows = 20;
+    def.cols = 71;
+    def.paint = {
+        Paint{2, 2, 20, 71, ' ', colours::kFormBackground},
+        Paint{1, 1, 1, 71, kFullBlock, colours::kFormBorder},
+        Paint{2, 1, 19, 1, kFullBlock, colours::kFormBorder},
+        Paint{2, 71, 19, 71, kFullBlock, colours::kFormBorder},
+        Paint{7, 3, 7, 69, kDoubleHorizontal, colours::kFormSeparator},
+    };
+    def.texts = {
+        Text{20, 1, bottom, colours::kFormBorder},
+        Text{3, 3, Label("XPK Binary File Name"), colours::kFormBackground},
+        Text{4, 3, Label("Quorlin 2.1 Function Prototypes"), colours::kFormBackground},
+        Text{5, 3, "Quorlin 3.0 XPK Interface Source Name:", colours::kFormBackground},
+    };
+    def.fields = {
+        FileEntry(3, &vars.BinaryFileField),
+        FileEntry(4, &vars.PrototypeFileField),
+        FileEntry(5, &vars.SourceFileField),
+        platform::ListBox{8, 3, 7, 67, &vars.ProgressList, colours::kList, colours::kListHighlight},
+        platform::CheckBox{6, 3, &vars.SwapFlagField, "Allow BIN Code To Swap", colours::kCheckBox,
+                           colours::kCheckBoxFocus},
+        platform::Button{16, 22, " Generate Interface Source ", colours::kButton,
+                         colours::kButtonFocus},
+        platform::Button{18, 31, " Continue ", colours::kButton, colours::kButtonFocus},
+    };
+    return def;
+}
+
+MainForm::MainForm(platform::Console& console)
+    : console_(console),
+      progressLine_(kProgressLineLength, ' '),
+      window_(console, MainFormDefinition(vars_)) {
+    window_.moveTo(kBinaryField);
+}
+
+void MainForm::RunEventLoop(const Generator& generate) {
+    do {
+        window_.redisplay();
+    } while (HandleCompletion(window_.run(), generate));
+}
+
+bool MainForm::HandleCompletion(platform::Completion done, const Generator& generate) {
+    switch (done.completed) {
+        case kBinaryField:
+            if (done.current != kBinaryField) {
+                CheckInputName(vars_.BinaryFileField, "*.BIN");
+            }
+            break;
+        case kPrototypeField:
+            if (done.current != kPrototypeField) {
+                CheckInputName(vars_.PrototypeFileField, "*.CPY");
+            }
+            break;
+        case kSourceField:
+            if (done.current != kSourceField) {
+                CheckSourceName();
+            }
+            break;
+        case kGenerateField:
+            Generate(generate);
+            break;
+        case kContinueField:
+            return false;
+        default:
+            break;  // the list, and the check box whose toggle is already made
+    }
+    return true;
+}
+
+void MainForm::CheckInputName(std::string& field, std::string_view mask) {
+    if (!platform::FileExists(Clip(field))) {
+        SelectFile(field, mask);
+    }
+}
+
+void MainForm::CheckSourceName() {
+    std::string& field = vars_.SourceFileField;
+    if (IsBlank(field)) {
+        SelectFile(field, "*.QRN");
+    }
+    const std::string name(Clip(field));
+    if (platform::FileExists(name)) {
+        ShowMessage(name + " Already Exists Select Continue To Rewrite It.");
+    }
+    if (!platform::IsValidPathName(name)) {
+        ShowMessage("Interface Source Module Name:(" + name + ") Is Not Valid");
+    }
+}
+
+void MainForm::SelectFile(std::string& field, std::string_view mask) {
+    FileSelectDialog(console_, mask, vars_.SelectedFileName);
+    field.assign(vars_.SelectedFileName, 0, kFileFieldLength);
+    field.resize(kFileFieldLength, ' ');
+    window_.redisplay();
+}
+
+void MainForm::Generate(const Generator& generate) {
+    const std::size_t linesBefore = vars_.ProgressList.size();
+    const engine::ConversionRequest request{Clip(vars_.BinaryFileField),
+                                            Clip(vars_.PrototypeFileField),
+                                            Clip(vars_.SourceFileField), vars_.SwapFlagField};
+    generate(request);
+    if (vars_.ProgressList.size() > linesBefore) {
+        window_.moveTo(kProgressField);
+        window_.highlight(kProgressField, vars_.ProgressList.size() - 1);
+    }
+}
+
+void MainForm::AddProgressLine(const char* text, std::size_t length) {
+    const std::size_t kept = std::min(length, kProgressLineLength);
+    std::copy_n(text, kept, progressLine_.begin());
+    std::fill(progressLine_.begin() + static_cast<std::ptrdiff_t>(kept), progressLine_.end(), ' ');
+    vars_.ProgressList.push_back(progressLine_);
+
+    window_.highlight(kProgressField, vars_.ProgressList.size() - 1);
+    window_.moveTo(kProgressField);
+    window_.redisplayField(kProgressField);
+    console_.presentPaced();
+}
+
+void MainForm::ShowHaltWindow(const char* text, std::size_t length) {
+    platform::ShowHaltWindow(console_, std::string_view(text, length));
+}
+
+}  // namespace ui

@@ -1,0 +1,91 @@
+#pragma once
+// The main form: the three file names, the swap flag, the progress list and
+// the two buttons, with the event loop that is the outermost loop of the
+// program.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/conversion.hpp"
+#include "platform/screen/console.hpp"
+#include "platform/screen/window.hpp"
+
+namespace ui {
+
+inline constexpr std::size_t kFileFieldLength = 65;    // blank-padded variable
+inline constexpr std::size_t kFileFieldCapacity = 64;  // characters the user can type
+inline constexpr int kFileFieldWidth = 25;             // columns shown
+inline constexpr std::size_t kProgressLineLength = 255;
+
+// The form's fields, numbered in the order in which the cursor moves.
+enum MainFormField {
+    kBinaryField = 1,
+    kPrototypeField = 2,
+    kSourceField = 3,
+    kProgressField = 4,
+    kSwapField = 5,
+    kGenerateField = 6,
+    kContinueField = 7,
+};
+
+// The form's variables; they keep their values for the whole run.
+struct MainFormVariables {
+    std::string BinaryFileField = std::string(kFileFieldLength, ' ');
+    std::string PrototypeFileField = std::string(kFileFieldLength, ' ');
+    std::string SourceFileField = std::string(kFileFieldLength, ' ');
+    std::uint8_t SwapFlagField = 1;
+    std::vector<std::string> ProgressList;  // ProgressLine records, never shortened
+    std::string SelectedFileName;           // the file selection dialog's result
+};
+
+platform::WindowDef MainFormDefinition(MainFormVariables& vars);
+
+// A text without its trailing blanks; leading blanks stay.
+std::string_view Clip(std::string_view text);
+
+// What runs one generation: the conversion engine in the program, a fake in
+// tests.
+using Generator = std::function<void(const engine::ConversionRequest&)>;
+
+class MainForm : public engine::UserChannel {
+  public:
+    // Opens the form over the screen with the cursor in field 1; the screen
+    // is given back when the form goes.
+    explicit MainForm(platform::Console& console);
+    virtual ~MainForm() = default;
+    MainForm(const MainForm&) = delete;
+    MainForm& operator=(const MainForm&) = delete;
+
+    // Runs until the user presses " Continue ".
+    void RunEventLoop(const Generator& generate);
+
+    // Acts on one completed field; false when the loop is to end.
+    bool HandleCompletion(platform::Completion done, const Generator& generate);
+
+    // Appends a line to the progress list, cut or blank-padded to 255
+    // characters, makes it current and shows it at once.
+    void AddProgressLine(const char* text, std::size_t length) override;
+    // The halt window; Halt ends the program by throwing ProgramExit.
+    void ShowHaltWindow(const char* text, std::size_t length) override;
+
+    MainFormVariables& variables() { return vars_; }
+    platform::Window& window() { return window_; }
+
+  private:
+    void CheckInputName(std::string& field, std::string_view mask);
+    void CheckSourceName();
+    void SelectFile(std::string& field, std::string_view mask);
+    void ShowMessage(std::string_view text) { ShowHaltWindow(text.data(), text.size()); }
+    void Generate(const Generator& generate);
+
+    platform::Console& console_;
+    MainFormVariables vars_;
+    std::string progressLine_;  // AddProgressLine's working buffer
+    platform::Window window_;   // bound to vars_, so opened after it
+};
+
+}  // namespace ui

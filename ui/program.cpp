@@ -1,0 +1,24 @@
+#include "ui/program.hpp"
+
+#include "engine/conversion.hpp"
+#include "ui/main_form.hpp"
+#include "ui/title_screen.hpp"
+
+namespace ui {
+
+void RunProgram(platform::Console& console) {
+    console.screen().clear();
+    {
+        TitleScreen title(console);
+        MainForm form(console);
+        engine::ConversionEngine engine(form);
+        form.RunEventLoop([&engine](const engine::ConversionRequest& request) {
+            engine.GenerateInterfaceSource(request);
+        });
+    }
+    console.screen().clear();
+    console.screen().cursorVisible = false;
+    console.present();
+}
+
+}  // namespace ui

@@ -1,0 +1,15 @@
+#pragma once
+// The program's run on an open console: the title screen and the main form,
+// from the first screen to the last.
+
+#include "platform/screen/console.hpp"
+
+namespace ui {
+
+// Clears the screen, opens the title screen and the main form over it and
+// runs the form's event loop with the conversion engine until the user
+// presses " Continue "; then closes both and leaves the screen cleared.
+// Halt in the halt window ends the run by throwing platform::ProgramExit.
+void RunProgram(platform::Console& console);
+
+}  // namespace ui

@@ -1,0 +1,216 @@
+// The file selection dialog on the headless terminal: what it lists, what it
+// hands back in each case, and how the mask and Redisplay Mask act.
+
+#include "ui/file_select_dialog.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/tests/form_test_support.hpp"
+#include "ui/tests/test_support.hpp"
+
+namespace {
+
+using namespace ui_test;
+using platform::Completion;
+using platform::Key;
+
+// Screen positions inside the dialog (it stands at row 4, column 28).
+constexpr int kListRow = 6;
+constexpr int kListCol = 31;
+
+class FileSelectDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir.path() / "sub");
+        for (const char* name : {"A.BIN", "b.bin", "NOTE.TXT", "sub/C.BIN", ".HID.BIN"}) {
+            WriteFile(dir.path() / name, "");
+        }
+        std::filesystem::create_directory(dir.path() / "DIR.BIN");
+    }
+
+    std::vector<std::string> shownEntries(const platform::Screen& s, int rows = 10) {
+        std::vector<std::string> names;
+        for (int r = 0; r < rows; ++r) {
+            const std::string text(ui::Clip(ScreenText(s, kListRow + r, kListCol, 18)));
+            if (!text.empty()) {
+                names.push_back(text);
+            }
+        }
+        return names;
+    }
+    void pressKeys(std::initializer_list<Key> keys) {
+        for (Key k : keys) {
+            terminal.push(k);
+        }
+    }
+    // Replaces the mask field's text; the cursor must stand in it.
+    void retypeMask(std::string_view mask) {
+        pressKeys({Key::End});
+        for (int i = 0; i < 12; ++i) {
+            terminal.push(Key::Backspace);
+        }
+        terminal.type(mask);
+    }
+
+    TempDir dir;
+    platform::HeadlessTerminal terminal;
+    platform::Console console{terminal};
+    std::string selected;
+};
+
+// Normal files that match the pattern (up to the mask's first blank), in the
+// directory's order and without directories or hidden files; a pattern with
+// a directory lists bare names; names over 64 characters are left out.
+TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
+    const std::string longest = std::string(60, 'L') + ".BIN";  // 64 characters
+    WriteFile(std::string(61, 'M') + ".BIN", "");               // 65 characters
+    WriteFile(longest, "");
+    struct Case {
+        std::string mask;
+        std::set<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"*.BIN", {"A.BIN", "b.bin", longest}},
+        {"*.BIN X", {"A.BIN", "b.bin", longest}},
+        {"*.*", {"A.BIN", "b.bin", "NOTE.TXT", longest}},
+        {"SUB\\*.BIN", {"C.BIN"}},
+        {"C:sub/*.bin", {"C.BIN"}},
+        {"*.ZZZ", {}},
+        {"", {}},
+        {"NODIR\\*.BIN", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mask '" + c.mask + "'");
+        selected = "BEFORE";
+        ui::FileSelection dialog(console, c.mask, selected);
+        const auto& list = dialog.fileNameList();
+        EXPECT_EQ(std::set<std::string>(list.begin(), list.end()), c.names);
+        EXPECT_EQ(dialog.maskText(), Padded(c.mask.substr(0, 13), 13));
+        // The list shows the entries in list order, the first highlighted
+        // under the cursor, and the last one listed is the result so far.
+        std::vector<std::string> firstTen(list.begin(),
+                                          list.begin() + std::min<std::ptrdiff_t>(10, list.size()));
+        for (std::string& name : firstTen) {
+            name.resize(std::min<std::size_t>(name.size(), 18));
+        }
+        EXPECT_EQ(shownEntries(console.screen()), firstTen);
+        EXPECT_EQ(dialog.window().currentField(), 1);
+        EXPECT_EQ(console.screen().cursorRow, kListRow);
+        EXPECT_EQ(console.screen().cursorCol, kListCol);
+        EXPECT_EQ(selected, list.empty() ? "BEFORE" : list.back());
+    }
+}
+
+// The result in each way of leaving, driven by the dialog's completions.
+TEST_F(FileSelectDialogTest, ContinueHandsBackTheLastAcceptedOrLastListedName) {
+    {  // never accepted since the filling: the last name listed
+        ui::FileSelection dialog(console, "*.BIN", selected);
+        const std::string last = dialog.fileNameList().back();
+        EXPECT_FALSE(dialog.HandleCompletion(Completion{4, 4}));
+        EXPECT_EQ(selected, last);
+    }
+    {  // accepted on an entry, then a Redisplay Mask that matches nothing
+        ui::FileSelection dialog(console, "*.BIN", selected);
+        dialog.window().highlight(1, 1);
+        const std::string second = dialog.fileNameList()[1];
+        EXPECT_TRUE(dialog.HandleCompletion(Completion{1, 1}));
+        EXPECT_EQ(selected, second);
+        dialog.maskText() = Padded("*.ZZZ", 13);
+        EXPECT_TRUE(dialog.HandleCompletion(Completion{2, 3}));
+        EXPECT_TRUE(dialog.HandleCompletion(Completion{3, 3}));
+        EXPECT_TRUE(dialog.fileNameList().empty());
+        EXPECT_TRUE(dialog.HandleCompletion(Completion{1, 2}));  // empty list: nothing
+        EXPECT_FALSE(dialog.HandleCompletion(Completion{4, 4}));
+        EXPECT_EQ(selected, second);
+    }
+    {  // accepted, then a Redisplay Mask that lists again: its last name
+        ui::FileSelection dialog(console, "*.BIN", selected);
+        EXPECT_TRUE(dialog.HandleCompletion(Completion{1, 1}));
+        dialog.maskText() = Padded("*.TXT", 13);
+        EXPECT_TRUE(dialog.HandleCompletion(Completion{3, 3}));
+        EXPECT_FALSE(dialog.HandleCompletion(Completion{4, 4}));
+        EXPECT_EQ(selected, "NOTE.TXT");
+    }
+}
+
+// Nothing listed and nothing accepted: the previous result stays, and the
+// first time that is the empty name.
+TEST_F(FileSelectDialogTest, NothingListedKeepsThePreviousResult) {
+    for (const std::string before : {"", "PREV.BIN"}) {
+        selected = before;
+        pressKeys({Key::Tab, Key::Tab, Key::Tab, Key::Enter});  // through the empty list
+        ui::FileSelectDialog(console, "*.QRN", selected);
+        EXPECT_EQ(selected, before);
+        EXPECT_TRUE(terminal.input.empty());
+    }
+}
+
+// Through the keys: an edited mask changes nothing until Redisplay Mask,
+// which lists again and puts the input on the first entry; Enter on an entry
+// accepts it, and the dialog hands it back with its bare name.
+TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
+    ui::FileSelection dialog(console, "*.BIN", selected);
+    const std::vector<std::string> before = dialog.fileNameList();
+    pressKeys({Key::Tab});
+    EXPECT_EQ(dialog.window().run().completed, 1);
+    retypeMask("sub\\*.*");
+    pressKeys({Key::Tab});
+    const Completion maskDone = dialog.window().run();
+    EXPECT_EQ(maskDone.completed, 2);
+    EXPECT_TRUE(dialog.HandleCompletion(maskDone));
+    EXPECT_EQ(dialog.fileNameList(), before);
+    EXPECT_EQ(dialog.window().currentField(), 3);
+
+    pressKeys({Key::Enter});
+    EXPECT_TRUE(dialog.HandleCompletion(dialog.window().run()));
+    EXPECT_EQ(dialog.fileNameList(), std::vector<std::string>{"C.BIN"});
+    EXPECT_EQ(dialog.window().currentField(), 1);
+    EXPECT_EQ(dialog.window().highlighted(1), 0u);
+    EXPECT_EQ(selected, "C.BIN");
+}
+
+TEST_F(FileSelectDialogTest, EnterAcceptsTheHighlightedEntry) {
+    std::vector<std::string> listed;
+    {
+        ui::FileSelection probe(console, "*.BIN", selected);
+        listed = probe.fileNameList();
+    }
+    ASSERT_EQ(listed.size(), 2u);
+    // Down, Enter accepts the second; Tab leaves the list on it again; then
+    // the mask field, Redisplay Mask, Continue.
+    pressKeys({Key::Down, Key::Enter, Key::Tab, Key::Tab, Key::Tab, Key::Enter});
+    selected = "";
+    ui::FileSelectDialog(console, "*.BIN", selected);
+    EXPECT_EQ(selected, listed[1]);
+    // Leaving the list by a click on Continue accepts the highlighted entry.
+    terminal.push(platform::Event::Mouse(platform::MouseAction::Click, 21, 36));
+    ui::FileSelectDialog(console, "*.BIN", selected);
+    EXPECT_EQ(selected, listed[0]);
+    EXPECT_TRUE(terminal.input.empty());
+}
+
+// More than ten names: the first ten show, the list scrolls to the rest.
+TEST_F(FileSelectDialogTest, ScrollsPastTenEntries) {
+    for (int i = 0; i < 12; ++i) {
+        WriteFile("F" + std::to_string(i) + ".DAT", "");
+    }
+    ui::FileSelection dialog(console, "*.DAT", selected);
+    const auto list = dialog.fileNameList();
+    ASSERT_EQ(list.size(), 12u);
+    EXPECT_EQ(shownEntries(console.screen()),
+              std::vector<std::string>(list.begin(), list.begin() + 10));
+    EXPECT_EQ(ui::Clip(ScreenText(console.screen(), kListRow + 10, kListCol, 18)), "");
+    pressKeys({Key::End, Key::Enter});
+    EXPECT_TRUE(dialog.HandleCompletion(dialog.window().run()));
+    EXPECT_EQ(shownEntries(console.screen()),
+              std::vector<std::string>(list.begin() + 2, list.end()));
+    EXPECT_EQ(selected, list[11]);
+}
+
+}  // namespace

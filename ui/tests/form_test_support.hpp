@@ -1,0 +1,68 @@
+#pragma once
+// A main form on the headless terminal whose halt window records its
+// messages, and a script of steps that run whenever the terminal runs out of
+// input.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/program_exit.hpp"
+#include "platform/screen/console.hpp"
+#include "platform/screen/headless_terminal.hpp"
+#include "ui/main_form.hpp"
+
+namespace ui_test {
+
+// The halt window's messages are recorded; Halt is chosen in the message
+// whose index is haltAt.
+class RecordingForm : public ui::MainForm {
+  public:
+    using MainForm::MainForm;
+    void ShowHaltWindow(const char* text, std::size_t length) override {
+        messages.emplace_back(text, length);
+        if (static_cast<int>(messages.size()) - 1 == haltAt) {
+            throw platform::ProgramExit{0};
+        }
+    }
+    std::vector<std::string> messages;
+    int haltAt = -1;
+};
+
+// Steps run one by one, each when the terminal has no more input: a step
+// looks at the screen and queues the next keys.
+class Script {
+  public:
+    explicit Script(platform::HeadlessTerminal& terminal) {
+        terminal.onIdle = [this](platform::HeadlessTerminal& t) {
+            if (steps_.empty()) {
+                throw platform::HeadlessInputExhausted();
+            }
+            auto step = std::move(steps_.front());
+            steps_.pop_front();
+            step(t);
+        };
+    }
+    void then(std::function<void(platform::HeadlessTerminal&)> step) {
+        steps_.push_back(std::move(step));
+    }
+    bool done() const { return steps_.empty(); }
+
+  private:
+    std::deque<std::function<void(platform::HeadlessTerminal&)>> steps_;
+};
+
+// The text of a screen row from a column on.
+inline std::string ScreenText(const platform::Screen& s, int row, int col, int length) {
+    return std::string(s.rowBytes(row).substr(static_cast<std::size_t>(col - 1),
+                                              static_cast<std::size_t>(length)));
+}
+
+inline std::string Padded(std::string_view text, std::size_t length) {
+    std::string s(text);
+    s.resize(length, ' ');
+    return s;
+}
+
+}  // namespace ui_test

@@ -1,0 +1,345 @@
+// The main form's algorithms on the headless terminal: the completion of
+// each field, the file checks, the generation request and the progress list.
+
+#include "ui/main_form.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/conversion.hpp"
+#include "ui/tests/form_test_support.hpp"
+#include "ui/tests/test_support.hpp"
+#include "ui/title_screen.hpp"
+
+namespace {
+
+using namespace ui_test;
+using platform::Completion;
+using platform::Key;
+
+// Screen positions of the form's parts (the form stands at row 4, column 5).
+constexpr int kListTopRow = 11;
+constexpr int kListCol = 7;
+constexpr int kDialogMaskRow = 17;
+constexpr int kDialogMaskCol = 37;
+
+struct Request {
+    std::string binary, prototype, source;
+    int allowSwap;
+};
+
+class MainFormTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    platform::HeadlessTerminal terminal;
+    platform::Console console{terminal};
+    RecordingForm form{console};
+    std::vector<Request> requests;
+    ui::Generator recordRequests = [this](const engine::ConversionRequest& r) {
+        requests.push_back({std::string(r.BinaryFileName), std::string(r.PrototypeFileName),
+                            std::string(r.SourceFileName), r.AllowSwap});
+    };
+    ui::Generator noGeneration = [](const engine::ConversionRequest&) {
+        ADD_FAILURE() << "no generation expected";
+    };
+
+    std::string& field(int n) {
+        auto& v = form.variables();
+        return n == 1 ? v.BinaryFileField : n == 2 ? v.PrototypeFileField : v.SourceFileField;
+    }
+    void set(int n, std::string_view text) { field(n) = Padded(text, ui::kFileFieldLength); }
+};
+
+TEST_F(MainFormTest, StartsBlankWithBoxTickedAndCursorInField1) {
+    const auto& v = form.variables();
+    EXPECT_EQ(v.BinaryFileField, std::string(65, ' '));
+    EXPECT_EQ(v.PrototypeFileField, std::string(65, ' '));
+    EXPECT_EQ(v.SourceFileField, std::string(65, ' '));
+    EXPECT_EQ(v.SwapFlagField, 1);
+    EXPECT_TRUE(v.ProgressList.empty());
+    EXPECT_EQ(form.window().currentField(), ui::kBinaryField);
+    const platform::Screen& s = console.screen();
+    EXPECT_EQ(s.cursorRow, 6);
+    EXPECT_EQ(s.cursorCol, 45);
+    EXPECT_EQ(ScreenText(s, 9, 7, 26), "[\xFB] Allow BIN Code To Swap");
+}
+
+// A completion that leaves the cursor in its own field does nothing, blank
+// and malformed names included: no dialog (the terminal has no input for
+// one), no message.
+TEST_F(MainFormTest, CompletionThatKeepsTheCursorDoesNothing) {
+    WriteFile("A.B.QRN", "");
+    for (const std::string_view source : {"", "A.B.QRN"}) {
+        set(3, source);
+        for (int n : {1, 2, 3}) {
+            SCOPED_TRACE(n);
+            EXPECT_TRUE(form.HandleCompletion(Completion{n, n}, noGeneration));
+        }
+        EXPECT_TRUE(form.messages.empty());
+        EXPECT_EQ(field(1), std::string(65, ' '));
+        EXPECT_EQ(field(3), Padded(source, 65));
+    }
+}
+
+// The same through the keys: Up in the first field completes it in place.
+// The loop then waits on the form again, not in a dialog.
+TEST_F(MainFormTest, UpInField1KeepsTheCursorAndOpensNoDialog) {
+    terminal.push(Key::Up);
+    EXPECT_THROW(form.RunEventLoop(noGeneration), platform::HeadlessInputExhausted);
+    EXPECT_EQ(form.window().currentField(), 1);
+    EXPECT_GE(terminal.presents, 2);
+    EXPECT_NE(ScreenText(terminal.shown, 4, 30, 21), "File Selection Dialog");
+}
+
+// Field 1 and 2 open the dialog with their mask exactly when the name names
+// nothing that exists; only the text before the first blank is looked up.
+TEST_F(MainFormTest, InputFieldsOpenTheDialogOnlyForMissingNames) {
+    std::filesystem::create_directory("LIBDIR");
+    std::filesystem::create_directory("MY");
+    WriteFile("HAVE.DAT", "");
+    WriteFile("PICK.BIN", "");
+    WriteFile("PICK.CPY", "");
+    struct Case {
+        int field;
+        std::string typed;
+        std::string mask;  // empty: no dialog
+    };
+    const std::vector<Case> cases = {
+        {1, "", "*.BIN"},          {1, "NOPE.BIN", "*.BIN"}, {1, "HAVE.DAT", ""},
+        {1, "have.dat", ""},       {1, "LIBDIR", ""},        {1, "MY FILE.BIN", ""},
+        {1, " HAVE.DAT", "*.BIN"}, {2, "", "*.CPY"},         {2, "NOPE.CPY", "*.CPY"},
+        {2, "LIBDIR", ""},         {2, "MY FILE.CPY", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + " in field " + std::to_string(c.field));
+        set(c.field, c.typed);
+        std::string maskShown;
+        Script script(terminal);
+        script.then([&](platform::HeadlessTerminal& t) {
+            maskShown = ScreenText(t.shown, kDialogMaskRow, kDialogMaskCol, 12);
+            t.push(Key::BackTab);  // from the list round to Continue
+            t.push(Key::Enter);
+        });
+        form.HandleCompletion(Completion{c.field, c.field + 1}, noGeneration);
+        if (c.mask.empty()) {
+            EXPECT_TRUE(maskShown.empty());
+            EXPECT_EQ(field(c.field), Padded(c.typed, 65));
+        } else {
+            EXPECT_EQ(maskShown, Padded(c.mask, 12));
+            EXPECT_EQ(field(c.field), Padded("PICK" + c.mask.substr(1), 65));
+        }
+        terminal.onIdle = nullptr;
+    }
+    EXPECT_TRUE(form.messages.empty());
+}
+
+// The dialog's result is copied into the field in every case: an empty one
+// blanks it, and a later dialog that lists nothing hands back the earlier
+// result.
+TEST_F(MainFormTest, DialogResultReplacesTheField) {
+    set(1, "NOPE.BIN");
+    terminal.push(Key::BackTab);
+    terminal.push(Key::Enter);
+    form.HandleCompletion(Completion{1, 2}, noGeneration);
+    EXPECT_EQ(field(1), std::string(65, ' '));
+    EXPECT_EQ(form.variables().SelectedFileName, "");
+
+    WriteFile("ONLY.CPY", "");
+    terminal.push(Key::BackTab);
+    terminal.push(Key::Enter);
+    form.HandleCompletion(Completion{2, 3}, noGeneration);
+    EXPECT_EQ(field(2), Padded("ONLY.CPY", 65));
+
+    set(1, "STILL-NOPE.BIN");
+    terminal.push(Key::BackTab);
+    terminal.push(Key::Enter);
+    form.HandleCompletion(Completion{1, 2}, noGeneration);
+    EXPECT_EQ(field(1), Padded("ONLY.CPY", 65));
+}
+
+// Field 3: the dialog for a blank name, then the overwrite warning for a
+// name that exists and the invalid-name message for a malformed one, in that
+// order; the field keeps the name.
+TEST_F(MainFormTest, SourceFieldWarnsAboutExistingAndMalformedNames) {
+    WriteFile("OLD.QRN", "old");
+    WriteFile("A.B.QRN", "");
+    struct Case {
+        std::string typed;
+        std::vector<std::string> messages;
+    };
+    const std::string exists = " Already Exists Select Continue To Rewrite It.";
+    const std::vector<Case> cases = {
+        {"NEW.QRN", {}},
+        {"C:NEW.QRN", {}},
+        {"ABCDEFGHI.QRN", {}},
+        {"OLD.QRN", {"OLD.QRN" + exists}},
+        {"old.qrn", {"old.qrn" + exists}},
+        {"A.B.QRN", {"A.B.QRN" + exists, "Interface Source Module Name:(A.B.QRN) Is Not Valid"}},
+        {"OUT.QRNX", {"Interface Source Module Name:(OUT.QRNX) Is Not Valid"}},
+        {"AB:OUT.QRN", {"Interface Source Module Name:(AB:OUT.QRN) Is Not Valid"}},
+        {" NEW.QRN", {"Interface Source Module Name:( NEW.QRN) Is Not Valid"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form.messages.clear();
+        set(3, c.typed);
+        EXPECT_TRUE(form.HandleCompletion(Completion{3, 4}, noGeneration));
+        EXPECT_EQ(form.messages, c.messages);
+        EXPECT_EQ(field(3), Padded(c.typed, 65));
+    }
+}
+
+// A blank field 3 takes the dialog's result, which names an existing file,
+// so the warning follows at once.
+TEST_F(MainFormTest, BlankSourceFieldTakesTheDialogResultAndWarns) {
+    WriteFile("OUT.QRN", "");
+    std::string maskShown;
+    Script script(terminal);
+    script.then([&](platform::HeadlessTerminal& t) {
+        maskShown = ScreenText(t.shown, kDialogMaskRow, kDialogMaskCol, 12);
+        t.push(Key::BackTab);
+        t.push(Key::Enter);
+    });
+    form.HandleCompletion(Completion{3, 4}, noGeneration);
+    EXPECT_EQ(maskShown, Padded("*.QRN", 12));
+    EXPECT_EQ(field(3), Padded("OUT.QRN", 65));
+    EXPECT_EQ(form.messages,
+              std::vector<std::string>{"OUT.QRN Already Exists Select Continue To Rewrite It."});
+}
+
+TEST_F(MainFormTest, HaltInTheOverwriteWarningEndsAtOnce) {
+    WriteFile("A.B.QRN", "kept");
+    set(3, "A.B.QRN");
+    form.haltAt = 0;
+    EXPECT_THROW(form.HandleCompletion(Completion{3, 4}, noGeneration), platform::ProgramExit);
+    EXPECT_EQ(form.messages.size(), 1u);  // the invalid-name message never came
+    EXPECT_EQ(ReadFile("A.B.QRN"), "kept");
+}
+
+// The request carries the clipped fields as typed (leading blanks, case and
+// all) and the check box as it stands when the button is pressed.
+TEST_F(MainFormTest, GenerateHandsOverClippedNamesAndTheSwapFlagOfTheMoment) {
+    set(1, "  lead.bin");
+    set(2, "MY FILE.CPY");
+    set(3, "");
+    form.window().moveTo(ui::kSwapField);
+    for (Key k : {Key::Char, Key::Tab, Key::Enter,           // untick, generate
+                  Key::Up, Key::Char, Key::Tab, Key::Enter,  // tick, generate
+                  Key::Tab, Key::Enter}) {                   // Continue
+        terminal.push(k == Key::Char ? platform::Event::Char(' ') : platform::Event::Press(k));
+    }
+    form.RunEventLoop(recordRequests);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].binary, "  lead.bin");
+    EXPECT_EQ(requests[0].prototype, "MY FILE.CPY");
+    EXPECT_EQ(requests[0].source, "");
+    EXPECT_EQ(requests[0].allowSwap, 0);
+    EXPECT_EQ(requests[1].allowSwap, 1);
+    EXPECT_TRUE(terminal.input.empty());
+}
+
+// Every line is cut or padded to 255 characters, appended, made current and
+// drawn into the screen's cells before AddProgressLine returns: from the
+// list's top while it holds at most 7 lines, then its last 7 with the new one
+// at the bottom.
+TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
+    const std::string longText = std::string(254, 'x') + "YZ";  // 256 characters
+    form.HandleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest&) {
+        for (int k = 1; k <= 9; ++k) {
+            const std::string text = "LINE " + std::to_string(k);
+            form.AddProgressLine(text.data(), text.size());
+            const platform::Screen& s = console.screen();
+            const int row = kListTopRow + std::min(k, 7) - 1;
+            EXPECT_EQ(ScreenText(s, row, kListCol, 67), Padded(text, 67)) << k;
+            EXPECT_EQ(s.at(row, kListCol).attr, 0x3F) << k;
+            EXPECT_EQ(ScreenText(s, kListTopRow, kListCol, 7),
+                      Padded("LINE " + std::to_string(std::max(1, k - 6)), 7))
+                << k;
+        }
+        form.AddProgressLine(longText.data(), longText.size());
+        form.AddProgressLine(nullptr, 0);
+    });
+    const auto& list = form.variables().ProgressList;
+    ASSERT_EQ(list.size(), 11u);
+    for (const std::string& line : list) {
+        EXPECT_EQ(line.size(), 255u);
+    }
+    EXPECT_EQ(list[0], Padded("LINE 1", 255));
+    EXPECT_EQ(list[9], longText.substr(0, 255));
+    EXPECT_EQ(list[10], std::string(255, ' '));
+    // After a generation that added lines the cursor is on the last one.
+    EXPECT_EQ(form.window().currentField(), ui::kProgressField);
+    EXPECT_EQ(form.window().highlighted(ui::kProgressField), 10u);
+    EXPECT_EQ(console.screen().cursorRow, kListTopRow + 6);
+}
+
+// Real generations through the engine: a failure to open shows the engine's
+// message with nothing in place of the blank name, adds no line and leaves
+// the cursor where it was; two successful runs keep the first run's lines
+// ahead of the second's, and the module is written.
+TEST_F(MainFormTest, RealGenerationsAppendToTheProgressList) {
+    engine::ConversionEngine conversion(form);
+    const ui::Generator generate = [&](const engine::ConversionRequest& r) {
+        conversion.GenerateInterfaceSource(r);
+    };
+    form.window().moveTo(ui::kGenerateField);
+    form.HandleCompletion(Completion{6, 6}, generate);
+    EXPECT_EQ(form.messages, std::vector<std::string>{"Could Not Open  For Reading"});
+    EXPECT_TRUE(form.variables().ProgressList.empty());
+    EXPECT_EQ(form.window().currentField(), ui::kGenerateField);
+
+    WriteClockFiles(dir.path());
+    WriteFile("one.bin", BuildXpk({{"PING", false, {kLong}}}));
+    set(1, "clock.bin");
+    set(2, "clock.cpy");
+    set(3, "CLKLINK.QRN");
+    form.HandleCompletion(Completion{6, 6}, generate);
+    set(1, "one.bin");
+    set(3, "ONE.QRN");
+    form.HandleCompletion(Completion{6, 6}, generate);
+
+    EXPECT_EQ(form.messages.size(), 1u);
+    std::vector<std::string> expected = ClockProgressLines();
+    for (const char* line : {"Number Of Routines     : 1", "Procedure Name         : PING",
+                             "Number Parameters      : 1", "Parameter Type         : LONG"}) {
+        expected.emplace_back(line);
+    }
+    std::vector<std::string> shown;
+    for (const std::string& line : form.variables().ProgressList) {
+        shown.emplace_back(ui::Clip(line));
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(form.window().highlighted(ui::kProgressField), expected.size() - 1);
+    EXPECT_EQ(ReadFile("CLKLINK.QRN"), ExpectedClockModule());
+    EXPECT_NE(ReadFile("ONE.QRN").find("PING\t\tPROCEDURE(A)"), std::string::npos);
+}
+
+// The generation's failure is shown in the halt window, and the lines read
+// before it stay in the list.
+TEST_F(MainFormTest, FailedGenerationKeepsItsLines) {
+    engine::ConversionEngine conversion(form);
+    WriteFile("bad.bin", BuildXpk({{"FIRST", false, {}}}, 2));
+    WriteFile("any.cpy", "x");
+    set(1, "bad.bin");
+    set(2, "any.cpy");
+    set(3, "BAD.QRN");
+    form.HandleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest& r) {
+        conversion.GenerateInterfaceSource(r);
+    });
+    EXPECT_EQ(form.messages,
+              std::vector<std::string>{"Could Not Read Routine Descriptor in bad.bin"});
+    ASSERT_EQ(form.variables().ProgressList.size(), 3u);
+    EXPECT_EQ(ui::Clip(form.variables().ProgressList[2]), "Number Parameters      : 0");
+}
+
+TEST_F(MainFormTest, ContinueEndsTheLoop) {
+    EXPECT_FALSE(form.HandleCompletion(Completion{7, 7}, noGeneration));
+    for (int n : {4, 5}) {
+        EXPECT_TRUE(form.HandleCompletion(Completion{n, n}, noGeneration));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The full-screen title that stands behind the main form for the whole run.
+
+#include <string_view>
+
+#include "platform/screen/console.hpp"
+#include "platform/screen/window.hpp"
+
+namespace ui {
+
+// The notice in the bottom band, right-aligned to column 79: 30 characters.
+inline constexpr std::string_view kVersionNotice = "XPKLINK Interface Utility 1.00";
+
+platform::WindowDef TitleScreenDefinition();
+
+// Paints the title screen while it lives; the screen is given back when it
+// goes.
+class TitleScreen {
+  public:
+    explicit TitleScreen(platform::Console& console);
+
+  private:
+    platform::Window window_;
+};
+
+}  // namespace ui
