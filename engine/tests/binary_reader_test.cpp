@@ -1,0 +1,207 @@
+#include "engine/binary_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/tests/test_support.hpp"
+
+namespace engine {
+namespace {
+
+using testing::MemoryFile;
+using testing::RecordingChannel;
+using testing::XpkBuilder;
+using Lines = std::vector<std::string>;
+
+struct ReaderRun {
+    int result;
+    Lines lines;
+    Lines messages;
+    std::vector<std::string> stored;  // names in RoutineList afterwards
+};
+
+// Reads `bytes` as the binary NAME.BIN, after an earlier read has left one
+// routine, OLD, in RoutineList.
+ReaderRun Read(const std::string& bytes) {
+    RecordingChannel user;
+    ConversionEngine engine(user);
+    ConversionEngine::State& state = engine.state();
+    ConversionEngine::State::StoreName(state.BinaryFileName, "NAME.BIN");
+    auto old = MemoryFile(XpkBuilder(1).Routine("OLD", 0, 0).bytes());
+    EXPECT_EQ(ReadBinaryModule(state, old.get()), 1);
+    user.lines.clear();
+
+    auto file = MemoryFile(bytes);
+    ReaderRun run{ReadBinaryModule(state, file.get()), user.lines, user.messages, {}};
+    for (const BinaryRoutine& routine : state.RoutineList) {
+        run.stored.push_back(routine.descriptor.name);
+    }
+    return run;
+}
+
+const std::string kOneRoutine = XpkBuilder(1).Routine("GETDATE", 1, 1).Parameter(2).bytes();
+
+TEST(BinaryReader, EchoesTheRoutineTable) {
+    const ReaderRun run = Read(kOneRoutine);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.lines, (Lines{"Number Of Routines     : 1", "Procedure Name         : GETDATE",
+                                "Number Parameters      : 1", "Parameter Type         : LONG"}));
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_EQ(run.stored, (std::vector<std::string>{"GETDATE"}));
+}
+
+TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
+    RecordingChannel user;
+    ConversionEngine engine(user);
+    auto& state = engine.state();
+    XpkBuilder binary(3);
+    binary.Routine("TYPES", 7, 8);
+    for (int type : {0, 1, 2, 3, 4, 9, 254, 255})
+        binary.Parameter(static_cast<std::uint8_t>(type));
+    binary.Routine("NEGATIVE", 0, -1);  // no parameter descriptor follows
+    binary.Routine("WIDE", 1, 64);
+    for (int i = 0; i < 64; ++i)
+        binary.Parameter(static_cast<std::uint8_t>(i % 3));
+    auto file = MemoryFile(binary.bytes());  // ends right after the last descriptor
+
+    ASSERT_EQ(ReadBinaryModule(state, file.get()), 1);
+    ASSERT_EQ(state.RoutineList.size(), 3u);
+    const BinaryRoutine& types = state.RoutineList[0];
+    EXPECT_EQ(types.descriptor.function_flag, 7);
+    const std::vector<int> expected_codes{1, 2, 3, 4, 5, 10, 255, 0};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(types.parameters[i].type, expected_codes[i]) << i;
+    EXPECT_EQ(types.parameters[0].unread[5], 0x66);
+    EXPECT_EQ(state.RoutineList[1].descriptor.parameter_count, -1);
+    EXPECT_STREQ(state.RoutineList[2].descriptor.name, "WIDE");
+    EXPECT_EQ(state.RoutineList[2].parameters[63].type, 1);  // byte 0, STRING
+
+    const Lines expected_types{"STRING", "SHORT", "LONG",  "SREAL",
+                               "SREAL",  "SREAL", "SREAL", "SREAL"};
+    for (std::size_t i = 0; i < expected_types.size(); ++i) {
+        EXPECT_EQ(user.lines[3 + i], "Parameter Type         : " + expected_types[i]);
+    }
+    EXPECT_EQ(user.lines[11], "Procedure Name         : NEGATIVE");
+    EXPECT_EQ(user.lines[12], "Number Parameters      : -1");
+    EXPECT_EQ(user.lines[13], "Procedure Name         : WIDE");
+    EXPECT_EQ(user.lines.size(), 1u + 2 + 8 + 2 + 2 + 64);
+}
+
+TEST(BinaryReader, CountsAreUnsignedAndZeroEndsTheTable) {
+    ReaderRun empty = Read(XpkBuilder(0).Raw("anything at all").bytes());
+    EXPECT_EQ(empty.result, 1);
+    EXPECT_EQ(empty.lines, (Lines{"Number Of Routines     : 0"}));
+    EXPECT_TRUE(empty.stored.empty());  // the earlier routine is gone
+
+    XpkBuilder many(255);
+    for (int i = 0; i < 255; ++i)
+        many.Routine("R" + std::to_string(i + 1), 0, 0);
+    ReaderRun full = Read(many.bytes());
+    EXPECT_EQ(full.result, 1);
+    EXPECT_EQ(full.lines.front(), "Number Of Routines     : 255");
+    ASSERT_EQ(full.stored.size(), 255u);
+    EXPECT_EQ(full.stored[254], "R255");
+}
+
+TEST(BinaryReader, NameWithoutTerminatorKeepsTwelveCharacters) {
+    const ReaderRun run = Read(XpkBuilder(1).Routine("ABCDEFGHIJKLM", 0, 0).bytes());
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.lines[1], "Procedure Name         : ABCDEFGHIJKL");
+    EXPECT_EQ(run.stored, (std::vector<std::string>{"ABCDEFGHIJKL"}));
+}
+
+struct FailureCase {
+    const char* label;
+    std::string bytes;
+    Lines lines;
+    std::string message;
+    std::vector<std::string> stored;
+};
+
+TEST(BinaryReader, Failures) {
+    const std::string first = XpkBuilder(2).Routine("FIRST", 0, 1).Parameter(0).bytes();
+    const Lines first_lines{"Number Of Routines     : 2", "Procedure Name         : FIRST",
+                            "Number Parameters      : 1", "Parameter Type         : STRING"};
+    auto with = [](Lines lines, std::initializer_list<std::string> more) {
+        lines.insert(lines.end(), more);
+        return lines;
+    };
+    const std::vector<FailureCase> cases{
+        {"nine bytes", std::string("BIO\0\0\0\0\0\x01", 9), {}, "Could Not Read NAME.BIN", {"OLD"}},
+        {"empty file", "", {}, "Could Not Read NAME.BIN", {"OLD"}},
+        {"lower-case signature",
+         XpkBuilder(0, "bio").bytes(),
+         {},
+         "Invalid XPK Signature: NAME.BIN is not a XPK",
+         {"OLD"}},
+        {"other signature",
+         XpkBuilder(1, "BIN").Routine("X", 0, 0).bytes(),
+         {},
+         "Invalid XPK Signature: NAME.BIN is not a XPK",
+         {"OLD"}},
+        {"second descriptor missing",
+         first,
+         first_lines,
+         "Could Not Read Routine Descriptor in NAME.BIN",
+         {"FIRST"}},
+        {"descriptor cut short",
+         first + std::string(16, 'A'),
+         first_lines,
+         "Could Not Read Routine Descriptor in NAME.BIN",
+         {"FIRST"}},
+        {"65 parameters",
+         XpkBuilder(2)
+             .Routine("FIRST", 0, 1)
+             .Parameter(0)
+             .Routine("BIG", 1, 65)
+             .Parameter(0)
+             .bytes(),
+         with(first_lines, {"Procedure Name         : BIG", "Number Parameters      : 65"}),
+         "Too Many Parameter In Procedure Definition BIG",
+         {"FIRST"}},
+        {"parameter cut short",
+         first + XpkBuilder(0).Routine("SECOND", 0, 2).Parameter(1).bytes().substr(10) + "\x02\x01",
+         with(first_lines, {"Procedure Name         : SECOND", "Number Parameters      : 2",
+                            "Parameter Type         : SHORT"}),
+         "Could Not Read Parameter Descriptor in NAME.BIN",
+         {"FIRST"}},
+        {"control character in a name",
+         first + XpkBuilder(0).Routine("BAD\nLINE", 0, 0).bytes().substr(10),
+         first_lines,
+         "Invalid Routine Name In NAME.BIN",
+         {"FIRST"}},
+        {"delete in a name",
+         XpkBuilder(1).Routine("DEL\x7f", 0, 0).bytes(),
+         {"Number Of Routines     : 1"},
+         "Invalid Routine Name In NAME.BIN",
+         {}},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ReaderRun run = Read(c.bytes);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.lines, c.lines);
+        EXPECT_EQ(run.messages, Lines{c.message});
+        EXPECT_EQ(run.stored, c.stored);
+    }
+}
+
+TEST(BinaryReader, MessagesAreCutToTheBuffer) {
+    RecordingChannel user;
+    ConversionEngine engine(user);
+    auto& state = engine.state();
+    const std::string long_name(200, 'N');
+    ConversionEngine::State::StoreName(state.BinaryFileName, long_name);
+    EXPECT_EQ(std::string(state.BinaryFileName), std::string(64, 'N'));
+    const std::size_t length = state.Format(
+        "%s%s%s%s%s%s%s%s%s", state.BinaryFileName, state.BinaryFileName, state.BinaryFileName,
+        state.BinaryFileName, state.BinaryFileName, state.BinaryFileName, state.BinaryFileName,
+        state.BinaryFileName, state.BinaryFileName);
+    EXPECT_EQ(length, 511u);
+    EXPECT_EQ(state.MessageText[511], '\0');
+}
+
+}  // namespace
+}  // namespace engine

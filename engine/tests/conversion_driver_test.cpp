@@ -1,0 +1,293 @@
+// The whole generation through GenerateInterfaceSource, on real files in a
+// temporary directory that is the current directory while a test runs.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/conversion.hpp"
+#include "engine/engine_state.hpp"
+#include "engine/tests/test_support.hpp"
+
+namespace engine {
+namespace {
+
+using testing::ReadFile;
+using testing::RecordingChannel;
+using testing::TempDir;
+using testing::WriteFile;
+using testing::XpkBuilder;
+using Lines = std::vector<std::string>;
+
+const std::string kClockBinary = XpkBuilder(3)
+                                     .Routine("SETALARM", 0, 2)
+                                     .Parameter(1)
+                                     .Parameter(0)
+                                     .Routine("DAYNUM", 1, 1)
+                                     .Parameter(0)
+                                     .Routine("TICKS", 1, 0)
+                                     .bytes();
+const std::string kClockPrototypes =
+    "! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n    FUNC(TICKS),REAL\r\n";
+const std::string kOldModule = "old module\r\n";
+
+// The worked example's module for other typed names of the binary and the
+// module.
+std::string ClockModule(const std::string& binary_name, const std::string& module_base,
+                        const std::string& init_name = "INIT_clock") {
+    std::string module = ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn");
+    auto replace = [&module](const std::string& from, const std::string& to) {
+        const std::size_t at = module.find(from);
+        if (at != std::string::npos)
+            module.replace(at, from.size(), to);
+    };
+    replace("c:\\libs\\clock.bin", binary_name);
+    replace("MODULE('CLOCKLNK')", "MODULE('" + module_base + "')");
+    replace("INIT_clock\t", init_name + "\t");
+    return module;
+}
+
+class DriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::getcwd(previous_dir_, sizeof previous_dir_), previous_dir_);
+        ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+        WriteFile("clock.bin", kClockBinary);
+        WriteFile("clock.cpy", kClockPrototypes);
+    }
+    void TearDown() override { ASSERT_EQ(::chdir(previous_dir_), 0); }
+
+    void Generate(std::string_view binary, std::string_view prototype, std::string_view source,
+                  std::uint8_t swap = 1) {
+        engine_.GenerateInterfaceSource({binary, prototype, source, swap});
+    }
+
+    // Every name in the directory: a temporary file left behind shows here.
+    Lines Names(const std::string& sub = "") const {
+        Lines names;
+        for (const auto& e : std::filesystem::directory_iterator(sub.empty() ? "." : sub)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir_;
+    char previous_dir_[4096];
+    RecordingChannel user_;
+    ConversionEngine engine_{user_};
+};
+
+const Lines kClockLines{
+    "Number Of Routines     : 3",      "Procedure Name         : SETALARM",
+    "Number Parameters      : 2",      "Parameter Type         : SHORT",
+    "Parameter Type         : STRING", "Procedure Name         : DAYNUM",
+    "Number Parameters      : 1",      "Parameter Type         : STRING",
+    "Procedure Name         : TICKS",  "Number Parameters      : 0",
+};
+
+TEST_F(DriverTest, WritesTheModule) {
+    std::filesystem::create_directory("libs");
+    std::filesystem::create_directory("APP");
+    std::filesystem::rename("clock.bin", "libs/clock.bin");
+    Generate("c:libs\\clock.bin", "clock.cpy", "C:APP\\CLOCKLNK.QRN");
+
+    EXPECT_EQ(user_.lines, kClockLines);
+    EXPECT_TRUE(user_.messages.empty());
+    const std::string expected = ClockModule("c:libs\\clock.bin", "CLOCKLNK");
+    EXPECT_TRUE(ReadFile("APP/CLOCKLNK.QRN") == expected) << ReadFile("APP/CLOCKLNK.QRN");
+    EXPECT_EQ(Names("APP"), Lines{"CLOCKLNK.QRN"});
+}
+
+TEST_F(DriverTest, OpenFailures) {
+    struct Case {
+        const char* binary;
+        const char* prototype;
+        const char* source;
+        const char* message;
+    };
+    std::filesystem::create_directory("adir");
+    const std::vector<Case> cases{
+        {"missing.bin", "clock.cpy", "out.qrn", "Could Not Open missing.bin For Reading"},
+        {"", "clock.cpy", "out.qrn", "Could Not Open  For Reading"},
+        {"clock.bin", "missing.cpy", "out.qrn", "Could Not Open missing.cpy For Reading"},
+        {"clock.bin", "clock.cpy", "nodir\\out.qrn", "Could Not Open nodir\\out.qrn For Writing"},
+        {"clock.bin", "clock.cpy", "", "Could Not Open  For Writing"},
+        {"clock.bin", "clock.cpy", "adir", "Could Not Open adir For Writing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        user_.messages.clear();
+        Generate(c.binary, c.prototype, c.source);
+        EXPECT_EQ(user_.messages, Lines{c.message});
+        EXPECT_TRUE(user_.lines.empty());
+        EXPECT_EQ(Names(), (Lines{"adir", "clock.bin", "clock.cpy"}));
+        EXPECT_TRUE(Names("adir").empty());
+    }
+}
+
+TEST_F(DriverTest, FailedPhasesLeaveTheOldModule) {
+    struct Case {
+        const char* label;
+        std::string binary;
+        std::string prototype;
+        Lines messages;
+    };
+    const std::vector<Case> cases{
+        {"bad signature",
+         XpkBuilder(0, "ZIP").bytes(),
+         kClockPrototypes,
+         {"Invalid XPK Signature: bad.bin is not a XPK"}},
+        {"short table",
+         XpkBuilder(2).Routine("ONE", 0, 0).bytes(),
+         kClockPrototypes,
+         {"Could Not Read Routine Descriptor in bad.bin"}},
+        {"undeclared function",
+         kClockBinary,
+         "FUNC(DAYNUM),LONG\r\n",
+         {"bad.cpy Does Not Declare Function TICKS"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile("bad.bin", c.binary);
+        WriteFile("bad.cpy", c.prototype);
+        WriteFile("out.qrn", kOldModule);
+        ::chmod("out.qrn", 0640);
+        user_.messages.clear();
+        Generate("bad.bin", "bad.cpy", "OUT.QRN");
+        EXPECT_EQ(user_.messages, c.messages);
+        EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+
+        // Without an old module none is created.
+        std::filesystem::remove("out.qrn");
+        user_.messages.clear();
+        Generate("bad.bin", "bad.cpy", "out.qrn");
+        EXPECT_EQ(user_.messages, c.messages);
+        EXPECT_EQ(Names(), (Lines{"bad.bin", "bad.cpy", "clock.bin", "clock.cpy"}));
+    }
+}
+
+TEST_F(DriverTest, HaltDuringAGenerationLeavesNoTrace) {
+    WriteFile("out.qrn", kOldModule);
+    WriteFile("short.bin", XpkBuilder(2).Routine("ONE", 1, 0).bytes());
+    user_.halt = true;
+    EXPECT_THROW(Generate("short.bin", "clock.cpy", "out.qrn"), platform::ProgramExit);
+    EXPECT_EQ(user_.lines.size(), 3u);
+    EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+    EXPECT_THROW(Generate("clock.bin", "none.cpy", "out.qrn"), platform::ProgramExit);
+    EXPECT_THROW(Generate("clock.bin", "short.bin", "new.qrn"), platform::ProgramExit);
+    EXPECT_EQ(user_.messages.back(), "short.bin Does Not Declare Function DAYNUM");
+    EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn", "short.bin"}));
+
+    // A progress line that ends the program is as safe as the halt window.
+    class ThrowingChannel final : public UserChannel {
+      public:
+        void AddProgressLine(const char*, std::size_t) override { throw platform::ProgramExit{3}; }
+        void ShowHaltWindow(const char*, std::size_t) override {}
+    } thrower;
+    ConversionEngine other(thrower);
+    EXPECT_THROW(other.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1}),
+                 platform::ProgramExit);
+    EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn", "short.bin"}));
+}
+
+TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
+    WriteFile("out.qrn", kOldModule);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The module is 865 bytes; the limit lets only part of it be written.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200, 200};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(10);
+        RecordingChannel user;
+        ConversionEngine engine(user);
+        engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1});
+        if (user.messages != Lines{"Could Not Write out.qrn"})
+            ::_exit(11);
+        if (user.lines.size() != kClockLines.size())
+            ::_exit(12);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
+}
+
+TEST_F(DriverTest, ShorterNamesTheSecondTime) {
+    const std::string long_bin = "a_rather_long_binary_name_for_the_clock_module.bin";
+    const std::string long_cpy = "a_rather_long_prototype_file_name_for_clocks.cpy";
+    const std::string long_qrn = "a_rather_long_interface_source_module_name.qrn";
+    std::filesystem::copy_file("clock.bin", long_bin);
+    std::filesystem::copy_file("clock.cpy", long_cpy);
+    Generate(long_bin, long_cpy, long_qrn);
+    ASSERT_TRUE(user_.messages.empty());
+    EXPECT_NE(ReadFile(long_qrn).find("BININIT(1,'" + long_bin + "')"), std::string::npos);
+
+    Generate("clock.bin", "clock.cpy", "c.qrn", 0);
+    ASSERT_TRUE(user_.messages.empty());
+    const std::string module = ReadFile("c.qrn");
+    EXPECT_NE(module.find("\tMODULE('C')\r\n"), std::string::npos);
+    EXPECT_NE(
+        module.find("\r\nINIT_clock\tPROCEDURE\r\n\tCODE\r\n\tBINID = BININIT(0,'clock.bin')\r\n"),
+        std::string::npos);
+    EXPECT_EQ(user_.lines.size(), 2 * kClockLines.size());
+
+    // A typed name of more than 64 characters is held as its first 64.
+    const std::string too_long(70, 'z');
+    Generate(too_long, "clock.cpy", "c.qrn");
+    EXPECT_EQ(user_.messages, Lines{"Could Not Open " + too_long.substr(0, 64) + " For Reading"});
+}
+
+TEST_F(DriverTest, ApostrophesAreDoubledInLiterals) {
+    std::filesystem::copy_file("clock.bin", "it's.bin");
+    Generate("it's.bin", "clock.cpy", "o'k.qrn");
+    ASSERT_TRUE(user_.messages.empty());
+    const std::string module = ReadFile("o'k.qrn");
+    EXPECT_NE(module.find("\tMODULE('O''K')\r\n"), std::string::npos);
+    EXPECT_NE(module.find("\tBINID = BININIT(1,'it''s.bin')\r\n"), std::string::npos);
+}
+
+TEST_F(DriverTest, NamesAreLookedUpWithoutCase) {
+    WriteFile("out.qrn", kOldModule);
+    ::chmod("out.qrn", 0604);
+    Generate("CLOCK.BIN", "Clock.Cpy", "OUT.QRN");
+    EXPECT_TRUE(user_.messages.empty());
+    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
+    EXPECT_TRUE(ReadFile("out.qrn") == ClockModule("CLOCK.BIN", "OUT", "INIT_CLOCK"));
+    struct stat st;
+    ASSERT_EQ(::stat("out.qrn", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    // A new module gets the name as typed and the permissions fopen gives.
+    const mode_t old_mask = ::umask(027);
+    Generate("clock.bin", "clock.cpy", "New.QRN");
+    ::umask(old_mask);
+    ASSERT_EQ(::stat("New.QRN", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(DriverTest, ALinkedModuleIsReplacedBehindTheLink) {
+    WriteFile("real.qrn", kOldModule);
+    std::filesystem::create_symlink("real.qrn", "link.qrn");
+    Generate("clock.bin", "clock.cpy", "link.qrn");
+    EXPECT_TRUE(user_.messages.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink("link.qrn"));
+    EXPECT_TRUE(ReadFile("real.qrn") == ClockModule("clock.bin", "LINK"));
+}
+
+}  // namespace
+}  // namespace engine

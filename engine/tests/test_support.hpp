@@ -1,0 +1,136 @@
+#pragma once
+// Helpers of the engine's tests: a recording user channel, temporary
+// directories, and XPK binaries built byte by byte.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/conversion.hpp"
+#include "engine/input_file.hpp"
+#include "platform/core/program_exit.hpp"
+
+namespace engine::testing {
+
+// Records what the engine shows; can end the program from the halt window
+// the way the Halt button does.
+class RecordingChannel final : public UserChannel {
+  public:
+    void AddProgressLine(const char* text, std::size_t length) override {
+        lines.emplace_back(text, length);
+    }
+    void ShowHaltWindow(const char* text, std::size_t length) override {
+        messages.emplace_back(text, length);
+        if (halt)
+            throw platform::ProgramExit{0};
+    }
+
+    std::vector<std::string> lines;
+    std::vector<std::string> messages;
+    bool halt = false;
+};
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the test ends.
+class TempDir {
+  public:
+    TempDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/xpk-engine-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    // The names in the directory, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+  private:
+    std::string path_;
+};
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An unnamed file holding the bytes, positioned at its start.
+inline InputFile MemoryFile(const std::string& bytes) {
+    InputFile file(std::tmpfile());
+    if (!file)
+        std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+    std::rewind(file.get());
+    return file;
+}
+
+// An XPK binary, built byte by byte.
+class XpkBuilder {
+  public:
+    explicit XpkBuilder(int routine_count, const std::string& signature = "BIO") {
+        bytes_ = signature.substr(0, 3);
+        bytes_.resize(9, 'x');
+        bytes_ += static_cast<char>(routine_count);
+    }
+
+    // A routine descriptor; its name is padded with NULs to 13 bytes (a name
+    // of 13 characters leaves none).
+    XpkBuilder& Routine(const std::string& name, std::uint8_t function_flag, int parameter_count) {
+        std::string field = name.substr(0, 13);
+        field.resize(13, '\0');
+        bytes_ += field;
+        bytes_ += "\x7e\x7f";
+        bytes_ += static_cast<char>(function_flag);
+        bytes_ += static_cast<char>(static_cast<std::int8_t>(parameter_count));
+        return *this;
+    }
+
+    XpkBuilder& Parameter(std::uint8_t type_byte) {
+        bytes_ += static_cast<char>(type_byte);
+        bytes_ += "\x11\x22\x33\x44\x55\x66";
+        return *this;
+    }
+
+    XpkBuilder& Raw(const std::string& bytes) {
+        bytes_ += bytes;
+        return *this;
+    }
+
+    const std::string& bytes() const { return bytes_; }
+
+  private:
+    std::string bytes_;
+};
+
+}  // namespace engine::testing
