@@ -223,13 +223,17 @@ void Window::Impl::drawList(const ListBox& l, FieldState& s) {
                 attr = l.highlightAttr;
             }
         }
-        for (std::size_t i = 0; i < cols; ++i) {
-            const int c = absCol(l.col) + static_cast<int>(i);
-            if (c < 1 || c > kScreenCols) {
-                continue;
-            }
-            const char ch = i < text.size() ? text[i] : ' ';
-            screen().at(row, c) = Cell{static_cast<std::uint8_t>(ch), attr};
+        // The row's visible columns, written in one pass.
+        const int first = std::max(absCol(l.col), 1);
+        const int last = std::min(absCol(l.col) + static_cast<int>(cols) - 1, kScreenCols);
+        if (first > last) {
+            continue;
+        }
+        Cell* cell = &screen().at(row, first);
+        for (int c = first; c <= last; ++c, ++cell) {
+            const std::size_t i = static_cast<std::size_t>(c - absCol(l.col));
+            cell->ch = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
+            cell->attr = attr;
         }
     }
 }

@@ -1,0 +1,84 @@
+// The list box at 10 and at 100,000 records: appending a progress line and
+// scrolling by one must cost the same whatever the length.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/screen/console.hpp"
+#include "platform/screen/headless_terminal.hpp"
+#include "platform/screen/window.hpp"
+
+namespace {
+
+using namespace platform;
+
+// A list like the main form's progress list: 7 rows by 67 columns of
+// 255-byte lines.
+struct ListForm {
+    HeadlessTerminal term;
+    Console console{term};
+    std::vector<std::string> records;
+    Window window;
+
+    explicit ListForm(std::size_t n)
+        : records(n, std::string(255, 'p')),
+          window(console, WindowDef{4,
+                                    5,
+                                    20,
+                                    71,
+                                    {Paint{1, 1, 20, 71, ' ', 0x70}},
+                                    {},
+                                    {ListBox{8, 3, 7, 67, &records, 0x70, 0x1F},
+                                     Button{16, 22, " Go ", 0x70, 0x1F}}}) {
+        window.moveTo(1);
+        window.highlight(1, n - 1);
+    }
+};
+
+void AppendAndShow(benchmark::State& state) {
+    ListForm f(static_cast<std::size_t>(state.range(0)));
+    f.records.reserve(f.records.size() + 1);
+    const std::string line(255, 'n');
+    for (auto _ : state) {
+        f.records.push_back(line);
+        f.window.highlight(1, f.records.size() - 1);
+        f.window.redisplayField(1);
+        f.console.presentPaced();
+        f.records.pop_back();  // keeps the length, and the capacity, as set
+    }
+    benchmark::DoNotOptimize(f.term.shown.at(14, 10));
+}
+
+void ScrollByOne(benchmark::State& state) {
+    ListForm f(static_cast<std::size_t>(state.range(0)));
+    const std::size_t last = f.records.size() - 1;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        f.window.highlight(1, last - (i++ & 1));
+        f.window.redisplayField(1);
+        f.console.presentPaced();
+    }
+    benchmark::DoNotOptimize(f.term.shown.at(14, 10));
+}
+
+// Up or Down and then Enter through the event loop: two keys, one completion,
+// each shown to the terminal.
+void KeyScrollThroughRun(benchmark::State& state) {
+    ListForm f(static_cast<std::size_t>(state.range(0)));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        f.term.push(Event::Press((i++ & 1) ? Key::Down : Key::Up));
+        f.term.push(Event::Press(Key::Enter));
+        benchmark::DoNotOptimize(f.window.run());
+    }
+}
+
+BENCHMARK(AppendAndShow)->Arg(10)->Arg(100000);
+BENCHMARK(ScrollByOne)->Arg(10)->Arg(100000);
+BENCHMARK(KeyScrollThroughRun)->Arg(10)->Arg(100000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
