@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,8 @@ void DefineExtraKeys() {
         define_key(k.seq, k.code);
 }
 
+constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
+
 class CursesTerminal final : public Terminal {
   public:
     CursesTerminal();
@@ -116,6 +119,11 @@ class CursesTerminal final : public Terminal {
     Screen drawn_;          // the cells as they stand in the curses window
     bool drawnValid_ = false;
     int errors_ = 0;  // reads that failed in a row
+    struct Click {
+        int row, col;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::optional<Click> lastClick_;  // the last single click, for double clicks
 };
 
 CursesTerminal::CursesTerminal() {
@@ -148,8 +156,11 @@ CursesTerminal::CursesTerminal() {
     intrflush(stdscr, FALSE);
     meta(stdscr, TRUE);
     DefineExtraKeys();
-    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED,
-              nullptr);
+    // Presses as they come: curses's own click resolution would hold every
+    // click back for the double-click interval and merge clicks on different
+    // cells into double and triple clicks. Double clicks are told here.
+    mouseinterval(0);
+    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
 
     ColourMode mode = ColourMode::Mono;
     if (has_colors() && start_color() == OK) {
@@ -269,10 +280,18 @@ std::optional<Event> CursesTerminal::mouseEvent() {
     if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols)
         return std::nullopt;
     MouseAction action;
-    if (m.bstate & BUTTON1_DOUBLE_CLICKED) {
-        action = MouseAction::DoubleClick;
-    } else if (m.bstate & BUTTON1_CLICKED) {
-        action = MouseAction::Click;
+    if (m.bstate & BUTTON1_PRESSED) {
+        // A second press on the same cell soon after the first is a double
+        // click; a third starts over.
+        const auto now = std::chrono::steady_clock::now();
+        const bool second = lastClick_ && lastClick_->row == row && lastClick_->col == col &&
+                            now - lastClick_->at <= kDoubleClickTime;
+        action = second ? MouseAction::DoubleClick : MouseAction::Click;
+        if (second) {
+            lastClick_.reset();
+        } else {
+            lastClick_ = Click{row, col, now};
+        }
     } else if (m.bstate & BUTTON4_PRESSED) {
         action = MouseAction::WheelUp;
     } else if (m.bstate & BUTTON5_PRESSED) {

@@ -1,13 +1,21 @@
 // A small program of the window service on the real terminal: a coloured
-// background, a window with one field of each kind and a status line that
-// reports every completion of the event loop. An optional argument N fills
-// the list with N records.
+// background with a strip of every glyph, a window with one field of each
+// kind and a status line that reports every completion of the event loop.
+//
+//   xpk_window_demo [N] [--temp-file PATH]
+//
+// N fills the list with N records (20 without it). --temp-file creates PATH
+// and registers it for removal at exit, as a program does with a file that
+// must not outlive it; the demo removes it when it ends normally.
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/exit_cleanup.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/screen/console.hpp"
 #include "platform/screen/halt_window.hpp"
@@ -28,6 +36,7 @@ constexpr Attr kEntry = 0x1F;     // white on blue
 constexpr Attr kFocus = 0x1E;     // yellow on blue
 constexpr Attr kHighlight = 0x1F;
 
+constexpr int kGlyphRow = 23;  // and 24
 constexpr int kStatusRow = 25;
 
 enum DemoField { kName = 1, kCheck = 2, kList = 3, kHaltButton = 4, kQuitButton = 5 };
@@ -43,6 +52,14 @@ void PaintBackground(platform::Screen& screen) {
     screen.put(1, 31, "Window service demo", kBand);
     screen.put(2, 22, "Tab moves, Enter completes, F1 beeps", kBand);
     screen.fill(3, 1, 3, 80, 0xDB, kBlocks);
+    // Every glyph but 0xFF: control bytes, then the rest in code order.
+    std::string glyphs;
+    for (int b = 0x00; b < 0x20; ++b)
+        glyphs += static_cast<char>(b);
+    for (int b = 0x7F; b < 0xFF; ++b)
+        glyphs += static_cast<char>(b);
+    screen.put(kGlyphRow, 1, std::string_view(glyphs).substr(0, 80), kBackdrop);
+    screen.put(kGlyphRow + 1, 1, std::string_view(glyphs).substr(80), kBackdrop);
     screen.fill(kStatusRow, 1, kStatusRow, 80, ' ', kBand);
     screen.put(kStatusRow, 1, "ready", kBand);
 }
@@ -101,16 +118,44 @@ int RunDemo(platform::Console& console, std::size_t recordCount) {
 
 }  // namespace
 
+// The file of --temp-file: created and registered for removal at exit.
+class TempFile {
+  public:
+    explicit TempFile(std::string path) : path_(std::move(path)) {
+        if (path_.empty())
+            return;
+        std::ofstream(path_) << "in use\n";
+        platform::RegisterExitCleanup(path_.c_str());
+    }
+    ~TempFile() {
+        if (path_.empty())
+            return;
+        platform::UnregisterExitCleanup(path_.c_str());
+        std::remove(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+  private:
+    std::string path_;
+};
+
 int main(int argc, char** argv) {
     std::size_t recordCount = 20;
-    if (argc > 1) {
+    std::string tempPath;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
         char* end = nullptr;
-        recordCount = std::strtoul(argv[1], &end, 10);
-        if (*argv[1] == '\0' || *end != '\0' || argc > 2) {
-            std::fprintf(stderr, "usage: xpk_window_demo [number of list records]\n");
+        if (arg == "--temp-file" && k + 1 < argc) {
+            tempPath = argv[++k];
+        } else if (!arg.empty() && (recordCount = std::strtoul(argv[k], &end, 10), *end == '\0')) {
+            continue;
+        } else {
+            std::fprintf(stderr, "usage: xpk_window_demo [N] [--temp-file PATH]\n");
             return 2;
         }
     }
+    const TempFile temp(tempPath);
     try {
         const auto terminal = platform::OpenCursesTerminal();
         platform::Console console(*terminal);

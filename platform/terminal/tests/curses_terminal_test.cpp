@@ -1,0 +1,496 @@
+// The demo program of the window service in a pseudo-terminal: what reaches
+// the terminal (glyphs, colours, placement), how keys move through and
+// complete its fields, resizing, and how the program gives the terminal back
+// when it ends.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/cp437.hpp"
+#include "tests/harness/terminal_session.hpp"
+
+namespace {
+
+using harness::SessionOptions;
+using harness::TerminalSession;
+namespace keys = harness::keys;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kDemo = XPK_WINDOW_DEMO;
+
+// xterm palette indices.
+constexpr int kBlue = 4, kCyan = 6, kLightGrey = 7, kDarkGrey = 8, kYellow = 11;
+
+// Where the demo's screen stands in the terminal: rows and columns of the
+// 80x25 screen are shifted by the offsets.
+struct Place {
+    int top = 0, left = 0;
+    int r(int row) const { return row + top; }
+    int c(int col) const { return col + left; }
+};
+
+bool WaitReady(TerminalSession& t, Place p = {}) {
+    return t.waitForText(p.r(1), p.c(31), "Window service demo") &&
+           t.waitForText(p.r(25), p.c(1), "ready ");
+}
+
+// The demo's status line, written after every completion; the trailing
+// blank makes the match exact.
+bool WaitStatus(TerminalSession& t, const std::string& status, Place p = {}) {
+    return t.waitForText(p.r(25), p.c(1), status + " ");
+}
+
+std::string Glyph(std::uint8_t byte) {
+    std::string out;
+    platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+    return out;
+}
+
+// The code point of one UTF-8 character; 0 for anything else.
+char32_t CodePoint(const std::string& utf8) {
+    const auto bytes = platform::Utf8ToCp437(utf8);
+    if (!bytes || bytes->size() != 1) {
+        // Not a code page 437 glyph: decode by hand (3-byte forms only).
+        if (utf8.size() != 3)
+            return 0;
+        return (char32_t(utf8[0] & 0x0F) << 12) | (char32_t(utf8[1] & 0x3F) << 6) |
+               char32_t(utf8[2] & 0x3F);
+    }
+    const auto b = static_cast<std::uint8_t>((*bytes)[0]);
+    return b < 0x80 ? b : platform::Cp437ToUnicode(b);
+}
+
+SessionOptions WithEnv(std::vector<std::string> env, std::vector<std::string> args = {}) {
+    SessionOptions o;
+    o.extraEnv = std::move(env);
+    o.args = std::move(args);
+    return o;
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "xpk-terminal-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+TEST(CursesTerminal, CellsReachTheTerminalAsTheirGlyphsAndColours) {
+    TerminalSession t(kDemo);
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+
+    // The blue band with light grey text, the cyan backdrop.
+    EXPECT_EQ(t.cell(1, 1).bg, kBlue);
+    EXPECT_EQ(t.cell(2, 80).bg, kBlue);
+    EXPECT_EQ(t.cell(1, 31).fg, kLightGrey);
+    EXPECT_EQ(t.cell(12, 5).bg, kCyan);
+    // A row of 0xDB, yellow (bright brown) on black: full blocks in a bright
+    // palette colour.
+    for (int col : {1, 40, 80}) {
+        EXPECT_EQ(t.cell(3, col).text, "█") << "column " << col;
+        EXPECT_EQ(t.cell(3, col).fg, kYellow) << "column " << col;
+    }
+    // The window's frame (full and lower half blocks, blue on light grey),
+    // the ticked check box and the double rule in dark grey.
+    EXPECT_EQ(t.cell(5, 11).text, "█");
+    EXPECT_EQ(t.cell(5, 11).fg, kBlue);
+    EXPECT_EQ(t.cell(22, 30).text, "▄");
+    EXPECT_EQ(t.text(7, 13, 11), "[√] Tick me");
+    EXPECT_EQ(t.cell(17, 20).text, "═");
+    EXPECT_EQ(t.cell(17, 20).fg, kDarkGrey);
+    EXPECT_EQ(t.cell(17, 20).bg, kLightGrey);
+    // The cursor stands in the entry field.
+    EXPECT_TRUE(t.cursorVisible());
+    EXPECT_EQ(t.cursorRow(), 6);
+    EXPECT_EQ(t.cursorCol(), 20);
+
+    // Every glyph, control bytes included, arrives as its picture and in its
+    // own cell: a byte sent raw would move the cursor or start a sequence.
+    int index = 0;
+    auto expectGlyph = [&](std::uint8_t byte) {
+        const int row = 23 + index / 80, col = 1 + index % 80;
+        EXPECT_EQ(t.cell(row, col).text, Glyph(byte)) << "byte " << int(byte);
+        ++index;
+    };
+    for (int b = 0x00; b < 0x20; ++b)
+        expectGlyph(static_cast<std::uint8_t>(b));
+    for (int b = 0x7F; b < 0xFF; ++b)
+        expectGlyph(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(t.cell(23, 28).text, "←");  // 0x1B
+    EXPECT_EQ(t.cell(24, 77).text, "√");  // 0xFB
+}
+
+TEST(CursesTerminal, EightColourTerminalShowsBrightForegroundsBold) {
+    TerminalSession t(kDemo, WithEnv({"TERM=xterm"}));
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    const auto block = t.cell(3, 10);
+    EXPECT_EQ(block.text, "█");
+    EXPECT_EQ(block.fg, 3);  // yellow without its bright bit
+    EXPECT_TRUE(block.bold);
+    EXPECT_FALSE(t.cell(1, 31).bold);  // light grey is not bright
+    EXPECT_EQ(t.cell(1, 1).bg, kBlue);
+}
+
+TEST(CursesTerminal, WithoutUtf8LocaleLinesUseLineDrawingAndTheRestAscii) {
+    TerminalSession t(kDemo, WithEnv({"LANG=C", "LC_ALL=C"}));
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    EXPECT_EQ(t.cell(17, 20).text, "─");  // 0xCD through the line-drawing set
+    EXPECT_EQ(t.text(7, 13, 4), "[x] ");
+    EXPECT_EQ(t.cell(23, 1).text, " ");   // 0x00
+    EXPECT_EQ(t.cell(23, 28).text, "<");  // 0x1B, an arrow
+    // Nothing else but ASCII and the line-drawing set's glyphs anywhere.
+    for (int row = 1; row <= 25; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+            const std::string text = t.cell(row, col).text;
+            ASSERT_FALSE(text.empty());
+            const char32_t ch = CodePoint(text);
+            const bool ascii = ch >= 0x20 && ch < 0x7F;
+            // DEC special graphics: lines, blocks, arrows and ◆ ° ± · ≤ ≥ π ≠ £.
+            const bool drawing = (ch >= 0x2190 && ch <= 0x25FF) || ch == U'⩽' || ch == U'⩾' ||
+                                 ch == U'°' || ch == U'±' || ch == U'·' || ch == U'£' || ch == U'π';
+            EXPECT_TRUE(ascii || drawing) << "row " << row << " col " << col << ": " << text;
+        }
+    }
+}
+
+TEST(CursesTerminal, KeysMoveAndCompleteFields) {
+    TerminalSession t(kDemo);
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+
+    // Entry field: typing, then Enter leaves it for the check box.
+    t.send("ab");
+    t.send(keys::Enter);
+    ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [ab] list 0")) << t.screenDump();
+    // Space toggles the check box; the cursor stays.
+    t.send(keys::Space);
+    ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 0 entry [ab] list 0")) << t.screenDump();
+    EXPECT_EQ(t.text(7, 13, 4), "[ ] ");
+    // Up goes back to the entry field without a completion; Shift-Tab there
+    // leaves it and wraps to the last field.
+    t.send(keys::Up);
+    ASSERT_TRUE(t.waitFor([](const TerminalSession& s) { return s.cursorRow() == 6; }))
+        << t.screenDump();
+    t.send(keys::BackTab);
+    ASSERT_TRUE(WaitStatus(t, "completed 1 current 5 check 0 entry [ab] list 0")) << t.screenDump();
+    // Tab on the last button wraps to the entry field, Tab leaves it, Tab
+    // passes the check box; in the list Down twice and Up move the highlight
+    // and Enter accepts it with the cursor staying.
+    t.send(keys::Tab);
+    t.send(keys::Tab);
+    ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 0 entry [ab] list 0")) << t.screenDump();
+    t.send(keys::Tab);
+    t.send(keys::Down);
+    t.send(keys::Down);
+    t.send(keys::Up);
+    t.send(keys::Enter);
+    ASSERT_TRUE(WaitStatus(t, "completed 3 current 3 check 0 entry [ab] list 1")) << t.screenDump();
+    EXPECT_EQ(t.cell(11, 13).bg, kBlue);  // "Record 2" highlighted
+    EXPECT_EQ(t.text(11, 13, 8), "Record 2");
+    // Tab leaves the list for the first button.
+    t.send(keys::Tab);
+    ASSERT_TRUE(WaitStatus(t, "completed 3 current 4 check 0 entry [ab] list 1")) << t.screenDump();
+    // Down on a button only moves; Space presses " Quit ", which ends the
+    // demo (" Halt Window " would open the halt window instead).
+    t.send(keys::Down);
+    t.send(keys::Space);
+    EXPECT_EQ(t.waitExit(), 0) << t.screenDump();
+}
+
+TEST(CursesTerminal, F1BeepsAndEscapeDoesNothing) {
+    TerminalSession t(kDemo);
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    t.resetByteCount();
+    t.send(keys::F1);
+    ASSERT_TRUE(t.waitFor([](const TerminalSession& s) { return s.bytesReceived() > 0; }))
+        << "F1 sent nothing";
+    t.send("\x1b");
+    t.send("z");
+    t.send(keys::Tab);
+    ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [z] list 0")) << t.screenDump();
+}
+
+TEST(CursesTerminal, MouseClicksActOnTheFieldsOfACentredScreen) {
+    SessionOptions o;
+    o.rows = 30;
+    o.cols = 100;
+    TerminalSession t(kDemo, o);
+    const Place p{2, 10};
+    ASSERT_TRUE(WaitReady(t, p)) << t.screenDump();
+    // The screen stands centred: its corners are at (3, 11) and (27, 90),
+    // with the terminal's own blank border around them.
+    EXPECT_EQ(t.cell(p.r(1), p.c(1)).bg, kBlue);
+    EXPECT_EQ(t.cell(p.r(25), p.c(80)).bg, kBlue);
+    EXPECT_EQ(t.cell(p.r(3), p.c(1)).text, "█");
+    EXPECT_EQ(t.cell(p.r(3), p.c(80)).text, "█");
+    for (const auto& [row, col] : {std::pair{2, 11}, {3, 10}, {27, 91}, {28, 90}, {1, 1}}) {
+        EXPECT_EQ(t.cell(row, col).text, " ") << row << "," << col;
+        EXPECT_NE(t.cell(row, col).bg, kBlue) << row << "," << col;
+    }
+    EXPECT_EQ(t.cursorRow(), p.r(6));
+    EXPECT_EQ(t.cursorCol(), p.c(20));
+
+    // A click on the check box toggles it; on a list entry highlights it;
+    // a click outside the screen does nothing.
+    t.send(keys::Tab);
+    ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [] list 0", p))
+        << t.screenDump();
+    t.click(p.r(7), p.c(14));
+    ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 0 entry [] list 0", p))
+        << t.screenDump();
+    t.click(1, 1);
+    t.click(p.r(7), p.c(14));
+    ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 1 entry [] list 0", p))
+        << t.screenDump();
+    t.click(p.r(12), p.c(20));  // the third record
+    t.send(keys::Enter);
+    ASSERT_TRUE(WaitStatus(t, "completed 3 current 3 check 1 entry [] list 2", p))
+        << t.screenDump();
+    t.click(p.r(19), p.c(47));  // " Quit "
+    EXPECT_EQ(t.waitExit(), 0);
+}
+
+TEST(CursesTerminal, SmallTerminalShowsTheRequestUntilEnlarged) {
+    TerminalSession t(kDemo);
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    t.send("kept");
+
+    t.resize(20, 70);
+    ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 70x20)"))
+        << t.screenDump();
+    EXPECT_EQ(t.text(1, 1, 19).find("Window"), std::string::npos);
+    t.resize(24, 80);
+    ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 80x24)"))
+        << t.screenDump();
+
+    // Enlarged beyond 80x25: the screen comes back, centred, as it was.
+    t.resize(27, 84);
+    const Place p{1, 2};
+    ASSERT_TRUE(WaitReady(t, p)) << t.screenDump();
+    EXPECT_FALSE(t.waitForAnywhere("Please enlarge", 0ms));
+    EXPECT_EQ(t.text(p.r(6), p.c(20), 4), "kept");
+    EXPECT_EQ(t.cell(p.r(3), p.c(1)).text, "█");
+    EXPECT_EQ(t.cursorRow(), p.r(6));
+    EXPECT_EQ(t.cursorCol(), p.c(24));
+    // Keys still work.
+    t.send(keys::Tab);
+    ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [kept] list 0", p))
+        << t.screenDump();
+}
+
+TEST(CursesTerminal, HaltWindowContinueReturnsAndHaltEndsWithCodeZero) {
+    TerminalSession t(kDemo);
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    const std::string before = t.rowText(12);
+    for (int k = 0; k < 3; ++k)
+        t.send(keys::Tab);  // entry, check box, list
+    ASSERT_TRUE(WaitStatus(t, "completed 3 current 4 check 1 entry [] list 0")) << t.screenDump();
+    t.send(keys::Enter);
+    ASSERT_TRUE(t.waitForAnywhere("System Status Window")) << t.screenDump();
+    ASSERT_TRUE(t.waitForAnywhere("Application Halted By STOP Command")) << t.screenDump();
+    // Continue (where the cursor starts) gives the screen back.
+    t.send(keys::Enter);
+    ASSERT_TRUE(t.waitFor([&](const TerminalSession& s) { return s.rowText(12) == before; }))
+        << t.screenDump();
+    EXPECT_TRUE(t.running());
+
+    // Again, and this time Halt.
+    t.send(keys::Space);
+    ASSERT_TRUE(t.waitForAnywhere("System Status Window")) << t.screenDump();
+    t.send(keys::Tab);
+    t.send(keys::Enter);
+    EXPECT_EQ(t.waitExit(), 0) << t.screenDump();
+    EXPECT_FALSE(t.altScreen());
+}
+
+// Ways of ending the program from outside, each with the exit status the
+// parent must see.
+struct Ending {
+    const char* name;
+    int signal;      // sent to the program, or 0 for Ctrl-C typed
+    int exitStatus;  // 128 + the signal that ended it
+};
+
+class CursesTerminalEnding : public testing::TestWithParam<Ending> {};
+
+TEST_P(CursesTerminalEnding, GivesTheTerminalBackAndRemovesRegisteredFiles) {
+    const Ending& e = GetParam();
+    const TempDir dir;
+    const fs::path temp = dir.path() / "half-written.tmp";
+    TerminalSession t(kDemo, WithEnv({}, {"--temp-file", temp.string()}));
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    ASSERT_TRUE(t.altScreen());
+    ASSERT_FALSE(t.cursorVisible() && t.cursorRow() == 1 && t.cursorCol() == 1);
+    ASSERT_TRUE(fs::exists(temp));
+
+    if (e.signal == 0) {
+        t.send(keys::CtrlC);
+    } else {
+        ASSERT_EQ(::kill(t.pid(), e.signal), 0);
+    }
+    EXPECT_EQ(t.waitExit(), e.exitStatus);
+    t.pump();
+    EXPECT_FALSE(t.altScreen()) << "still on the alternate screen";
+    EXPECT_TRUE(t.cursorVisible()) << "cursor left hidden";
+    EXPECT_FALSE(fs::exists(temp)) << "registered file left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, CursesTerminalEnding,
+                         testing::Values(Ending{"CtrlC", 0, 128 + SIGINT},
+                                         Ending{"Sigterm", SIGTERM, 128 + SIGTERM},
+                                         Ending{"Sighup", SIGHUP, 128 + SIGHUP}),
+                         [](const testing::TestParamInfo<Ending>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(CursesTerminal, NormalEndLeavesTheTerminalAsItWas) {
+    TerminalSession t(kDemo);
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    t.send(keys::BackTab);  // leave the entry field for " Quit "
+    t.send(keys::Enter);
+    EXPECT_EQ(t.waitExit(), 0);
+    t.pump();
+    EXPECT_FALSE(t.altScreen());
+    EXPECT_TRUE(t.cursorVisible());
+}
+
+// Runs the demo with stdin from /dev/null and stdout and stderr to pipes.
+struct Captured {
+    int status = -1;
+    std::string out, err;
+};
+
+Captured RunWithoutTerminal() {
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        for (int fd : {devnull, outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            close(fd);
+        setsid();  // no controlling terminal either
+        execl(kDemo, kDemo, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Captured c;
+    auto drain = [](int fd, std::string& into) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0)
+            into.append(buf, static_cast<std::size_t>(n));
+        close(fd);
+    };
+    drain(outPipe[0], c.out);
+    drain(errPipe[0], c.err);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return c;
+}
+
+TEST(CursesTerminal, WithoutATerminalSaysSoInOneLineAndExitsOne) {
+    const Captured c = RunWithoutTerminal();
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.out, "");
+    ASSERT_FALSE(c.err.empty());
+    EXPECT_EQ(c.err.back(), '\n');
+    EXPECT_EQ(c.err.find('\n'), c.err.size() - 1) << c.err;
+    EXPECT_EQ(c.err.find('\x1b'), std::string::npos) << c.err;
+    EXPECT_NE(c.err.find("terminal"), std::string::npos) << c.err;
+}
+
+// Waits until the program has written nothing for a while: curses breaks off
+// a redraw when more keys are waiting and finishes it later.
+bool WaitQuiet(TerminalSession& t) {
+    auto lastCount = t.bytesReceived();
+    auto lastChange = std::chrono::steady_clock::now();
+    return t.waitFor([&](const TerminalSession& s) {
+        const auto now = std::chrono::steady_clock::now();
+        if (s.bytesReceived() != lastCount) {
+            lastCount = s.bytesReceived();
+            lastChange = now;
+        }
+        return now - lastChange >= 150ms;
+    });
+}
+
+// The list's six rows (10 to 15, columns 13 to 52) show records first..first+5,
+// the last of them highlighted across the whole row, the cursor on it.
+bool ListShows(const TerminalSession& s, int first) {
+    for (int k = 0; k < 6; ++k) {
+        const std::string record = "Record " + std::to_string(first + k);
+        if (s.text(10 + k, 13, 40) != record + std::string(40 - record.size(), ' '))
+            return false;
+        const bool lit = k == 5;
+        if ((s.cell(10 + k, 13).bg == kBlue) != lit || (s.cell(10 + k, 52).bg == kBlue) != lit) {
+            return false;
+        }
+    }
+    return s.cursorRow() == 15;
+}
+
+// Bytes the terminal receives when the highlight steps past the list's last
+// visible row and the list scrolls by one line.
+std::uint64_t BytesForOneLineScroll(std::size_t records) {
+    TerminalSession t(kDemo, WithEnv({}, {std::to_string(records)}));
+    EXPECT_TRUE(WaitReady(t)) << t.screenDump();
+    t.send(keys::Tab);  // entry field
+    EXPECT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [] list 0")) << t.screenDump();
+    t.send(keys::Tab);  // check box, to the list
+    for (int k = 0; k < 5; ++k)
+        t.send(keys::Down);
+    EXPECT_TRUE(t.waitFor([](const TerminalSession& s) { return ListShows(s, 1); }))
+        << t.screenDump();
+    EXPECT_TRUE(WaitQuiet(t));
+    t.resetByteCount();
+    t.send(keys::Down);
+    EXPECT_TRUE(t.waitFor([](const TerminalSession& s) { return ListShows(s, 2); }))
+        << t.screenDump();
+    EXPECT_TRUE(WaitQuiet(t));
+    const std::uint64_t bytes = t.bytesReceived();
+    t.send(keys::CtrlC);
+    t.waitExit();
+    return bytes;
+}
+
+TEST(CursesTerminal, OneLineScrollSendsTheSameFewBytesForAnyListLength) {
+    const std::uint64_t small = BytesForOneLineScroll(10);
+    const std::uint64_t large = BytesForOneLineScroll(100'000);
+    std::printf("one-line scroll: %llu bytes with 10 records, %llu with 100000\n",
+                static_cast<unsigned long long>(small), static_cast<unsigned long long>(large));
+    RecordProperty("bytes_10", static_cast<int>(small));
+    RecordProperty("bytes_100000", static_cast<int>(large));
+    // Six rows of 40 columns change; a full redraw of the screen would be
+    // several thousand bytes.
+    EXPECT_GT(small, 0u);
+    EXPECT_LT(small, 800u);
+    EXPECT_LT(large, 800u);
+    EXPECT_EQ(large, small);
+}
+
+}  // namespace
