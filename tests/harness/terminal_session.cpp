@@ -55,6 +55,22 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// The keys whose sequence depends on the cursor key mode (DECCKM) that the
+// program has set: a terminal sends "\x1bOA" for Up once a curses program
+// has enabled keypad transmit, "\x1b[A" otherwise.
+std::optional<VTermKey> modalKey(std::string_view bytes) {
+    static const std::pair<std::string_view, VTermKey> table[] = {
+        {keys::Up, VTERM_KEY_UP},     {keys::Down, VTERM_KEY_DOWN}, {keys::Right, VTERM_KEY_RIGHT},
+        {keys::Left, VTERM_KEY_LEFT}, {keys::Home, VTERM_KEY_HOME}, {keys::End, VTERM_KEY_END},
+    };
+    for (const auto& [sequence, key] : table) {
+        if (bytes == sequence) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
 int statusToCode(int status) {
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
@@ -379,6 +395,15 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::send(std::string_view bytes) {
     Impl& s = *impl_;
+    std::string encoded;
+    if (auto key = modalKey(bytes)) {
+        // Let the emulator encode the key for the mode the program is in;
+        // what it writes goes out after any answers still pending.
+        vterm_keyboard_key(s.vt, *key, VTERM_MOD_NONE);
+        encoded = std::move(s.replies);
+        s.replies.clear();
+        bytes = encoded;
+    }
     auto lastProgress = Clock::now();
     constexpr auto kStall = 10s;
     while (!bytes.empty() && s.master >= 0) {

@@ -27,8 +27,10 @@ struct SessionOptions {
 
 struct CellView {
     std::string text;  // the character as UTF-8 ("" for an empty cell is " ")
-    int fg = -1;       // palette index 0..255 of the foreground, -1 default
-    int bg = -1;       // palette index of the background, -1 default
+    // Colours set by index (0-15, 0-255) read back as that index; a direct
+    // RGB colour reads back as the nearest of the 16 basic colours.
+    int fg = -1;  // palette index 0..255 of the foreground, -1 default
+    int bg = -1;  // palette index of the background, -1 default
     bool bold = false;
     bool reverse = false;
 };
@@ -61,7 +63,9 @@ class TerminalSession {
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Sends bytes as typed (see keys::).
+    // Sends bytes as typed (see keys::). A lone cursor key (Up, Down, Left,
+    // Right, Home, End) is sent as the terminal would in the cursor key mode
+    // the program has set: "\x1bOA" for Up in application mode.
     void send(std::string_view bytes);
     // A mouse click (SGR 1006 encoding), at 1-based terminal row and column.
     void click(int row, int col);

@@ -1,0 +1,89 @@
+// A small ncursesw program for the harness's own tests: it draws a coloured
+// title and a block glyph, reports keys, clicks and resizes on row 4, and on
+// "l" writes a long progress list into a scrolling window. "q" ends it.
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <clocale>
+
+namespace {
+
+constexpr int kListLines = 16831;
+
+void report(const char* text) {
+    move(3, 0);
+    clrtoeol();
+    addstr(text);
+    refresh();
+}
+
+void showSize() {
+    char line[64];
+    snprintf(line, sizeof line, "size %dx%d", LINES, COLS);
+    move(2, 0);
+    clrtoeol();
+    addstr(line);
+}
+
+void runList() {
+    WINDOW* list = newwin(15, 40, 5, 2);
+    scrollok(list, TRUE);
+    for (int i = 0; i < kListLines; ++i) {
+        wprintw(list, "\nprogress %05d", i);
+        wrefresh(list);
+    }
+    delwin(list);
+    report("list done");
+}
+
+}  // namespace
+
+int main() {
+    std::setlocale(LC_ALL, "");
+    initscr();
+    cbreak();
+    noecho();
+    keypad(stdscr, TRUE);
+    start_color();
+    use_default_colors();
+    init_pair(1, COLOR_YELLOW, COLOR_BLUE);
+    // A press and release that arrive together are one click to ncurses.
+    mousemask(BUTTON1_CLICKED, nullptr);
+
+    attron(COLOR_PAIR(1) | A_BOLD);
+    mvaddstr(0, 0, "curses probe");
+    attroff(COLOR_PAIR(1) | A_BOLD);
+    mvaddwstr(1, 0, L"\u2588");
+    showSize();
+    report("ready");
+
+    for (;;) {
+        int key = getch();
+        if (key == 'q') {
+            break;
+        }
+        char line[64];
+        if (key == KEY_RESIZE) {
+            showSize();
+            report("resized");
+        } else if (key == KEY_MOUSE) {
+            MEVENT event;
+            if (getmouse(&event) != OK) {
+                report("mouse error");
+            } else if (event.bstate & BUTTON1_CLICKED) {
+                snprintf(line, sizeof line, "click %d %d", event.y + 1, event.x + 1);
+                report(line);
+            }
+        } else if (key == KEY_UP) {
+            report("key up");
+        } else if (key == 'l') {
+            runList();
+        } else if (key != ERR) {
+            snprintf(line, sizeof line, "key %d", key);
+            report(line);
+        }
+    }
+    endwin();
+    return 0;
+}
