@@ -1,0 +1,41 @@
+#pragma once
+// What the fuzz targets share: a user channel that records nothing and
+// unnamed files that hold the input.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/conversion.hpp"
+#include "engine/input_file.hpp"
+
+namespace engine::fuzzing {
+
+class SilentChannel final : public UserChannel {
+  public:
+    void AddProgressLine(const char* text, std::size_t length) override { Touch(text, length); }
+    void ShowHaltWindow(const char* text, std::size_t length) override { Touch(text, length); }
+
+  private:
+    // Reads every byte handed over, so that a text shorter than its length
+    // shows as a read outside the buffer.
+    void Touch(const char* text, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i)
+            sum_ += static_cast<unsigned char>(text[i]);
+        if (length >= 512 || text[length] != '\0')
+            std::abort();
+    }
+    unsigned sum_ = 0;
+};
+
+inline InputFile FileHolding(const std::uint8_t* data, std::size_t size) {
+    InputFile file(std::tmpfile());
+    if (!file)
+        std::abort();
+    if (size > 0 && std::fwrite(data, size, 1, file.get()) != 1)
+        std::abort();
+    std::rewind(file.get());
+    return file;
+}
+
+}  // namespace engine::fuzzing
