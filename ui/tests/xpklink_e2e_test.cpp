@@ -1,0 +1,283 @@
+// The built program in a real terminal, used as a user would: what it draws,
+// a whole generation typed in, the overwrite warning, Halt, the file
+// selection dialog and a failed generation.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/harness/terminal_session.hpp"
+#include "ui/tests/e2e_support.hpp"
+#include "ui/tests/test_support.hpp"
+
+namespace {
+
+using namespace ui_test;
+using harness::TerminalSession;
+namespace keys = harness::keys;
+
+// Curses colour numbers as the terminal reports them.
+constexpr int kBlack = 0, kBlue = 4, kCyan = 6, kGrey = 7, kDarkGrey = 8;
+
+std::string Repeat(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += s;
+    }
+    return out;
+}
+
+// The number of characters of a UTF-8 text.
+int Cells(std::string_view utf8) {
+    int n = 0;
+    for (char c : utf8) {
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    return n;
+}
+
+std::set<std::string> DirectoryEntries(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+class XpklinkTest : public ::testing::Test {
+  protected:
+    TempDir dir{false};
+    std::string cwd = dir.path().string();
+
+    // Types the three names and leaves the third field with Tab.
+    void typeNames(TerminalSession& t, const std::string& binary, const std::string& prototype,
+                   const std::string& source) {
+        t.send(binary);
+        t.send(keys::Tab);
+        t.send(prototype);
+        t.send(keys::Tab);
+        t.send(source);
+        t.send(keys::Tab);
+    }
+    // From the list, where the cursor stands after leaving field 3 or after a
+    // generation, to the generate button and press it.
+    void generateFromList(TerminalSession& t) {
+        t.send(keys::Tab);
+        t.send(keys::Tab);
+        t.send(keys::Enter);
+    }
+    bool fileBecomes(TerminalSession& t, const fs::path& path, const std::string& bytes) {
+        return t.waitFor(
+            [&](const TerminalSession&) { return fs::exists(path) && ReadFile(path) == bytes; });
+    }
+    // From the list to " Continue " and press it; the program then ends.
+    std::optional<int> continueFromList(TerminalSession& t) {
+        t.send(keys::Tab);
+        t.send(keys::Tab);
+        t.send(keys::Tab);
+        t.send(keys::Enter);
+        return t.waitExit();
+    }
+};
+
+TEST_F(XpklinkTest, TitleScreenAndFormAsDrawn) {
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    struct Text {
+        int row, col;
+        std::string text;
+    };
+    const std::vector<Text> texts = {
+        {1, 17, "Quorlin 2.1 XPK To Quorlin 3.0 Interface Utility"},
+        {2, 33, "A.K.A. \"XPKLINK\""},
+        {25, 1, "Press F1 For Help"},
+        {25, 50, "XPKLINK Interface Utility 1.00 "},
+        {4, 5, Repeat("█", 71)},
+        {6, 5, "█ XPK Binary File Name                 :"},
+        {7, 5, "█ Quorlin 2.1 Function Prototypes      :"},
+        {8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"},
+        {9, 5, "█ [√] Allow BIN Code To Swap"},
+        {10, 5, "█ " + Repeat("═", 67) + " █"},
+        {19, 26, " Generate Interface Source "},
+        {21, 35, " Continue "},
+        {23, 5, "█" + Repeat("▄", 69) + "█"},
+    };
+    for (const Text& x : texts) {
+        EXPECT_EQ(t->text(x.row, x.col, Cells(x.text)), x.text) << x.row;
+    }
+    struct Colour {
+        int row, col, fg, bg;
+    };
+    const std::vector<Colour> colours = {
+        {1, 1, kGrey, kBlue},      {1, 17, kGrey, kBlue},      {2, 80, kGrey, kBlue},
+        {3, 1, kBlack, kCyan},     {24, 80, kBlack, kCyan},    {12, 2, kBlack, kCyan},
+        {25, 1, kGrey, kBlue},     {25, 79, kGrey, kBlue},     {4, 5, kBlue, kGrey},
+        {15, 75, kBlue, kGrey},    {23, 40, kBlue, kGrey},     {6, 7, kBlack, kGrey},
+        {10, 7, kDarkGrey, kGrey}, {10, 73, kDarkGrey, kGrey}, {22, 74, kBlack, kGrey},
+    };
+    for (const Colour& c : colours) {
+        const harness::CellView cell = t->cell(c.row, c.col);
+        EXPECT_EQ(cell.fg, c.fg) << c.row << "," << c.col;
+        EXPECT_EQ(cell.bg, c.bg) << c.row << "," << c.col;
+    }
+    // Leaving the blank first field opens the dialog; out of it, Continue.
+    t->send(keys::BackTab);
+    ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
+    t->send(keys::BackTab);
+    t->send(keys::Enter);
+    ASSERT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
+    t->send(keys::Enter);
+    EXPECT_EQ(t->waitExit(), 0) << t->screenDump();
+}
+
+TEST_F(XpklinkTest, ArgumentsAreRefused) {
+    harness::SessionOptions options;
+    options.cwd = cwd;
+    options.args = {"CLOCK.BIN"};
+    TerminalSession t(XpklinkPath(), options);
+    EXPECT_EQ(t.waitExit(), 2);
+    t.pump();
+    EXPECT_EQ(t.rowText(1).substr(0, 27), "xpklink: takes no arguments");
+    EXPECT_EQ(t.rowText(2), std::string(80, ' '));
+}
+
+TEST_F(XpklinkTest, WithoutATerminalItSaysSoAndEnds) {
+    const std::string command =
+        std::string("cd '") + cwd + "' && '" + XpklinkPath() + "' </dev/null >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFile(dir.path() / "out.txt"), "");
+    const std::string err = ReadFile(dir.path() / "err.txt");
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
+    EXPECT_EQ(DirectoryEntries(dir.path()), (std::set<std::string>{"out.txt", "err.txt"}));
+}
+
+// A whole conversion typed in: the names, the generate button, the module on
+// disk to the byte, the progress list's last lines, Continue.
+TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
+    ASSERT_EQ(ExpectedClockModule().size(), 856u);  // 43 lines, as hand-built
+    WriteClockFiles(dir.path());
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
+    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 11; }))
+        << t->screenDump();
+    EXPECT_EQ(t->text(6, 45, 9), "clock.bin");
+    generateFromList(*t);
+    ASSERT_TRUE(fileBecomes(*t, dir.path() / "CLKLINK.QRN", ExpectedClockModule()))
+        << t->screenDump();
+    const std::vector<std::string> lines = ClockProgressLines();
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(t->waitForText(11 + i, 7, lines[3 + i])) << t->screenDump();
+    }
+    EXPECT_EQ(t->cursorRow(), 17);
+    EXPECT_EQ(t->cell(17, 7).bg, kCyan);  // the last line is current
+    EXPECT_EQ(continueFromList(*t), 0);
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
+}
+
+// Leaving the module field with an existing name warns; Continue goes on and
+// the next generation rewrites the file.
+TEST_F(XpklinkTest, OverwriteWarningThenRewrite) {
+    WriteClockFiles(dir.path());
+    WriteFile(dir.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
+    ASSERT_TRUE(t->waitForAnywhere("CLKLINK.QRN Already Exists Select Continue To"))
+        << t->screenDump();
+    EXPECT_TRUE(t->waitForAnywhere("Rewrite It.")) << t->screenDump();
+    EXPECT_TRUE(t->waitForAnywhere("Application Halted By STOP Command"));
+    t->send(keys::Enter);  // Continue
+    ASSERT_TRUE(t->waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
+        << t->screenDump();
+    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
+    generateFromList(*t);
+    ASSERT_TRUE(fileBecomes(*t, dir.path() / "CLKLINK.QRN", ExpectedClockModule()))
+        << t->screenDump();
+    EXPECT_EQ(continueFromList(*t), 0);
+}
+
+TEST_F(XpklinkTest, HaltInTheWarningEndsWithNothingGenerated) {
+    WriteClockFiles(dir.path());
+    WriteFile(dir.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
+    ASSERT_TRUE(t->waitForAnywhere("Already Exists Select")) << t->screenDump();
+    t->send(keys::Tab);  // from Continue to Halt
+    t->send(keys::Enter);
+    EXPECT_EQ(t->waitExit(), 0);
+    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
+}
+
+// The blank first field left at once opens the dialog on "*.BIN": normal
+// files only, in any case of the name; the chosen one goes into the field.
+TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
+    for (const char* name : {"A.BIN", "b.bin", ".HIDDEN.BIN", "note.txt"}) {
+        WriteFile(dir.path() / name, "");
+    }
+    fs::create_directory(dir.path() / "DIR.BIN");
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    t->send(keys::Tab);
+    ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
+    ASSERT_TRUE(t->waitForText(17, 31, "Mask :*.BIN       ")) << t->screenDump();
+    EXPECT_EQ(t->cursorRow(), 6);
+    EXPECT_EQ(t->cursorCol(), 31);
+    std::vector<std::string> shown;
+    for (int row = 6; row <= 15; ++row) {
+        std::string name = t->text(row, 31, 18);
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (!name.empty()) {
+            shown.push_back(name);
+        }
+    }
+    ASSERT_EQ(std::set<std::string>(shown.begin(), shown.end()),
+              (std::set<std::string>{"A.BIN", "b.bin"}));
+    if (shown[0] != "b.bin") {
+        t->send(keys::Down);
+    }
+    t->send(keys::Enter);  // accept
+    for (int i = 0; i < 3; ++i) {
+        t->send(keys::Tab);  // mask, Redisplay Mask, Continue
+    }
+    t->send(keys::Enter);
+    ASSERT_TRUE(t->waitForText(6, 45, "b.bin                    ")) << t->screenDump();
+    EXPECT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
+    EXPECT_EQ(t->cursorRow(), 7);  // on in field 2
+}
+
+// A binary that ends inside its routine table: the message in the halt
+// window, the lines read before it still in the list, no module.
+TEST_F(XpklinkTest, FailedGenerationShowsItsMessageAndKeepsItsLines) {
+    WriteFile(dir.path() / "bad.bin", BuildXpk({{"FIRST", false, {kLong}}}, 2));
+    WriteFile(dir.path() / "clock.cpy", ClockPrototypes());
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    typeNames(*t, "bad.bin", "clock.cpy", "BAD.QRN");
+    generateFromList(*t);
+    ASSERT_TRUE(t->waitForAnywhere("Could Not Read Routine Descriptor in bad.bin"))
+        << t->screenDump();
+    const std::vector<std::string> lines = {
+        "Number Of Routines     : 2", "Procedure Name         : FIRST",
+        "Number Parameters      : 1", "Parameter Type         : LONG"};
+    t->send(keys::Enter);  // Continue
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(t->waitForText(11 + i, 7, lines[i])) << t->screenDump();
+    }
+    EXPECT_EQ(t->cursorRow(), 14);
+    EXPECT_FALSE(fs::exists(dir.path() / "BAD.QRN"));
+    EXPECT_EQ(continueFromList(*t), 0);
+}
+
+}  // namespace
