@@ -40,6 +40,14 @@ int Cells(std::string_view utf8) {
     return n;
 }
 
+// Waits until the cursor stands at the place: the terminal moves it while a
+// screen is being drawn.
+bool CursorComesTo(TerminalSession& t, int row, int col) {
+    return t.waitFor([&](const TerminalSession& s) {
+        return s.cursorRow() == row && (col == 0 || s.cursorCol() == col);
+    });
+}
+
 std::set<std::string> DirectoryEntries(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -166,8 +174,7 @@ TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
     auto t = StartXpklink(cwd);
     ASSERT_TRUE(t);
     typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
-    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 11; }))
-        << t->screenDump();
+    ASSERT_TRUE(CursorComesTo(*t, 11, 7)) << t->screenDump();
     EXPECT_EQ(t->text(6, 45, 9), "clock.bin");
     generateFromList(*t);
     ASSERT_TRUE(fileBecomes(*t, dir.path() / "CLKLINK.QRN", ExpectedClockModule()))
@@ -176,7 +183,7 @@ TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
     for (int i = 0; i < 7; ++i) {
         ASSERT_TRUE(t->waitForText(11 + i, 7, lines[3 + i])) << t->screenDump();
     }
-    EXPECT_EQ(t->cursorRow(), 17);
+    EXPECT_TRUE(CursorComesTo(*t, 17, 7)) << t->screenDump();
     EXPECT_EQ(t->cell(17, 7).bg, kCyan);  // the last line is current
     EXPECT_EQ(continueFromList(*t), 0);
     EXPECT_EQ(DirectoryEntries(dir.path()),
@@ -232,8 +239,7 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
     t->send(keys::Tab);
     ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
     ASSERT_TRUE(t->waitForText(17, 31, "Mask :*.BIN       ")) << t->screenDump();
-    EXPECT_EQ(t->cursorRow(), 6);
-    EXPECT_EQ(t->cursorCol(), 31);
+    EXPECT_TRUE(CursorComesTo(*t, 6, 31)) << t->screenDump();
     std::vector<std::string> shown;
     for (int row = 6; row <= 15; ++row) {
         std::string name = t->text(row, 31, 18);
@@ -254,7 +260,7 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
     t->send(keys::Enter);
     ASSERT_TRUE(t->waitForText(6, 45, "b.bin                    ")) << t->screenDump();
     EXPECT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
-    EXPECT_EQ(t->cursorRow(), 7);  // on in field 2
+    EXPECT_TRUE(CursorComesTo(*t, 7, 45)) << t->screenDump();  // on in field 2
 }
 
 // A binary that ends inside its routine table: the message in the halt
@@ -275,7 +281,7 @@ TEST_F(XpklinkTest, FailedGenerationShowsItsMessageAndKeepsItsLines) {
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(t->waitForText(11 + i, 7, lines[i])) << t->screenDump();
     }
-    EXPECT_EQ(t->cursorRow(), 14);
+    EXPECT_TRUE(CursorComesTo(*t, 14, 7)) << t->screenDump();
     EXPECT_FALSE(fs::exists(dir.path() / "BAD.QRN"));
     EXPECT_EQ(continueFromList(*t), 0);
 }
