@@ -302,7 +302,7 @@ void Window::Impl::placeCursor() {
 void Window::Impl::focus(int index) {
     const int old = current;
     current = index;
-    if (index >= 0 && index < fieldCount()) {
+    if (index != old && index >= 0 && index < fieldCount()) {
         if (auto* e = std::get_if<EntryField>(&def.fields[static_cast<std::size_t>(index)])) {
             // The caret comes in at the end of the text.
             FieldState& s = state[static_cast<std::size_t>(index)];
@@ -637,6 +637,11 @@ std::optional<Completion> Window::Impl::onMouse(const Event& e) {
 Window::Window(Console& console, WindowDef def) : impl_(new Impl(console, std::move(def))) {
     impl_->state.resize(impl_->def.fields.size());
     impl_->current = impl_->def.fields.empty() ? -1 : 0;
+    if (!impl_->def.fields.empty()) {
+        if (auto* e = std::get_if<EntryField>(&impl_->def.fields.front())) {
+            impl_->state.front().caret = EntryTextLength(*e);
+        }
+    }
     impl_->save();
     console.windows_.push_back(this);
     impl_->paintFrame();

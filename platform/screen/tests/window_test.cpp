@@ -265,6 +265,18 @@ TEST(EntryField, ScrollsWithinTheColumnsShown) {
     EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "fghijklmn ");
 }
 
+TEST(EntryField, CaretStartsAtTheTextEnd) {
+    Form f;
+    f.name.replace(0, 3, "abc");
+    Window w(f.console, f.def());
+    EXPECT_EQ(f.console.screen().cursorCol, Form::C(3) + 3);
+    EXPECT_TRUE(f.console.screen().cursorVisible);
+    f.term.push(K(Key::Home));
+    EXPECT_THROW(w.run(), HeadlessInputExhausted);
+    w.moveTo(1);  // already there: the caret stays
+    EXPECT_EQ(f.console.screen().cursorCol, Form::C(3));
+}
+
 TEST(EntryField, RedisplayShowsTheVariable) {
     Form f;
     Window w(f.console, f.def());
@@ -401,11 +413,30 @@ TEST(ListBox, MovingKeysAndPages) {
         std::string topRow;
     };
     const std::vector<Step> steps = {
-        {Key::Down, 1, "r0"},   {Key::PageDown, 5, "r4"},   {Key::PageDown, 9, "r8"},
-        {Key::Up, 8, "r8"},     {Key::Up, 7, "r7"},         {Key::PageUp, 3, "r3"},
-        {Key::PageUp, 0, "r0"}, {Key::Up, 0, "r0"},         {Key::End, 19, "r16"},
-        {Key::Down, 19, "r16"}, {Key::PageDown, 19, "r16"}, {Key::PageUp, 15, "r12"},
+        {Key::Down, 1, "r0"},
+        {Key::PageDown, 5, "r4"},
+        {Key::PageDown, 9, "r8"},
+        {Key::Up, 8, "r8"},
+        {Key::Up, 7, "r7"},
+        {Key::PageUp, 3, "r3"},
+        {Key::PageUp, 0, "r0"},
+        {Key::Up, 0, "r0"},
+        {Key::End, 19, "r16"},
+        {Key::Down, 19, "r16"},
+        {Key::PageDown, 19, "r16"},
+        {Key::PageUp, 15, "r12"},
         {Key::Home, 0, "r0"},
+        // scrolling by one line at the edges of the view
+        {Key::Down, 1, "r0"},
+        {Key::Down, 2, "r0"},
+        {Key::Down, 3, "r0"},
+        {Key::Down, 4, "r1"},
+        {Key::Down, 5, "r2"},
+        {Key::Up, 4, "r2"},
+        {Key::Up, 3, "r2"},
+        {Key::Up, 2, "r2"},
+        {Key::Up, 1, "r1"},
+        {Key::Up, 0, "r0"},
     };
     for (const Step& s : steps) {
         f.term.push(s.key);
