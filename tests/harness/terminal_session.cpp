@@ -445,6 +445,11 @@ void TerminalSession::resize(int rows, int cols) {
     s.rows = rows;
     s.cols = cols;
     vterm_set_size(s.vt, rows, cols);
+    // The emulator may have moved the cursor into the new bounds.
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
+    s.cursorRow = pos.row;
+    s.cursorCol = pos.col;
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
