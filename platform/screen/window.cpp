@@ -88,7 +88,9 @@ struct Window::Impl {
     int absCol(int c) const { return def.col + c - 1; }
 
     void save();
-    void restore();
+    void restore(const std::vector<Impl*>& above);
+    bool covers(int row, int col) const;
+    Cell& savedAt(int row, int col);
     void paintFrame();
     void draw(int index);
     void drawEntry(const EntryField& e, FieldState& s, bool focused);
@@ -132,16 +134,40 @@ void Window::Impl::save() {
     savedCursorVisible = screen().cursorVisible;
 }
 
-void Window::Impl::restore() {
-    std::size_t i = 0;
+bool Window::Impl::covers(int row, int col) const {
+    return row >= savedRow1 && row <= savedRow2 && col >= savedCol1 && col <= savedCol2;
+}
+
+Cell& Window::Impl::savedAt(int row, int col) {
+    return saved[static_cast<std::size_t>((row - savedRow1) * (savedCol2 - savedCol1 + 1) +
+                                          (col - savedCol1))];
+}
+
+// Gives back the cells under the window. A window closed while later ones
+// are still open over it hands each covered cell to the lowest of them that
+// covers it, whose saved copy then holds what lies beneath.
+void Window::Impl::restore(const std::vector<Impl*>& above) {
     for (int r = savedRow1; r <= savedRow2; ++r) {
         for (int c = savedCol1; c <= savedCol2; ++c) {
-            screen().at(r, c) = saved[i++];
+            Impl* lowest = nullptr;
+            for (Impl* w : above) {
+                if (w->covers(r, c)) {
+                    lowest = w;
+                    break;
+                }
+            }
+            (lowest ? lowest->savedAt(r, c) : screen().at(r, c)) = savedAt(r, c);
         }
     }
-    screen().cursorRow = savedCursorRow;
-    screen().cursorCol = savedCursorCol;
-    screen().cursorVisible = savedCursorVisible;
+    if (above.empty()) {
+        screen().cursorRow = savedCursorRow;
+        screen().cursorCol = savedCursorCol;
+        screen().cursorVisible = savedCursorVisible;
+    } else {
+        above.front()->savedCursorRow = savedCursorRow;
+        above.front()->savedCursorCol = savedCursorCol;
+        above.front()->savedCursorVisible = savedCursorVisible;
+    }
 }
 
 void Window::Impl::paintFrame() {
@@ -650,9 +676,16 @@ Window::Window(Console& console, WindowDef def) : impl_(new Impl(console, std::m
 }
 
 Window::~Window() {
-    impl_->restore();
     auto& list = impl_->console.windows_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const auto self = std::find(list.begin(), list.end(), this);
+    std::vector<Impl*> above;
+    for (auto it = self == list.end() ? self : self + 1; it != list.end(); ++it) {
+        above.push_back((*it)->impl_);
+    }
+    impl_->restore(above);
+    if (self != list.end()) {
+        list.erase(self);
+    }
     delete impl_;
 }
 

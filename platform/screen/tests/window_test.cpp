@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -548,6 +549,33 @@ TEST(WindowNesting, ClosingGivesEveryCellBack) {
     EXPECT_EQ(s.cursorCol, 3);
     EXPECT_TRUE(s.cursorVisible);
     EXPECT_TRUE(console.windows().empty());
+}
+
+TEST(WindowNesting, AWindowClosedUnderAnotherGivesItsCellsBackLater) {
+    HeadlessTerminal term;
+    Console console(term);
+    Screen& s = console.screen();
+    for (int r = 1; r <= kScreenRows; ++r) {
+        for (int c = 1; c <= kScreenCols; ++c) {
+            s.at(r, c) = Cell{static_cast<std::uint8_t>(r * 3 + c), static_cast<Attr>(c)};
+        }
+    }
+    const Screen original = s;
+    const auto def = [](int row, int col, std::uint8_t ch) {
+        return WindowDef{row, col, 6, 20, {Paint{1, 1, 6, 20, ch, 0x1E}}, {}, {}};
+    };
+    auto a = std::make_unique<Window>(console, def(2, 2, 'A'));
+    auto b = std::make_unique<Window>(console, def(5, 10, 'B'));
+    a.reset();                                 // the lower one first
+    EXPECT_EQ(s.at(2, 2), original.at(2, 2));  // a's own cells are back
+    EXPECT_EQ(s.at(6, 12).ch, 'B');            // b still stands over the overlap
+    EXPECT_EQ(console.windows().size(), 1u);
+    b.reset();
+    for (int r = 1; r <= kScreenRows; ++r) {
+        for (int c = 1; c <= kScreenCols; ++c) {
+            ASSERT_EQ(s.at(r, c), original.at(r, c)) << r << "," << c;
+        }
+    }
 }
 
 TEST(WindowPainting, PaintThenTextsThenFields) {
