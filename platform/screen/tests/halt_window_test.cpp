@@ -161,6 +161,9 @@ TEST(HaltWindow, LongMessageWrapsAndScrolls) {
     ShowHaltWindow(h.console, text);
     EXPECT_EQ(h.at(scrolled, 11, 19, 6), "three ");
     EXPECT_EQ(h.at(scrolled, 14, 19, 6), "six   ");
+    // Beside the area, an arrow tells which way more lines lie.
+    EXPECT_EQ(scrolled.at(11, 65).ch, 0x18);
+    EXPECT_EQ(scrolled.at(14, 65).ch, ' ');
 
     Halt h2;  // PgDn goes no further than the last four lines; PgUp back to the top
     h2.term.push(Event::Press(Key::PageDown));
@@ -173,6 +176,8 @@ TEST(HaltWindow, LongMessageWrapsAndScrolls) {
     };
     ShowHaltWindow(h2.console, text);
     EXPECT_EQ(h2.at(scrolled, 11, 19, 4), "one ");
+    EXPECT_EQ(scrolled.at(11, 65).ch, ' ');
+    EXPECT_EQ(scrolled.at(14, 65).ch, 0x19);
 }
 
 TEST(HaltWindow, ContinueGivesTheScreenBackExactly) {
