@@ -11,15 +11,18 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/cp437.hpp"
 #include "platform/terminal/colour_pairs.hpp"
 #include "platform/terminal/glyph_fallback.hpp"
 #include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/sgr_mouse.hpp"
 #include "platform/terminal/terminal_guard.hpp"
 
 namespace platform {
@@ -45,23 +48,41 @@ std::string Capability(const char* name) {
     return out;
 }
 
+// Mouse tracking on or off: the terminal's own string if it has one (XM),
+// else xterm's normal tracking with SGR reports.
+std::string MouseTracking(bool on) {
+    std::string out;
+    const std::string xm = Capability("XM");
+    if (!xm.empty()) {
+        if (const char* s = tiparm(xm.c_str(), on ? 1 : 0))
+            out = s;
+    }
+    if (out.empty() || !on)
+        out += on ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1006l\x1b[?1000l";
+    return out;
+}
+
 // The bytes that give the terminal back: attributes reset, mouse tracking
 // off, cursor shown, keypad off, alternate screen left.
-std::string ResetBytes() {
+std::string ResetBytes(bool mouse) {
     std::string reset = Capability("sgr0");
-    if (!Capability("kmous").empty()) {
-        const std::string xm = Capability("XM");
-        if (!xm.empty()) {
-            const char* off = tiparm(xm.c_str(), 0);
-            if (off != nullptr)
-                reset += off;
-        }
-        reset += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-    }
+    if (mouse)
+        reset += MouseTracking(false);
     reset += Capability("cnorm");
     reset += Capability("rmkx");
     reset += Capability("rmcup");
     return reset;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 bool LocaleIsUtf8() {
@@ -105,9 +126,15 @@ class CursesTerminal final : public Terminal {
     void drawChanged();  // the cells that differ from those drawn before
     void drawCell(int row, int col, const Cell& cell);
     void placeCursor();
-    std::optional<Event> mouseEvent();
+    std::optional<Event> cursesMouseEvent();
+    std::optional<Event> sgrMouseEvent();
+    std::optional<Event> mouseEvent(const SgrMouse& report);
+
+    enum class MouseMode { None, Sgr, Curses };
 
     SCREEN* term_ = nullptr;
+    MouseMode mouse_ = MouseMode::None;
+    int sgrKey_ = 0;  // the key code of an SGR mouse report's introducer
     std::unique_ptr<TerminalGuard> guard_;
     std::optional<ColourPairs> pairs_;
     bool utf8_ = false;
@@ -147,7 +174,11 @@ CursesTerminal::CursesTerminal() {
     if (term_ == nullptr) {
         throw TerminalUnavailable(std::string("cannot use the terminal type '") + termName + "'");
     }
-    guard_ = std::make_unique<TerminalGuard>(STDOUT_FILENO, saved, ResetBytes());
+    const std::string kmous = Capability("kmous");
+    mouse_ =
+        !kmous.empty() ? (kmous == "\x1b[<" ? MouseMode::Sgr : MouseMode::Curses) : MouseMode::None;
+    guard_ = std::make_unique<TerminalGuard>(STDOUT_FILENO, saved,
+                                             ResetBytes(mouse_ != MouseMode::None));
 
     raw();
     noecho();
@@ -156,11 +187,19 @@ CursesTerminal::CursesTerminal() {
     intrflush(stdscr, FALSE);
     meta(stdscr, TRUE);
     DefineExtraKeys();
-    // Presses as they come: curses's own click resolution would hold every
-    // click back for the double-click interval and merge clicks on different
-    // cells into double and triple clicks. Double clicks are told here.
-    mouseinterval(0);
-    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+    if (mouse_ == MouseMode::Sgr) {
+        // The reports are read here (see ParseSgrMouse): their introducer
+        // becomes a key code of its own, and tracking is switched on directly.
+        define_key("\x1b[<", 0);  // curses's own binding (kmous)
+        sgrKey_ = KEY_MAX + 1;
+        for (char* bound; (bound = keybound(sgrKey_, 0)) != nullptr; ++sgrKey_)
+            std::free(bound);
+        define_key("\x1b[<", sgrKey_);
+        putp(MouseTracking(true).c_str());
+    } else if (mouse_ == MouseMode::Curses) {
+        mouseinterval(0);  // presses as they come; double clicks are told here
+        mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+    }
 
     ColourMode mode = ColourMode::Mono;
     if (has_colors() && start_color() == OK) {
@@ -176,6 +215,8 @@ CursesTerminal::CursesTerminal() {
 
 CursesTerminal::~CursesTerminal() {
     endwin();
+    if (mouse_ == MouseMode::Sgr)
+        WriteAll(STDOUT_FILENO, MouseTracking(false));
     delscreen(term_);
     guard_.reset();  // puts the signal handlers of before back
 }
@@ -271,33 +312,72 @@ void CursesTerminal::present(const Screen& screen) {
     refresh();
 }
 
-std::optional<Event> CursesTerminal::mouseEvent() {
+std::optional<Event> CursesTerminal::cursesMouseEvent() {
     MEVENT m{};
-    if (getmouse(&m) != OK || !fits_)
+    if (getmouse(&m) != OK)
         return std::nullopt;
-    const int row = m.y - top_ + 1;
-    const int col = m.x - left_ + 1;
+    SgrMouse::Kind kind = SgrMouse::Kind::Other;
+    if (m.bstate & BUTTON1_PRESSED) {
+        kind = SgrMouse::Kind::LeftPress;
+    } else if (m.bstate & BUTTON4_PRESSED) {
+        kind = SgrMouse::Kind::WheelUp;
+    } else if (m.bstate & BUTTON5_PRESSED) {
+        kind = SgrMouse::Kind::WheelDown;
+    }
+    return mouseEvent(SgrMouse{kind, m.y + 1, m.x + 1});
+}
+
+std::optional<Event> CursesTerminal::sgrMouseEvent() {
+    // The rest of the report follows the introducer at once; a short wait
+    // covers a report split between reads.
+    std::string body;
+    timeout(100);
+    while (body.size() < 24) {
+        wint_t ch = 0;
+        if (get_wch(&ch) != OK)
+            break;
+        body += static_cast<char>(ch);
+        if (ch == 'M' || ch == 'm')
+            break;
+    }
+    timeout(-1);
+    const auto report = ParseSgrMouse(body);
+    if (!report)
+        return std::nullopt;
+    return mouseEvent(*report);
+}
+
+std::optional<Event> CursesTerminal::mouseEvent(const SgrMouse& m) {
+    if (!fits_)
+        return std::nullopt;
+    const int row = m.row - top_;
+    const int col = m.col - left_;
     if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols)
         return std::nullopt;
     MouseAction action;
-    if (m.bstate & BUTTON1_PRESSED) {
-        // A second press on the same cell soon after the first is a double
-        // click; a third starts over.
-        const auto now = std::chrono::steady_clock::now();
-        const bool second = lastClick_ && lastClick_->row == row && lastClick_->col == col &&
-                            now - lastClick_->at <= kDoubleClickTime;
-        action = second ? MouseAction::DoubleClick : MouseAction::Click;
-        if (second) {
-            lastClick_.reset();
-        } else {
-            lastClick_ = Click{row, col, now};
+    switch (m.kind) {
+        case SgrMouse::Kind::LeftPress: {
+            // A second press on the same cell soon after the first is a
+            // double click; a third starts over.
+            const auto now = std::chrono::steady_clock::now();
+            const bool second = lastClick_ && lastClick_->row == row && lastClick_->col == col &&
+                                now - lastClick_->at <= kDoubleClickTime;
+            action = second ? MouseAction::DoubleClick : MouseAction::Click;
+            if (second) {
+                lastClick_.reset();
+            } else {
+                lastClick_ = Click{row, col, now};
+            }
+            break;
         }
-    } else if (m.bstate & BUTTON4_PRESSED) {
-        action = MouseAction::WheelUp;
-    } else if (m.bstate & BUTTON5_PRESSED) {
-        action = MouseAction::WheelDown;
-    } else {
-        return std::nullopt;
+        case SgrMouse::Kind::WheelUp:
+            action = MouseAction::WheelUp;
+            break;
+        case SgrMouse::Kind::WheelDown:
+            action = MouseAction::WheelDown;
+            break;
+        default:
+            return std::nullopt;
     }
     return Event::Mouse(action, row, col);
 }
@@ -314,6 +394,11 @@ Event CursesTerminal::waitEvent() {
             continue;
         }
         errors_ = 0;
+        if (status == KEY_CODE_YES && sgrKey_ != 0 && static_cast<int>(code) == sgrKey_) {
+            if (const auto e = sgrMouseEvent())
+                return *e;
+            continue;
+        }
         const DecodedInput in = DecodeInput(status, code);
         switch (in.kind) {
             case DecodedInput::Kind::Event:
@@ -324,7 +409,7 @@ Event CursesTerminal::waitEvent() {
                 layout();
                 break;
             case DecodedInput::Kind::Mouse:
-                if (const auto e = mouseEvent())
+                if (const auto e = cursesMouseEvent())
                     return *e;
                 break;
         }

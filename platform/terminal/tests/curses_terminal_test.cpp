@@ -265,6 +265,17 @@ TEST(CursesTerminal, MouseClicksActOnTheFieldsOfACentredScreen) {
     t.send(keys::Enter);
     ASSERT_TRUE(WaitStatus(t, "completed 3 current 3 check 1 entry [] list 2", p))
         << t.screenDump();
+    // A double click accepts the entry; the wheel moves through the list.
+    t.click(p.r(13), p.c(20));
+    t.click(p.r(13), p.c(20));
+    ASSERT_TRUE(WaitStatus(t, "completed 3 current 3 check 1 entry [] list 3", p))
+        << t.screenDump();
+    const std::string wheelDown =
+        "\x1b[<65;" + std::to_string(p.c(20)) + ";" + std::to_string(p.r(13)) + "M";
+    t.send(wheelDown);
+    ASSERT_TRUE(t.waitFor([&](const TerminalSession& s) {
+        return s.cell(p.r(14), p.c(13)).bg == kBlue && s.cell(p.r(13), p.c(13)).bg != kBlue;
+    })) << t.screenDump();      // the highlight moved on to "Record 5"
     t.click(p.r(19), p.c(47));  // " Quit "
     EXPECT_EQ(t.waitExit(), 0);
 }
@@ -322,8 +333,8 @@ TEST(CursesTerminal, HaltWindowContinueReturnsAndHaltEndsWithCodeZero) {
     EXPECT_FALSE(t.altScreen());
 }
 
-// Ways of ending the program from outside, each with the exit status the
-// parent must see.
+// Ways the program is ended from outside or dies, each with the exit status
+// the parent must see.
 struct Ending {
     const char* name;
     int signal;      // sent to the program, or 0 for Ctrl-C typed
@@ -357,7 +368,10 @@ TEST_P(CursesTerminalEnding, GivesTheTerminalBackAndRemovesRegisteredFiles) {
 INSTANTIATE_TEST_SUITE_P(Endings, CursesTerminalEnding,
                          testing::Values(Ending{"CtrlC", 0, 128 + SIGINT},
                                          Ending{"Sigterm", SIGTERM, 128 + SIGTERM},
-                                         Ending{"Sighup", SIGHUP, 128 + SIGHUP}),
+                                         Ending{"Sighup", SIGHUP, 128 + SIGHUP},
+                                         // Fatal errors give it back as well.
+                                         Ending{"Sigsegv", SIGSEGV, 128 + SIGSEGV},
+                                         Ending{"Sigabrt", SIGABRT, 128 + SIGABRT}),
                          [](const testing::TestParamInfo<Ending>& info) {
                              return std::string(info.param.name);
                          });
