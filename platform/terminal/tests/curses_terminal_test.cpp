@@ -151,6 +151,15 @@ TEST(CursesTerminal, EightColourTerminalShowsBrightForegroundsBold) {
     EXPECT_EQ(t.cell(1, 1).bg, kBlue);
 }
 
+TEST(CursesTerminal, TerminalWithoutColoursShowsBackgroundsReversed) {
+    TerminalSession t(kDemo, WithEnv({"TERM=vt100"}));
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    EXPECT_TRUE(t.cell(1, 1).reverse);  // on blue
+    EXPECT_TRUE(t.cell(3, 10).bold);    // yellow on black: bright, not reversed
+    EXPECT_FALSE(t.cell(3, 10).reverse);
+    EXPECT_EQ(t.cell(3, 10).text, "█");
+}
+
 TEST(CursesTerminal, WithoutUtf8LocaleLinesUseLineDrawingAndTheRestAscii) {
     TerminalSession t(kDemo, WithEnv({"LANG=C", "LC_ALL=C"}));
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
@@ -340,6 +349,10 @@ struct Ending {
     int signal;      // sent to the program, or 0 for Ctrl-C typed
     int exitStatus;  // 128 + the signal that ended it
 };
+
+void PrintTo(const Ending& e, std::ostream* os) {
+    *os << e.name;
+}
 
 class CursesTerminalEnding : public testing::TestWithParam<Ending> {};
 
