@@ -35,8 +35,9 @@ bool IsBlank(std::string_view text) {
 }  // namespace
 
 std::string_view Clip(std::string_view text) {
+    // An all-blank text gives an empty view that still points into the text.
     const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
 platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
