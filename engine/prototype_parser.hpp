@@ -23,7 +23,8 @@ struct DeclarationResult {
 };
 
 // Searches the prototype text from its start for the first FUNC declaration
-// of the named routine. The text ends at `length` or at its first zero byte.
+// of the named routine. The text ends at `length` or at its first zero byte;
+// text[length] must be a zero byte.
 DeclarationResult FindDeclaration(const char* text, std::size_t length, const char* name);
 
 // Loads the prototype file whole and fills InterfaceList from RoutineList,

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "engine/fuzz/fuzz_support.hpp"
+#include "engine/fuzz/literal_search.hpp"
 #include "engine/prototype_parser.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,8 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (state.InterfaceList.size() != expected || !state.RoutineList.empty())
             std::abort();
     }
-    // The scanner itself, on the same bytes, for a routine it may well find.
-    const char name[] = "F";
-    engine::FindDeclaration(reinterpret_cast<const char*>(data), size, name);
+    // The search itself against the step-by-step form, on the same bytes.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (const char* name : {"F", "FUNC", "TICKS", "A"}) {
+        const auto fast = engine::FindDeclaration(text.c_str(), text.size(), name);
+        const auto plain = engine::literal::Search(text.c_str(), text.size(), name);
+        if (fast.outcome != plain.outcome || fast.return_type != plain.return_type)
+            std::abort();
+    }
     return 0;
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/binary_reader.hpp"
+#include "engine/fuzz/literal_search.hpp"
 #include "engine/tests/test_support.hpp"
 
 namespace engine {
@@ -91,6 +93,63 @@ TEST(PrototypeParser, DeclarationCases) {
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.return_type, c.type);
     }
+}
+
+// The search stops only where a FUNC token or a comment can begin; texts made
+// of the pieces that steer it must give what the step-by-step search gives.
+TEST(PrototypeParser, AgreesWithTheStepByStepSearch) {
+    const std::vector<std::string> pieces{"FUNC",
+                                          "func",
+                                          "Fun",
+                                          "F",
+                                          "f",
+                                          "FUNCS",
+                                          "XFUNC",
+                                          "(",
+                                          ")",
+                                          ",",
+                                          "!",
+                                          "! ",
+                                          " ",
+                                          "\t",
+                                          "\r\n",
+                                          "\n",
+                                          "\r",
+                                          "T",
+                                          "TICKS",
+                                          "ticks",
+                                          "LONG",
+                                          "REAL",
+                                          "WORD",
+                                          "STRING",
+                                          "x",
+                                          "_9",
+                                          "\x80",
+                                          std::string(1, '\0'),
+                                          std::string(20, 'f'),
+                                          "FUNC(TICKS),LONG",
+                                          "FUNC(T),WORD\r\n",
+                                          "  func(f),REAL",
+                                          "FUNC( TICKS ),",
+                                          "FUNC(T",
+                                          "!FUNC(F),STRING\r\n",
+                                          "FUNC X(T"};
+    std::mt19937 random(20261222);
+    int found = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int count = static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % pieces.size()];
+        for (const char* name : {"TICKS", "T", "F"}) {
+            const DeclarationResult fast = Find(text, name);
+            const DeclarationResult plain = literal::Search(text.c_str(), text.size(), name);
+            ASSERT_EQ(fast.outcome, plain.outcome) << name << " in [" << text << "]";
+            ASSERT_EQ(fast.return_type, plain.return_type) << name << " in [" << text << "]";
+            found += fast.outcome == kFound;
+        }
+    }
+    EXPECT_GT(found, 1000);  // the texts do reach declarations
 }
 
 // An engine whose RoutineList holds the routines of `binary`; the prototype
