@@ -64,6 +64,43 @@ class FileSelectDialogTest : public ::testing::Test {
     std::string selected;
 };
 
+// The window's own frame, title, prompt and buttons, cell by cell.
+TEST_F(FileSelectDialogTest, FrameAsPainted) {
+    ui::FileSelection dialog(console, "*.BIN", selected);
+    const platform::Screen& s = console.screen();
+    struct Run {
+        int row, col;
+        std::string bytes;
+        platform::Attr attr;
+    };
+    const std::string full = "\xDB", half = "\xDC";
+    std::string bottom = full;
+    for (int i = 0; i < 23; ++i) {
+        bottom += half;
+    }
+    bottom += full;
+    const std::vector<Run> runs = {
+        {4, 28, full + full, 0x70},
+        {4, 30, "File Selection Dialog", 0x71},
+        {4, 51, full + full, 0x1F},
+        {5, 28, full, 0x71},
+        {22, 52, full, 0x71},
+        {23, 28, bottom, 0x71},
+        {5, 29, std::string(23, ' '), 0x17},
+        {17, 31, "Mask :", 0x17},
+        {19, 32, " Redisplay Mask ", 0x30},
+        {21, 35, " Continue ", 0x30},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(std::to_string(r.row) + "," + std::to_string(r.col));
+        EXPECT_EQ(ScreenText(s, r.row, r.col, static_cast<int>(r.bytes.size())), r.bytes);
+        for (std::size_t i = 0; i < r.bytes.size(); ++i) {
+            EXPECT_EQ(s.at(r.row, r.col + static_cast<int>(i)).attr, r.attr) << i;
+        }
+    }
+    EXPECT_EQ(ScreenText(s, 17, 37, 12), Padded("*.BIN", 12));
+}
+
 // Normal files that match the pattern (up to the mask's first blank), in the
 // directory's order and without directories or hidden files; a pattern with
 // a directory lists bare names; names over 64 characters are left out.
