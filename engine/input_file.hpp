@@ -1,6 +1,10 @@
 #pragma once
 // An input file opened for reading in binary mode, closed when it goes.
 
+#include <sys/stat.h>
+
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,11 +16,17 @@ struct FileCloser {
 };
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a host path with "rb"; null when it cannot be opened.
+// Opens a host path with "rb"; null when it cannot be opened. A directory is
+// not a file to read and cannot be opened either (its length would read as
+// the largest file there can be).
 inline InputFile OpenForReading(const std::string& host_path) {
     if (host_path.empty())
         return nullptr;
-    return InputFile(std::fopen(host_path.c_str(), "rb"));
+    InputFile file(std::fopen(host_path.c_str(), "rb"));
+    struct stat st;
+    if (file && ::fstat(::fileno(file.get()), &st) == 0 && S_ISDIR(st.st_mode))
+        file.reset();
+    return file;
 }
 
 }  // namespace engine

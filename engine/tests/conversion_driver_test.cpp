@@ -118,6 +118,8 @@ TEST_F(DriverTest, OpenFailures) {
         {"missing.bin", "clock.cpy", "out.qrn", "Could Not Open missing.bin For Reading"},
         {"", "clock.cpy", "out.qrn", "Could Not Open  For Reading"},
         {"clock.bin", "missing.cpy", "out.qrn", "Could Not Open missing.cpy For Reading"},
+        {"adir", "clock.cpy", "out.qrn", "Could Not Open adir For Reading"},
+        {"clock.bin", "ADIR", "out.qrn", "Could Not Open ADIR For Reading"},
         {"clock.bin", "clock.cpy", "nodir\\out.qrn", "Could Not Open nodir\\out.qrn For Writing"},
         {"clock.bin", "clock.cpy", "", "Could Not Open  For Writing"},
         {"clock.bin", "clock.cpy", "adir", "Could Not Open adir For Writing"},
