@@ -9,12 +9,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/conversion.hpp"
 #include "engine/engine_state.hpp"
 #include "engine/tests/test_support.hpp"
+#include "platform/core/exit_cleanup.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define XPK_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XPK_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifndef XPK_TEST_UNDER_ASAN
+#define XPK_TEST_UNDER_ASAN 0
+#endif
 
 namespace engine {
 namespace {
@@ -200,6 +213,63 @@ TEST_F(DriverTest, HaltDuringAGenerationLeavesNoTrace) {
                  platform::ProgramExit);
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn", "short.bin"}));
+}
+
+TEST_F(DriverTest, TemporaryFileIsLeftToTheExitHandler) {
+    // While the module is being made, its temporary file stands beside the
+    // target and is one that the exit and signal handlers remove.
+    class Probe final : public UserChannel {
+      public:
+        void AddProgressLine(const char*, std::size_t) override {
+            if (seen.empty()) {
+                for (const auto& e : std::filesystem::directory_iterator("out")) {
+                    seen.push_back(e.path().filename().string());
+                }
+                platform::RemoveRegisteredFiles();
+                for (const auto& e : std::filesystem::directory_iterator("out")) {
+                    left.push_back(e.path().filename().string());
+                }
+            }
+        }
+        void ShowHaltWindow(const char* text, std::size_t length) override {
+            messages.emplace_back(text, length);
+        }
+        Lines seen, left, messages;
+    } probe;
+    std::filesystem::create_directory("out");
+    ConversionEngine engine(probe);
+    engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out/m.qrn", 1});
+    ASSERT_EQ(probe.seen.size(), 1u);
+    EXPECT_EQ(probe.seen[0].rfind(".m.qrn.", 0), 0u) << probe.seen[0];
+    EXPECT_TRUE(probe.left.empty());
+    // Its file gone, the generation cannot put the module in place.
+    EXPECT_EQ(probe.messages, Lines{"Could Not Write out/m.qrn"});
+    EXPECT_TRUE(Names("out").empty());
+}
+
+TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {
+#if XPK_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the address sanitizer stops at an allocation this large";
+#endif
+    if (ReadFile("/proc/sys/vm/overcommit_memory").rfind('1', 0) == 0) {
+        GTEST_SKIP() << "memory is overcommitted: the allocation would not fail";
+    }
+    // A sparse file of 1 TiB: its text cannot be held.
+    WriteFile("out.qrn", kOldModule);
+    std::ofstream("huge.cpy").close();
+    std::error_code error;
+    std::filesystem::resize_file("huge.cpy", std::uintmax_t{1} << 40, error);
+    if (error)
+        GTEST_SKIP() << "no sparse file of 1 TiB here: " << error.message();
+    try {
+        Generate("clock.bin", "huge.cpy", "out.qrn");
+        ADD_FAILURE() << "the generation returned";
+    } catch (const platform::ProgramExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_EQ(user_.messages, Lines{"Insufficient Memory"});
+    EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "huge.cpy", "out.qrn"}));
 }
 
 TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
