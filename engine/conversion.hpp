@@ -20,7 +20,7 @@ struct ConversionRequest {
 
 // The two ways the engine reaches the user, supplied by the caller.
 class UserChannel {
-public:
+  public:
     // Appends one line to the progress list and shows it at once.
     virtual void AddProgressLine(const char* text, std::size_t length) = 0;
     // Shows a message in the halt window and returns when the user chooses
@@ -29,14 +29,14 @@ public:
     // temporary file as the exception passes.
     virtual void ShowHaltWindow(const char* text, std::size_t length) = 0;
 
-protected:
+  protected:
     ~UserChannel() = default;
 };
 
 // The engine's state for the whole run: MessageText, the copies of the latest
 // request and the two routine tables. One object lives as long as the program.
 class ConversionEngine {
-public:
+  public:
     explicit ConversionEngine(UserChannel& user);
     ~ConversionEngine();
     ConversionEngine(const ConversionEngine&) = delete;
@@ -52,7 +52,7 @@ public:
     // The engine's tables and buffers, for tests that look inside.
     State& state() { return *state_; }
 
-private:
+  private:
     UserChannel& user_;
     std::unique_ptr<State> state_;
 };

@@ -23,7 +23,9 @@ std::size_t ConversionEngine::State::Format(const char* format, ...) {
 void ConversionEngine::State::StoreName(char (&buffer)[kMaxFileName + 1], std::string_view name) {
     std::memset(buffer, 0, sizeof buffer);
     const std::size_t length = name.size() < kMaxFileName ? name.size() : kMaxFileName;
-    std::memcpy(buffer, name.data(), length);
+    // An empty view may carry no pointer at all.
+    if (length > 0)
+        std::memcpy(buffer, name.data(), length);
 }
 
 }  // namespace engine

@@ -148,6 +148,14 @@ TEST_F(DriverTest, OpenFailures) {
     }
 }
 
+// A blank field reaches the engine as an empty view that may hold no pointer.
+TEST_F(DriverTest, EmptyViewsAreEmptyNames) {
+    engine_.GenerateInterfaceSource(
+        {std::string_view{}, std::string_view{}, std::string_view{}, 0});
+    EXPECT_EQ(user_.messages, Lines{"Could Not Open  For Reading"});
+    EXPECT_TRUE(user_.lines.empty());
+}
+
 TEST_F(DriverTest, FailedPhasesLeaveTheOldModule) {
     struct Case {
         const char* label;

@@ -6,10 +6,9 @@ namespace platform {
 namespace {
 
 constexpr std::array<char16_t, 32> kLow = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
 
 constexpr std::array<char16_t, 128> kHigh = {
@@ -51,14 +50,17 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i) {
     } else {
         return std::nullopt;
     }
-    if (i + extra >= text.size()) return std::nullopt;
+    if (i + extra >= text.size())
+        return std::nullopt;
     for (int k = 1; k <= extra; ++k) {
         const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
         ch = (ch << 6) | (next & 0x3F);
     }
     static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (ch < kMin[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+    if (ch < kMin[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+        return std::nullopt;
     i += extra + 1;
     return ch;
 }
@@ -66,17 +68,23 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i) {
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) {
-    if (byte < 0x20) return kLow[byte];
-    if (byte == 0x7F) return 0x2302;
-    if (byte < 0x80) return byte;
+    if (byte < 0x20)
+        return kLow[byte];
+    if (byte == 0x7F)
+        return 0x2302;
+    if (byte < 0x80)
+        return byte;
     return kHigh[byte - 0x80];
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
-    if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
-    if (ch < 0x80) return std::nullopt;
+    if (ch >= 0x20 && ch < 0x7F)
+        return static_cast<std::uint8_t>(ch);
+    if (ch < 0x80)
+        return std::nullopt;
     for (std::size_t k = 0; k < kHigh.size(); ++k) {
-        if (kHigh[k] == ch) return static_cast<std::uint8_t>(0x80 + k);
+        if (kHigh[k] == ch)
+            return static_cast<std::uint8_t>(0x80 + k);
     }
     return std::nullopt;
 }
@@ -121,13 +129,15 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto ch = DecodeUtf8(utf8, i);
-        if (!ch) return std::nullopt;
+        if (!ch)
+            return std::nullopt;
         if (*ch < 0x80) {
             out += static_cast<char>(*ch);
             continue;
         }
         const auto b = UnicodeToCp437(*ch);
-        if (!b) return std::nullopt;
+        if (!b)
+            return std::nullopt;
         out += static_cast<char>(*b);
     }
     return out;

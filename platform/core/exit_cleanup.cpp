@@ -23,18 +23,22 @@ struct Slot {
 Slot g_slots[kSlots];
 bool g_atexit_installed = false;
 
-void RemoveAtExit() { RemoveRegisteredFiles(); }
+void RemoveAtExit() {
+    RemoveRegisteredFiles();
+}
 
 }  // namespace
 
 bool RegisterExitCleanup(const char* path) noexcept {
     const std::size_t len = std::strlen(path);
-    if (len >= kPathMax) return false;
+    if (len >= kPathMax)
+        return false;
     if (!g_atexit_installed) {
         g_atexit_installed = std::atexit(RemoveAtExit) == 0;
     }
     for (Slot& slot : g_slots) {
-        if (slot.used) continue;
+        if (slot.used)
+            continue;
         std::memcpy(slot.path, path, len + 1);
         slot.used = 1;
         return true;
