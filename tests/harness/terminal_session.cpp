@@ -1,5 +1,7 @@
 #include "tests/harness/terminal_session.hpp"
 
+#include "platform/core/cp437.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -36,24 +38,6 @@ constexpr std::size_t kReadChunk = 1 << 16;
 constexpr auto kPumpBudget = 50ms;
 // How long the destructor waits after SIGTERM before it sends SIGKILL.
 constexpr auto kTermGrace = 500ms;
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The keys whose sequence depends on the cursor key mode (DECCKM) that the
 // program has set: a terminal sends "\x1bOA" for Up once a curses program
@@ -276,7 +260,7 @@ struct TerminalSession::Impl {
         }
         std::string out;
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
-            appendUtf8(out, c.chars[i]);
+            platform::AppendUtf8(out, static_cast<char32_t>(c.chars[i]));
         }
         return out;
     }
