@@ -115,6 +115,7 @@ struct Window::Impl {
     std::optional<Completion> onMouse(const Event& e);
     std::optional<Completion> onEntryKey(EntryField& f, FieldState& s, const Event& e);
     std::optional<Completion> moveFocus(int target, bool completes);
+    void stepFocus(Key key);
     int fieldAt(int row, int col) const;
 };
 
@@ -392,6 +393,15 @@ std::optional<Completion> Window::Impl::moveFocus(int target, bool completes) {
     return std::nullopt;
 }
 
+// Down and Up on a field that they do not complete: the next or previous
+// field, without wrapping at either end.
+void Window::Impl::stepFocus(Key key) {
+    const int target = key == Key::Down ? current + 1 : current - 1;
+    if (target >= 0 && target < fieldCount()) {
+        focus(target);
+    }
+}
+
 std::optional<Completion> Window::Impl::onEntryKey(EntryField& f, FieldState& s, const Event& e) {
     if (!f.value) {
         return std::nullopt;
@@ -504,14 +514,8 @@ std::optional<Completion> Window::Impl::onKey(const Event& e) {
             case Key::Enter:
                 return moveFocus(next, false);
             case Key::Down:
-                if (current + 1 < n) {
-                    focus(current + 1);
-                }
-                return std::nullopt;
             case Key::Up:
-                if (current > 0) {
-                    focus(current - 1);
-                }
+                stepFocus(e.key);
                 return std::nullopt;
             case Key::Char:
                 if (e.ch == ' ' && check->value) {
@@ -563,14 +567,8 @@ std::optional<Completion> Window::Impl::onKey(const Event& e) {
                 }
                 return std::nullopt;
             case Key::Down:
-                if (current + 1 < n) {
-                    focus(current + 1);
-                }
-                return std::nullopt;
             case Key::Up:
-                if (current > 0) {
-                    focus(current - 1);
-                }
+                stepFocus(e.key);
                 return std::nullopt;
             default:
                 return std::nullopt;
