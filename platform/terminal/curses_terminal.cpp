@@ -109,6 +109,22 @@ void DefineExtraKeys() {
         define_key(k.seq, k.code);
 }
 
+// Refuses, before anything is written, a terminal type that terminfo does
+// not know or that cannot place the cursor (dumb, a printing terminal):
+// curses would take such a terminal over and fill it with blank lines.
+void CheckTerminalType(const char* termName) {
+    int status = 0;
+    if (setupterm(termName, STDOUT_FILENO, &status) != OK) {
+        throw TerminalUnavailable(std::string("cannot use the terminal type '") + termName + "'");
+    }
+    const bool addressable = !Capability("cup").empty() && tigetflag("hc") <= 0;
+    del_curterm(cur_term);
+    if (!addressable) {
+        throw TerminalUnavailable(std::string("the terminal type '") + termName +
+                                  "' cannot place the cursor");
+    }
+}
+
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
 
 class CursesTerminal final : public Terminal {
@@ -169,6 +185,7 @@ CursesTerminal::CursesTerminal() {
         throw TerminalUnavailable(
             "the terminal type is unknown: set TERM (e.g. TERM=xterm-256color)");
     }
+    CheckTerminalType(termName);
     set_escdelay(25);
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) {

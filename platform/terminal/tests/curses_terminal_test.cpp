@@ -451,6 +451,39 @@ TEST(CursesTerminal, WithoutATerminalSaysSoInOneLineAndExitsOne) {
     EXPECT_NE(c.err.find("terminal"), std::string::npos) << c.err;
 }
 
+// Terminal types the program cannot draw on: it says so in one line and
+// ends with 1 before it writes anything else, so the terminal stays as it
+// was (main screen, cursor shown, right below the message).
+class CursesTerminalUnusableType : public testing::TestWithParam<const char*> {};
+
+TEST_P(CursesTerminalUnusableType, SaysSoInOneLineAndLeavesTheTerminalUntouched) {
+    TerminalSession t(kDemo, WithEnv({std::string("TERM=") + GetParam()}));
+    EXPECT_EQ(t.waitExit(), 1) << t.screenDump();
+    t.pump();
+    EXPECT_FALSE(t.altScreen());
+    EXPECT_TRUE(t.cursorVisible());
+    // The message may wrap at the terminal's edge; the line feed after it
+    // leaves the cursor at the start of the next row.
+    ASSERT_EQ(t.cursorCol(), 1) << t.screenDump();
+    ASSERT_TRUE(t.cursorRow() == 2 || t.cursorRow() == 3) << t.screenDump();
+    std::string message;
+    for (int row = 1; row < t.cursorRow(); ++row)
+        message += t.rowText(row);
+    EXPECT_EQ(message.rfind("xpk_window_demo: ", 0), 0u) << t.screenDump();
+    EXPECT_NE(message.find("terminal"), std::string::npos) << t.screenDump();
+    for (int row = t.cursorRow(); row <= t.rows(); ++row)
+        EXPECT_EQ(t.rowText(row), std::string(80, ' ')) << t.screenDump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, CursesTerminalUnusableType,
+                         testing::Values("dumb", "no-such-terminal", ""),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             const std::string name = info.param;
+                             return name.empty()     ? std::string("Empty")
+                                    : name == "dumb" ? std::string("Dumb")
+                                                     : std::string("Unknown");
+                         });
+
 // Waits until the program has written nothing for a while: curses breaks off
 // a redraw when more keys are waiting and finishes it later.
 bool WaitQuiet(TerminalSession& t) {
