@@ -126,6 +126,10 @@ void ShowStatusWindow(Console& console) {
     console.screen().cursorVisible = false;
     for (;;) {
         const Event e = console.waitEvent();
+        if (e.type == Event::Type::Key && e.key == Key::F1) {
+            console.beep();  // F1 only beeps, here as everywhere
+            continue;
+        }
         if (e.type == Event::Type::Key || e.mouse == MouseAction::Click ||
             e.mouse == MouseAction::DoubleClick) {
             break;

@@ -228,15 +228,18 @@ TEST(HaltWindow, HaltThrowsProgramExitZeroFromEveryWayOfPressingIt) {
 TEST(HaltWindow, SystemShowsStatusAndComesBack) {
     HeadlessTerminal term;
     Console console(term);
-    Screen status, back;
+    Screen status, afterF1, back;
     int step = 0;
     term.push(Event::Press(Key::BackTab));  // Continue -> System (wraps)
     term.push(Event::Press(Key::Enter));
     term.onIdle = [&](HeadlessTerminal& t) {
         if (step == 0) {
             status = t.shown;
-            t.push(Event::Char('q'));  // any key goes back
+            t.push(Event::Press(Key::F1));  // beeps, and the status stays
         } else if (step == 1) {
+            afterF1 = t.shown;
+            t.push(Event::Char('q'));  // any other key goes back
+        } else if (step == 2) {
             back = t.shown;
             t.push(Event::Press(Key::Tab));  // System -> Continue
             t.push(Event::Press(Key::Enter));
@@ -253,6 +256,10 @@ TEST(HaltWindow, SystemShowsStatusAndComesBack) {
     EXPECT_NE(all.find("VmRSS:"), std::string::npos) << all;
     EXPECT_NE(all.find("Open windows: 1"), std::string::npos) << all;
     EXPECT_NE(all.find("rows 8-18, columns 9-72"), std::string::npos) << all;
+    EXPECT_EQ(term.beeps, 1);
+    for (int r = 1; r <= kScreenRows; ++r) {
+        EXPECT_EQ(afterF1.rowBytes(r), status.rowBytes(r)) << "row " << r;
+    }
     // Back in the halt window, the message and the buttons are there again.
     EXPECT_EQ(std::string(back.rowBytes(11).substr(18, 45)).find("stopped"), 19u);
     EXPECT_EQ(std::string(back.rowBytes(16).substr(47, 8)), " System ");
