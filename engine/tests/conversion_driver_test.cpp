@@ -332,6 +332,104 @@ TEST_F(DriverTest, ShorterNamesTheSecondTime) {
     EXPECT_EQ(user_.messages, Lines{"Could Not Open " + too_long.substr(0, 64) + " For Reading"});
 }
 
+// Names of the full 64 characters stand whole in every message that holds
+// them.
+TEST_F(DriverTest, FullLengthNamesInEveryMessage) {
+    const std::string bin = std::string(60, 'b') + ".BIN";
+    const std::string cpy = std::string(60, 'p') + ".CPY";
+    const std::string qrn = std::string(60, 's') + ".QRN";
+    const std::string no_dir = "nodir/" + std::string(54, 's') + ".QRN";
+    ASSERT_EQ(bin.size(), 64u);
+    ASSERT_EQ(no_dir.size(), 64u);
+    const std::string twelve = "TWELVECHARSX";
+    struct Case {
+        const char* label;
+        std::string binary;
+        std::string prototype;
+        std::string source;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"binary missing", "", "", qrn, "Could Not Open " + bin + " For Reading"},
+        {"prototype missing", kClockBinary, "", qrn, "Could Not Open " + cpy + " For Reading"},
+        {"output directory missing", kClockBinary, kClockPrototypes, no_dir,
+         "Could Not Open " + no_dir + " For Writing"},
+        {"short header", "BIO", kClockPrototypes, qrn, "Could Not Read " + bin},
+        {"signature", XpkBuilder(0, "BIN").bytes(), kClockPrototypes, qrn,
+         "Invalid XPK Signature: " + bin + " is not a XPK"},
+        {"descriptor", XpkBuilder(1).bytes(), kClockPrototypes, qrn,
+         "Could Not Read Routine Descriptor in " + bin},
+        {"parameter", XpkBuilder(1).Routine(twelve, 1, 1).bytes(), kClockPrototypes, qrn,
+         "Could Not Read Parameter Descriptor in " + bin},
+        {"too many parameters", XpkBuilder(1).Routine(twelve, 1, 65).bytes(), kClockPrototypes, qrn,
+         "Too Many Parameter In Procedure Definition " + twelve},
+        {"control character", XpkBuilder(1).Routine("TWELVE\tCHARS", 1, 0).bytes(),
+         kClockPrototypes, qrn, "Invalid Routine Name In " + bin},
+        {"not declared", XpkBuilder(1).Routine(twelve, 1, 0).bytes(), kClockPrototypes, qrn,
+         cpy + " Does Not Declare Function " + twelve},
+        {"syntax", XpkBuilder(1).Routine(twelve, 1, 0).bytes(), "FUNC(" + twelve, qrn,
+         "Function " + twelve + " Has Invalid Syntax In " + cpy},
+        {"return type", XpkBuilder(1).Routine(twelve, 1, 0).bytes(), "FUNC(" + twelve + ")", qrn,
+         "Function " + twelve + " Has Invalid Return Type In " + cpy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(bin);
+        std::filesystem::remove(cpy);
+        if (!c.binary.empty())
+            WriteFile(bin, c.binary);
+        if (!c.prototype.empty())
+            WriteFile(cpy, c.prototype);
+        user_.messages.clear();
+        Generate(bin, cpy, c.source);
+        EXPECT_EQ(user_.messages, Lines{c.message});
+        EXPECT_FALSE(std::filesystem::exists(qrn));
+    }
+    // And the module itself carries them whole where it names the files.
+    WriteFile(bin, kClockBinary);
+    WriteFile(cpy, kClockPrototypes);
+    user_.messages.clear();
+    Generate(bin, cpy, qrn);
+    ASSERT_TRUE(user_.messages.empty());
+    const std::string module = ReadFile(qrn);
+    EXPECT_NE(module.find("\tBINID = BININIT(1,'" + bin + "')\r\n"), std::string::npos);
+    EXPECT_NE(module.find("\tMODULE('SSSSSSSS')\r\n"), std::string::npos);
+}
+
+// Every generation starts its tables afresh: what a failed reader or a failed
+// parser left behind never reaches a later module.
+TEST_F(DriverTest, TablesStartAfreshEachGeneration) {
+    WriteFile("two.bin",
+              XpkBuilder(2).Routine("OLDONE", 0, 0).Routine("OLDTWO", 0, 1).Parameter(3).bytes());
+    WriteFile("cut.bin", XpkBuilder(2).Routine("CUTONE", 0, 0).bytes());
+    WriteFile("undeclared.bin",
+              XpkBuilder(2).Routine("LEFTPROC", 0, 0).Routine("NOFUNC", 1, 0).bytes());
+    // One routine, then bytes that are never read.
+    WriteFile("one.bin", XpkBuilder(1).Routine("ONLY", 1, 0).Raw("\xff\xfe trailing").bytes());
+    WriteFile("only.cpy", "FUNC(ONLY),WORD\r\n");
+
+    Generate("two.bin", "clock.cpy", "first.qrn");
+    Generate("cut.bin", "clock.cpy", "out.qrn");         // reader fails after CUTONE
+    Generate("undeclared.bin", "clock.cpy", "out.qrn");  // parser fails after LEFTPROC
+    EXPECT_EQ(user_.messages, (Lines{"Could Not Read Routine Descriptor in cut.bin",
+                                     "clock.cpy Does Not Declare Function NOFUNC"}));
+    user_.lines.clear();
+    user_.messages.clear();
+    Generate("one.bin", "only.cpy", "out.qrn");
+    EXPECT_TRUE(user_.messages.empty());
+    EXPECT_EQ(user_.lines, (Lines{"Number Of Routines     : 1", "Procedure Name         : ONLY",
+                                  "Number Parameters      : 0"}));
+    const std::string module = ReadFile("out.qrn");
+    const std::string tail =
+        "\r\nONLY\t\tFUNCTION\r\nROUTINEID\tSHORT\r\n\tCODE\r\n\tROUTINEID = BINID+1\r\n"
+        "\tRETURN(BINSHORT(ROUTINEID))\r\n";
+    ASSERT_GE(module.size(), tail.size());
+    EXPECT_EQ(module.substr(module.size() - tail.size()), tail);
+    EXPECT_NE(module.find("\tBINID = BININIT(1,'one.bin')\r\n" + tail), std::string::npos);
+    EXPECT_NE(module.find("\tMODULE('OUT')\r\n\t\tINIT_ONE\r\n\t\tONLY(),SHORT,C\r\n\t.\r\n"),
+              std::string::npos);
+}
+
 TEST_F(DriverTest, ApostrophesAreDoubledInLiterals) {
     std::filesystem::copy_file("clock.bin", "it's.bin");
     Generate("it's.bin", "clock.cpy", "o'k.qrn");
