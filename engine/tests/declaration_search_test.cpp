@@ -220,19 +220,19 @@ TEST(DeclarationSearch, AgreesWithThePlainSearchOnRandomTexts) {
     int outcomes[4] = {};
     for (int round = 0; round < 40000; ++round) {
         std::string text;
-        const int length = static_cast<int>(random() % 80);
+        const int length = static_cast<int>(random() % 100);
         while (static_cast<int>(text.size()) < length) {
-            switch (random() % 6) {
-                case 0:
-                    for (const auto& part : declaration)
-                        text += pick(part);
-                    break;
-                case 1:
-                case 2:
-                    text += pick(words);
-                    break;
-                default:
-                    text += pick(letters);
+            const unsigned roll = random() % 40;
+            if (roll == 0) {
+                // A run about as long as the token buffer, or longer.
+                text += std::string(250 + random() % 12, pick(std::string("xFT!(")));
+            } else if (roll < 7) {
+                for (const auto& part : declaration)
+                    text += pick(part);
+            } else if (roll < 19) {
+                text += pick(words);
+            } else {
+                text += pick(letters);
             }
         }
         // A text may end right after a name.
