@@ -193,6 +193,9 @@ void Window::Impl::drawEntry(const EntryField& e, FieldState& s, bool focused) {
         } else if (s.caret >= s.scroll + width) {
             s.scroll = s.caret - width + 1;
         }
+        // Past the capacity nothing can be typed, so a full field keeps its
+        // last characters in every column and the caret on the last one.
+        s.scroll = std::min(s.scroll, limit > width ? limit - width : 0);
     }
     for (std::size_t i = 0; i < width; ++i) {
         const std::size_t idx = s.scroll + i;
@@ -310,7 +313,8 @@ void Window::Impl::placeCursor() {
     int row = 1, col = 1;
     if (auto* e = std::get_if<EntryField>(&f)) {
         row = absRow(e->row);
-        col = absCol(e->col) + static_cast<int>(s.caret - s.scroll);
+        const std::size_t lastColumn = static_cast<std::size_t>(std::max(e->width, 1) - 1);
+        col = absCol(e->col) + static_cast<int>(std::min(s.caret - s.scroll, lastColumn));
     } else if (auto* c = std::get_if<CheckBox>(&f)) {
         row = absRow(c->row);
         col = absCol(c->col) + 1;

@@ -210,7 +210,7 @@ TEST(EntryField, EditingKeys) {
          "Z" + full16.substr(1), 1, 0},
         {"backspace at the start", Cat({Typed("abc"), home, bs}), "abc", 0, 0},
         {"backspace in the middle", Cat({Typed("abcd"), left, left, bs}), "acd", 1, 0},
-        {"backspace at the capacity edge", Cat({Typed(full16), bs}), full16.substr(0, 15), 8, 0},
+        {"backspace at the capacity edge", Cat({Typed(full16), bs}), full16.substr(0, 15), 9, 0},
         {"delete at the end", Cat({Typed("abc"), end, del}), "abc", 3, 0},
         {"delete at the capacity edge", Cat({Typed(full16), del}), full16, 9, 0},
         {"delete in the middle", Cat({Typed("abcd"), home, right, del}), "acd", 1, 0},
@@ -264,6 +264,47 @@ TEST(EntryField, ScrollsWithinTheColumnsShown) {
     w.moveTo(1);
     EXPECT_EQ(s.cursorCol, Form::C(3) + 9);
     EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "fghijklmn ");
+}
+
+// A field filled to its capacity shows its last characters in every column
+// shown, the caret on the last column: a field as wide as its capacity (the
+// file dialog's mask) shows all that it holds.
+TEST(EntryField, FullFieldShowsItsLastCharactersInEveryColumn) {
+    struct FullCase {
+        int width;
+        std::size_t capacity, length;
+    };
+    for (const FullCase& fc : {FullCase{12, 12, 13}, FullCase{25, 64, 65}}) {
+        SCOPED_TRACE(fc.width);
+        HeadlessTerminal term;
+        Console console{term};
+        std::string value(fc.length, ' ');
+        Window w(console, WindowDef{1,
+                                    1,
+                                    1,
+                                    80,
+                                    {},
+                                    {},
+                                    {EntryField{1, 1, fc.width, &value, fc.capacity, 0x1F, 0x1E}}});
+        std::string typed;
+        for (std::size_t i = 0; i < fc.capacity + 1; ++i) {
+            typed += static_cast<char>('A' + i % 26);
+        }
+        term.type(typed);
+        EXPECT_THROW(w.run(), HeadlessInputExhausted);
+        EXPECT_EQ(term.beeps, 1);  // the one past the capacity
+        const std::string kept = typed.substr(0, fc.capacity);
+        EXPECT_EQ(value.substr(0, fc.capacity), kept);
+        const Screen& s = console.screen();
+        EXPECT_EQ(Cells(s, 1, 1, fc.width), kept.substr(fc.capacity - fc.width));
+        EXPECT_EQ(s.cursorCol, fc.width);
+        // Backspace takes the last character; the view stays.
+        term.push(K(Key::Backspace));
+        EXPECT_THROW(w.run(), HeadlessInputExhausted);
+        EXPECT_EQ(Cells(s, 1, 1, fc.width),
+                  kept.substr(fc.capacity - fc.width, fc.width - 1) + " ");
+        EXPECT_EQ(s.cursorCol, fc.width);
+    }
 }
 
 TEST(EntryField, CaretStartsAtTheTextEnd) {
