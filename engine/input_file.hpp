@@ -3,8 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -56,6 +56,8 @@ bool OutputFile::Create(const std::string& target) {
             return false;
         target_exists_ = true;
         target_mode_ = st.st_mode & 07777;
+        target_uid_ = st.st_uid;
+        target_gid_ = st.st_gid;
     }
 
     auto [dir, name] = SplitPath(target_);
@@ -118,8 +120,14 @@ bool OutputFile::Commit() {
     if (fd_ < 0)
         return false;
     bool ok = !failed_ && Flush();
-    if (ok && target_exists_)
+    if (ok && target_exists_) {
+        // The owner and group too, where the process may give them (root may,
+        // others only a group they belong to); the mode after, since a change
+        // of owner clears the set-id bits.
+        if (::fchown(fd_, target_uid_, target_gid_) != 0)
+            (void)::fchown(fd_, static_cast<uid_t>(-1), target_gid_);
         ok = ::fchmod(fd_, target_mode_) == 0;
+    }
     if (ok)
         ok = ::fsync(fd_) == 0 || errno == EINVAL;
     const int fd = fd_;

@@ -5,6 +5,8 @@
 // closed without error. Until then an existing target stays as it was; a file
 // that is dropped (failure, exception) is removed.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -36,7 +38,8 @@ class OutputFile final : public TextOutput {
     void Write(const char* text, std::size_t length) override;
 
     // Flushes, syncs and closes the temporary file and renames it over the
-    // target, which keeps an existing file's permissions. False on any
+    // target, which keeps an existing file's permissions and, where the
+    // process may give them, its owner and group. False on any
     // failure; the temporary file is then removed and the target untouched.
     bool Commit();
 
@@ -54,6 +57,8 @@ class OutputFile final : public TextOutput {
     bool failed_ = false;
     bool target_exists_ = false;
     unsigned target_mode_ = 0;
+    uid_t target_uid_ = 0;
+    gid_t target_gid_ = 0;
     std::size_t used_ = 0;
     char buffer_[8192];
 };

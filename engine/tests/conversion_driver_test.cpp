@@ -458,6 +458,24 @@ TEST_F(DriverTest, NamesAreLookedUpWithoutCase) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A module that belongs to someone else stays theirs when it is replaced, so
+// that its owner can still write it.
+TEST_F(DriverTest, AReplacedModuleKeepsItsOwner) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another owner";
+    WriteFile("out.qrn", kOldModule);
+    ASSERT_EQ(::chown("out.qrn", 65534, 65534), 0);
+    ASSERT_EQ(::chmod("out.qrn", 0664), 0);
+    Generate("clock.bin", "clock.cpy", "out.qrn");
+    EXPECT_TRUE(user_.messages.empty());
+    EXPECT_TRUE(ReadFile("out.qrn") == ClockModule("clock.bin", "OUT"));
+    struct stat st;
+    ASSERT_EQ(::stat("out.qrn", &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
 TEST_F(DriverTest, ALinkedModuleIsReplacedBehindTheLink) {
     WriteFile("real.qrn", kOldModule);
     std::filesystem::create_symlink("real.qrn", "link.qrn");
