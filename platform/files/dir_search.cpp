@@ -46,6 +46,18 @@ bool MatchWildcards(std::string_view mask, std::string_view name) {
     return m == mask.size();
 }
 
+// No DOS name holds a control character; a host name may, and a line feed
+// in the binary's name would break the line of the generated module that
+// carries it.
+bool HasControlCharacter(std::string_view name) {
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Beyond plain wildcards, two DOS rules:
@@ -93,7 +105,7 @@ std::vector<std::string> FindFiles(std::string_view pattern, std::size_t max_nam
         if (host_name.empty() || host_name.front() == '.')
             continue;
         std::optional<std::string> name = Utf8ToCp437(host_name);
-        if (!name || name->size() > max_name_length)
+        if (!name || name->size() > max_name_length || HasControlCharacter(*name))
             continue;
         if (!MatchesDosMask(mask, *name))
             continue;

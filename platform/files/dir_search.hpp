@@ -16,7 +16,8 @@ bool MatchesDosMask(std::string_view mask, std::string_view name);
 // may name a drive and a directory ("A:*.BIN", "..\LIB\*.CPY"). Normal files
 // are regular files or links to them; directories, hidden names (starting
 // with "."), devices, pipes and sockets are left out, and so are names longer
-// than max_name_length or that code page 437 cannot show. A pattern that is
+// than max_name_length, names that hold a control character (bytes 1 to 31
+// and 127, which no DOS name holds) and names that code page 437 cannot show. A pattern that is
 // empty or names no directory gives an empty list.
 std::vector<std::string> FindFiles(std::string_view pattern, std::size_t max_name_length = 64);
 

@@ -128,6 +128,20 @@ TEST_F(FindFilesTest, NormalFilesInDirectoryOrder) {
     EXPECT_TRUE(FindFiles("*.QRN").empty());
 }
 
+// A host name may hold control characters, which no DOS name can: chosen in
+// the dialog, a line feed in it would break the line of the generated module
+// that carries the binary's name and start lines of its own there.
+TEST_F(FindFilesTest, NamesWithControlCharactersAreLeftOut) {
+    const TempTree tree;
+    for (const char* name : {"x\n\tHALT\n!.bin", "cr\r.bin", "esc\x1b[31m.bin", "del\x7f.bin",
+                             "\x01start.bin", "tab\t.bin"}) {
+        tree.File(name);
+    }
+    tree.File("plain.bin");
+    EXPECT_EQ(FindFiles("*.BIN"), std::vector<std::string>{"plain.bin"});
+    EXPECT_EQ(FindFiles("*.*"), std::vector<std::string>{"plain.bin"});
+}
+
 TEST_F(FindFilesTest, NameLengthLimit) {
     const std::string x64 = std::string(60, 'x') + ".bin";
     const std::string x65 = std::string(61, 'x') + ".bin";
