@@ -18,16 +18,21 @@ constexpr std::size_t kMaxFiles = 6;
 
 std::vector<std::string> OpenFiles() {
     namespace fs = std::filesystem;
-    std::vector<std::pair<int, std::string>> files;
+    // The descriptors are listed first and read once the listing is closed,
+    // so that the listing's own descriptor no longer resolves.
+    std::vector<fs::path> entries;
     std::error_code ec;
     for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        entries.push_back(it->path());
+    }
+    std::vector<std::pair<int, std::string>> files;
+    for (const fs::path& entry : entries) {
         std::error_code linkError;
-        const fs::path target = fs::read_symlink(it->path(), linkError);
+        const fs::path target = fs::read_symlink(entry, linkError);
         if (linkError) {
-            continue;  // the iterator's own descriptor, closed by now
+            continue;
         }
-        files.emplace_back(std::atoi(name.c_str()), target.string());
+        files.emplace_back(std::atoi(entry.filename().c_str()), target.string());
     }
     std::sort(files.begin(), files.end());
     std::vector<std::string> lines;

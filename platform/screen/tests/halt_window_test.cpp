@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "platform/screen/halt_text.hpp"
 #include "platform/screen/halt_window.hpp"
 #include "platform/screen/headless_terminal.hpp"
+#include "platform/screen/status_window.hpp"
 #include "platform/screen/window.hpp"
 
 namespace platform {
@@ -264,6 +269,22 @@ TEST(HaltWindow, SystemShowsStatusAndComesBack) {
     EXPECT_EQ(std::string(back.rowBytes(11).substr(18, 45)).find("stopped"), 19u);
     EXPECT_EQ(std::string(back.rowBytes(16).substr(47, 8)), " System ");
     EXPECT_EQ(back.cursorCol, 48);
+}
+
+// The open files are the program's own: a file it holds is listed, the
+// descriptor used to read the list is not.
+TEST(StatusWindow, ListsTheFilesThatTheProgramHasOpen) {
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    HeadlessTerminal term;
+    Console console(term);
+    const std::vector<std::string> lines = StatusLines(console);
+    ::close(fd);
+    const std::string held = "  " + std::to_string(fd) + "  /dev/null";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), held), lines.end());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("/proc/"), std::string::npos) << line;
+    }
 }
 
 }  // namespace
