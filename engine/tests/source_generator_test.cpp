@@ -113,6 +113,11 @@ TEST_F(GeneratorTest, BaseNames) {
         {".bin", ""},
         {"ab:x.y", "x"},
         {"abc:x.y", "abc:x"},
+        {"a:b:c.d", "b:c"},
+        {"c:\\x.\\y.z", "y"},
+        {"c:/x../y", "y"},
+        {"name.ext.", "name.ext"},
+        {"D:12345678901.X", "12345678"},
         {"", ""},
     };
     for (const auto& [name, base] : cases)
