@@ -124,8 +124,8 @@ bool OutputFile::Commit() {
         // The owner and group too, where the process may give them (root may,
         // others only a group they belong to); the mode after, since a change
         // of owner clears the set-id bits.
-        if (::fchown(fd_, target_uid_, target_gid_) != 0)
-            (void)::fchown(fd_, static_cast<uid_t>(-1), target_gid_);
+        [[maybe_unused]] const bool given = ::fchown(fd_, target_uid_, target_gid_) == 0 ||
+                                            ::fchown(fd_, static_cast<uid_t>(-1), target_gid_) == 0;
         ok = ::fchmod(fd_, target_mode_) == 0;
     }
     if (ok)
