@@ -34,8 +34,17 @@ void Console::flush() {
 Event Console::waitEvent() {
     // The cursor or a field may have changed without a pending mark; the
     // terminal sends only what differs, so showing here is cheap.
-    present();
-    return terminal_.waitEvent();
+    for (;;) {
+        present();
+        const Event e = terminal_.waitEvent();
+        if (e.type == Event::Type::Mouse && e.mouse == MouseAction::Click) {
+            clickWindows_ = windowChanges_;
+        } else if (e.type == Event::Type::Mouse && e.mouse == MouseAction::DoubleClick &&
+                   clickWindows_ && *clickWindows_ != windowChanges_) {
+            continue;
+        }
+        return e;
+    }
 }
 
 }  // namespace platform

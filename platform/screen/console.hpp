@@ -3,6 +3,7 @@
 // and the stack of open windows.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ class Console {
     // Shows a pending screen, if any.
     void flush();
 
-    // Waits for the next input event, showing any pending screen first.
+    // Waits for the next input event, showing any pending screen first. The
+    // second press of a double click is passed on only while the windows are
+    // those that took its first press; once that press opened or closed a
+    // window, the second is dropped rather than acting in the new one.
     Event waitEvent();
     void beep() { terminal_.beep(); }
 
@@ -43,6 +47,8 @@ class Console {
     Terminal& terminal_;
     Screen screen_;
     std::vector<const Window*> windows_;
+    unsigned windowChanges_ = 0;            // counts windows opened and closed
+    std::optional<unsigned> clickWindows_;  // windowChanges_ at the last click
     bool pending_ = false;
     std::chrono::steady_clock::time_point lastPresent_{};
 };

@@ -672,6 +672,7 @@ Window::Window(Console& console, WindowDef def) : impl_(new Impl(console, std::m
     }
     impl_->save();
     console.windows_.push_back(this);
+    ++console.windowChanges_;
     impl_->paintFrame();
     redisplay();
     impl_->placeCursor();
@@ -688,6 +689,7 @@ Window::~Window() {
     if (self != list.end()) {
         list.erase(self);
     }
+    ++impl_->console.windowChanges_;
     delete impl_;
 }
 

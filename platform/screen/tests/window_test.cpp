@@ -418,6 +418,51 @@ TEST(WindowMouse, ListClicksHighlightAndWheelScrolls) {
     EXPECT_EQ(Clip(f.name), "heXllo");
 }
 
+// The second press of a double click belongs to the window that took the
+// first. When that press closed it (a Continue button) or opened another,
+// the second acts on nothing: it neither presses the button that now stands
+// under the mouse nor accepts an entry of a list that opened there. Within
+// one window it still counts.
+TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
+    HeadlessTerminal term;
+    Console console(term);
+    std::vector<std::string> records = {"one", "two"};
+    const auto buttonAt = [](int row, int col) {
+        return WindowDef{row, col, 1, 10, {}, {}, {Button{1, 1, " Continue ", 0x70, 0x1F}}};
+    };
+    const Event first = Event::Mouse(MouseAction::Click, 5, 6);
+    const Event second = Event::Mouse(MouseAction::DoubleClick, 5, 6);
+    {  // a window closed by the first press
+        Window below(console, buttonAt(5, 5));
+        {
+            Window above(console, buttonAt(5, 5));
+            term.push(first);
+            term.push(second);
+            EXPECT_EQ(above.run().completed, 1);
+        }
+        EXPECT_THROW(below.run(), HeadlessInputExhausted);
+    }
+    {  // a window opened by the first press
+        Window below(console, buttonAt(5, 5));
+        term.push(first);
+        term.push(second);
+        EXPECT_EQ(below.run().completed, 1);
+        Window list(console,
+                    WindowDef{5, 5, 2, 10, {}, {}, {ListBox{1, 1, 2, 10, &records, 0x17, 0x3F}}});
+        EXPECT_THROW(list.run(), HeadlessInputExhausted);
+    }
+    {  // the same window: the double click accepts the entry
+        Window list(console,
+                    WindowDef{4, 5, 2, 10, {}, {}, {ListBox{1, 1, 2, 10, &records, 0x17, 0x3F}}});
+        term.push(first);
+        term.push(second);
+        const Completion c = list.run();
+        EXPECT_EQ(c.completed, 1);
+        EXPECT_EQ(list.highlighted(1), 1u);
+        EXPECT_TRUE(term.input.empty());
+    }
+}
+
 TEST(ListBox, ProgressRuleShowsTheNewLineAtTheBottom) {
     Form f;
     Window w(f.console, f.def());
