@@ -263,6 +263,22 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
     EXPECT_TRUE(CursorComesTo(*t, 7, 45)) << t->screenDump();  // on in field 2
 }
 
+// The dialog's Continue stands on the same cells as the form's: a double
+// click on it closes the dialog, and its second press does not go on to end
+// the program.
+TEST_F(XpklinkTest, DoubleClickOnTheDialogsContinueClosesOnlyTheDialog) {
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    t->send(keys::BackTab);  // the cursor goes to the form's Continue
+    ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
+    t->click(21, 38);
+    t->click(21, 38);
+    ASSERT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
+    t->send(keys::Tab);  // still running: from Continue round to field 1
+    EXPECT_TRUE(CursorComesTo(*t, 6, 45)) << t->screenDump();
+    EXPECT_TRUE(t->running());
+}
+
 // A binary that ends inside its routine table: the message in the halt
 // window, the lines read before it still in the list, no module.
 TEST_F(XpklinkTest, FailedGenerationShowsItsMessageAndKeepsItsLines) {
