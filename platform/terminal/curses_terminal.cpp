@@ -2,7 +2,9 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "platform/terminal/colour_pairs.hpp"
 #include "platform/terminal/glyph_fallback.hpp"
 #include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/resize_watch.hpp"
 #include "platform/terminal/sgr_mouse.hpp"
 #include "platform/terminal/terminal_guard.hpp"
 
@@ -142,6 +145,7 @@ class CursesTerminal final : public Terminal {
     void drawChanged();  // the cells that differ from those drawn before
     void drawCell(int row, int col, const Cell& cell);
     void placeCursor();
+    void waitForInput();  // until a key may be read or the terminal was resized
     std::optional<Event> cursesMouseEvent();
     std::optional<Event> sgrMouseEvent();
     std::optional<Event> mouseEvent(const SgrMouse& report);
@@ -152,6 +156,7 @@ class CursesTerminal final : public Terminal {
     MouseMode mouse_ = MouseMode::None;
     int sgrKey_ = 0;  // the key code of an SGR mouse report's introducer
     std::unique_ptr<TerminalGuard> guard_;
+    std::unique_ptr<ResizeWatch> resize_;
     std::optional<ColourPairs> pairs_;
     bool utf8_ = false;
     bool fits_ = true;
@@ -197,6 +202,7 @@ CursesTerminal::CursesTerminal() {
     guard_ = std::make_unique<TerminalGuard>(STDOUT_FILENO, saved,
                                              ResetBytes(mouse_ != MouseMode::None));
 
+    resize_ = std::make_unique<ResizeWatch>();  // after curses's own handler
     raw();
     noecho();
     nonl();
@@ -231,6 +237,7 @@ CursesTerminal::CursesTerminal() {
 }
 
 CursesTerminal::~CursesTerminal() {
+    resize_.reset();
     endwin();
     if (mouse_ == MouseMode::Sgr)
         WriteAll(STDOUT_FILENO, MouseTracking(false));
@@ -357,7 +364,7 @@ std::optional<Event> CursesTerminal::sgrMouseEvent() {
         if (ch == 'M' || ch == 'm')
             break;
     }
-    timeout(-1);
+    timeout(0);
     const auto report = ParseSgrMouse(body);
     if (!report)
         return std::nullopt;
@@ -399,15 +406,42 @@ std::optional<Event> CursesTerminal::mouseEvent(const SgrMouse& m) {
     return Event::Mouse(action, row, col);
 }
 
+// Blocks in poll, not in a curses read, so that a resize that came after
+// the last curses call still wakes the wait: the terminal's input and the
+// resize watch's pipe are watched together. Input that has ended (the
+// terminal hung up) reads as ready but gives no key, every time: after 100
+// such wakes in a row the program ends as a hang-up does.
+void CursesTerminal::waitForInput() {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_->fd(), POLLIN, 0}};
+    const nfds_t count = resize_->fd() >= 0 ? 2 : 1;
+    while (poll(fds, count, -1) < 0) {
+        if (errno != EINTR)
+            break;
+    }
+    if (fds[0].revents != 0 && ++errors_ >= 100)
+        TerminalGuard::EndBySignal(SIGHUP);
+    if (count == 2 && (fds[1].revents & POLLIN) && resize_->drain()) {
+        // curses learns the size in its next call as well; where it has no
+        // handler of its own (SIGWINCH ignored at start) this is the only
+        // way the new size arrives.
+        winsize ws{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+            (ws.ws_row != LINES || ws.ws_col != COLS)) {
+            resize_term(ws.ws_row, ws.ws_col);
+        }
+        layout();
+    }
+}
+
 Event CursesTerminal::waitEvent() {
     for (;;) {
         wint_t code = 0;
+        timeout(0);
         const int status = get_wch(&code);
         if (status == ERR) {
-            // Interrupted by a signal: read again. Input that has ended (the
-            // terminal hung up) fails every time: end as a hang-up does.
-            if (errno != EINTR && ++errors_ >= 100)
-                TerminalGuard::EndBySignal(SIGHUP);
+            // Nothing to read (curses reports a resize it has seen as a
+            // key, so none is pending either): wait for either.
+            waitForInput();
             continue;
         }
         errors_ = 0;

@@ -298,23 +298,41 @@ TEST(CursesTerminal, SmallTerminalShowsTheRequestUntilEnlarged) {
     ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 70x20)"))
         << t.screenDump();
     EXPECT_EQ(t.text(1, 1, 19).find("Window"), std::string::npos);
+    // A resize that comes together with a key, while the program has
+    // nothing to draw, is still seen at once (not only when the next key
+    // comes); repeated, since the two have to meet.
+    for (int k = 0; k < 40; ++k) {
+        const int cols = 71 - k % 2;
+        t.send(k == 0 ? "x" : "");
+        t.send(k == 0 ? keys::Tab : "");
+        t.send(k == 0 ? "" : " ");
+        t.resize(20, cols);
+        ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now " +
+                                      std::to_string(cols) + "x20)"))
+            << "round " << k << "\n"
+            << t.screenDump();
+    }
     t.resize(24, 80);
     ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 80x24)"))
         << t.screenDump();
 
-    // Enlarged beyond 80x25: the screen comes back, centred, as it was.
+    // Enlarged beyond 80x25: the screen comes back, centred, with what the
+    // keys typed meanwhile did.
     t.resize(27, 84);
     const Place p{1, 2};
-    ASSERT_TRUE(WaitReady(t, p)) << t.screenDump();
-    EXPECT_FALSE(t.waitForAnywhere("Please enlarge", 0ms));
-    EXPECT_EQ(t.text(p.r(6), p.c(20), 4), "kept");
-    EXPECT_EQ(t.cell(p.r(3), p.c(1)).text, "█");
-    EXPECT_EQ(t.cursorRow(), p.r(6));
-    EXPECT_EQ(t.cursorCol(), p.c(24));
-    // Keys still work.
-    t.send(keys::Tab);
-    ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [kept] list 0", p))
+    ASSERT_TRUE(t.waitForText(p.r(1), p.c(31), "Window service demo")) << t.screenDump();
+    // Tab left the entry field for the check box, 39 blanks toggled it.
+    ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 0 entry [keptx] list 0", p))
         << t.screenDump();
+    EXPECT_FALSE(t.waitForAnywhere("Please enlarge", 0ms));
+    EXPECT_EQ(t.text(p.r(6), p.c(20), 6), "keptx ");
+    EXPECT_EQ(t.text(p.r(7), p.c(13), 4), "[ ] ");
+    EXPECT_EQ(t.cell(p.r(3), p.c(1)).text, "█");
+    // Keys still work, and the cursor stands where they put it.
+    t.send(keys::Space);
+    ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 1 entry [keptx] list 0", p))
+        << t.screenDump();
+    EXPECT_EQ(t.cursorRow(), p.r(7));
 }
 
 TEST(CursesTerminal, HaltWindowContinueReturnsAndHaltEndsWithCodeZero) {
