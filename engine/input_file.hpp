@@ -1,7 +1,9 @@
 #pragma once
 // An input file opened for reading in binary mode, closed when it goes.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -16,14 +18,24 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens a host path with "rb"; null when it cannot be opened. A directory is
 // not a file to read and cannot be opened either (its length would read as
-// the largest file there can be).
+// the largest file there can be). The open itself never waits: a named pipe
+// without a writer opens at once and then reads as empty.
 inline InputFile OpenForReading(const std::string& host_path) {
     if (host_path.empty())
         return nullptr;
-    InputFile file(std::fopen(host_path.c_str(), "rb"));
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
     struct stat st;
-    if (file && ::fstat(::fileno(file.get()), &st) == 0 && S_ISDIR(st.st_mode))
-        file.reset();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    InputFile file(::fdopen(fd, "rb"));
+    if (!file)
+        ::close(fd);
     return file;
 }
 

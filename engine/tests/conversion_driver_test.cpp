@@ -485,5 +485,40 @@ TEST_F(DriverTest, ALinkedModuleIsReplacedBehindTheLink) {
     EXPECT_TRUE(ReadFile("real.qrn") == ClockModule("clock.bin", "LINK"));
 }
 
+// A named pipe with no writer must not stop the program in its open: it reads
+// as an empty file and the reader or the parser says so. A child runs the
+// generation so that a hang ends in the alarm instead of holding the suite.
+TEST_F(DriverTest, NamedPipesAsInputsDoNotWait) {
+    ASSERT_EQ(::mkfifo("pipe.bin", 0600), 0);
+    ASSERT_EQ(::mkfifo("pipe.cpy", 0600), 0);
+    WriteFile("out.qrn", kOldModule);
+    struct Case {
+        const char* binary;
+        const char* prototype;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"pipe.bin", "clock.cpy", "Could Not Read pipe.bin"},
+        {"clock.bin", "pipe.cpy", "Could not read pipe.cpy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(5);
+            RecordingChannel user;
+            ConversionEngine engine(user);
+            engine.GenerateInterfaceSource({c.binary, c.prototype, "out.qrn", 1});
+            ::_exit(user.messages == Lines{c.message} ? 0 : 11);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the generation did not end";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+    }
+}
+
 }  // namespace
 }  // namespace engine
