@@ -50,17 +50,23 @@ void GiveBack() noexcept {
     tcsetattr(g_state.fd, TCSANOW, &g_state.saved);
 }
 
-void OnSignal(int sig) {
-    const int savedErrno = errno;
+// Gives the terminal back, removes the registered files and puts the
+// signal's default action back, so that raising it ends the program.
+void CleanUpFor(int sig) {
     GiveBack();
     RemoveRegisteredFiles();
-    // The signal is blocked while this handler runs; raised again with the
-    // default action, it ends the program as soon as the handler returns
-    // (a fault re-executes the faulting instruction and ends it likewise).
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
+}
+
+void OnSignal(int sig) {
+    const int savedErrno = errno;
+    // The signal is blocked while this handler runs; raised again with the
+    // default action, it ends the program as soon as the handler returns
+    // (a fault re-executes the faulting instruction and ends it likewise).
+    CleanUpFor(sig);
     raise(sig);
     errno = savedErrno;
 }
@@ -112,12 +118,7 @@ TerminalGuard::~TerminalGuard() {
 }
 
 void TerminalGuard::EndBySignal(int sig) noexcept {
-    GiveBack();
-    RemoveRegisteredFiles();
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
+    CleanUpFor(sig);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
