@@ -37,8 +37,16 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
         state.ShowMessage(state.Format("Could Not Open %s For Reading", state.PrototypeFileName));
         return;
     }
+    // Writing the module over one of its inputs would lose that file.
+    const std::string target = platform::HostPath(state.SourceFileName);
+    if (NamesOpenFile(target, binary.get()) || NamesOpenFile(target, prototype.get())) {
+        binary.reset();
+        prototype.reset();
+        state.ShowMessage(state.Format("%s Is One Of The Input Files", state.SourceFileName));
+        return;
+    }
     OutputFile output;
-    if (!output.Create(platform::HostPath(state.SourceFileName))) {
+    if (!output.Create(target)) {
         binary.reset();
         prototype.reset();
         state.ShowMessage(state.Format("Could Not Open %s For Writing", state.SourceFileName));

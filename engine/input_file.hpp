@@ -39,4 +39,16 @@ inline InputFile OpenForReading(const std::string& host_path) {
     return file;
 }
 
+// True when the host path, its links followed, names the very file that is
+// open (the same device and inode), under whatever name or link it is
+// reached.
+inline bool NamesOpenFile(const std::string& host_path, std::FILE* open) {
+    struct stat named;
+    struct stat opened;
+    if (host_path.empty() || ::stat(host_path.c_str(), &named) != 0 ||
+        ::fstat(::fileno(open), &opened) != 0)
+        return false;
+    return named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 }  // namespace engine

@@ -485,6 +485,34 @@ TEST_F(DriverTest, ALinkedModuleIsReplacedBehindTheLink) {
     EXPECT_TRUE(ReadFile("real.qrn") == ClockModule("clock.bin", "LINK"));
 }
 
+// The output, followed through its links, is never one of the inputs: the
+// driver refuses before anything is read or created.
+TEST_F(DriverTest, AnInputIsNeverTheOutput) {
+    std::filesystem::create_symlink("clock.cpy", "proto.lnk");
+    std::filesystem::create_hard_link("clock.bin", "hard.bin");
+    struct Case {
+        const char* source;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"clock.bin", "clock.bin Is One Of The Input Files"},
+        {"proto.lnk", "proto.lnk Is One Of The Input Files"},
+        {"CLOCK.CPY", "CLOCK.CPY Is One Of The Input Files"},
+        {"hard.bin", "hard.bin Is One Of The Input Files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        user_.messages.clear();
+        Generate("clock.bin", "clock.cpy", c.source);
+        EXPECT_EQ(user_.messages, Lines{c.message});
+        EXPECT_TRUE(user_.lines.empty());
+        EXPECT_EQ(ReadFile("clock.bin"), kClockBinary);
+        EXPECT_EQ(ReadFile("clock.cpy"), kClockPrototypes);
+        EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "hard.bin", "proto.lnk"}));
+        EXPECT_TRUE(std::filesystem::is_symlink("proto.lnk"));
+    }
+}
+
 // A named pipe with no writer must not stop the program in its open: it reads
 // as an empty file and the reader or the parser says so. A child runs the
 // generation so that a hang ends in the alarm instead of holding the suite.
