@@ -12,13 +12,17 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 64;
 
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
 bool IsForbiddenCharacter(char c) {
-    constexpr std::string_view kForbidden = "\"*+,/;<=>?[]|";
+    constexpr std::string_view kForbidden = "\"*+,;<=>?[]|";
     return kForbidden.find(c) != std::string_view::npos;
 }
 
-// One part between backslashes (a drive "X:" counts with the first part, as
-// the text before the first backslash): at most 13 characters; at most one dot,
+// One part between separators (a drive "X:" counts with the first part, as
+// the text before the first separator): at most 13 characters; at most one dot,
 // except that the part may end in two dots in a row ("..", "NAME.."); and
 // at most 3 characters after its last dot.
 bool IsValidPart(std::string_view part) {
@@ -40,9 +44,10 @@ bool IsValidPart(std::string_view part) {
 
 }  // namespace
 
+// The name as the driver will open it: its first 64 characters, blanks and
+// all, since host names may hold them.
 bool FileExists(std::string_view name) {
     name = name.substr(0, kMaxNameLength);
-    name = name.substr(0, name.find(' '));
     if (name.empty())
         return false;
     struct stat st;
@@ -57,7 +62,7 @@ bool IsValidPathName(std::string_view name) {
 
     if (name.empty() || name.size() > 63)
         return false;
-    if (name.back() == '\\')
+    if (IsSeparator(name.back()))
         return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
@@ -68,7 +73,7 @@ bool IsValidPathName(std::string_view name) {
     }
     std::size_t start = 0;
     while (true) {
-        const std::size_t slash = name.find('\\', start);
+        const std::size_t slash = name.find_first_of("\\/", start);
         if (!IsValidPart(name.substr(start, slash - start)))
             return false;
         if (slash == std::string_view::npos)

@@ -6,14 +6,14 @@
 namespace platform {
 
 // True when a file or a directory of that name exists. The name is cut to
-// its first 64 characters and then before its first blank; an empty name
-// does not exist.
+// its first 64 characters, the name the conversion opens; blanks inside it
+// belong to it. An empty name does not exist.
 bool FileExists(std::string_view name);
 
 // True when the name is a well-formed DOS path name: cut to 64 characters,
 // invalid if it starts with a blank, else cut before its first blank and
 // checked against the rules of DOS path names (length, parts, dots,
-// forbidden characters, drive colon).
+// forbidden characters, drive colon). "\" and "/" both separate parts.
 bool IsValidPathName(std::string_view name);
 
 }  // namespace platform

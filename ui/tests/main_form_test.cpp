@@ -102,16 +102,27 @@ TEST_F(MainFormTest, InputFieldsOpenTheDialogOnlyForMissingNames) {
     WriteFile("HAVE.DAT", "");
     WriteFile("PICK.BIN", "");
     WriteFile("PICK.CPY", "");
+    WriteFile("MY MOD.PRO", "");
     struct Case {
         int field;
         std::string typed;
         std::string mask;  // empty: no dialog
     };
     const std::vector<Case> cases = {
-        {1, "", "*.BIN"},          {1, "NOPE.BIN", "*.BIN"}, {1, "HAVE.DAT", ""},
-        {1, "have.dat", ""},       {1, "LIBDIR", ""},        {1, "MY FILE.BIN", ""},
-        {1, " HAVE.DAT", "*.BIN"}, {2, "", "*.CPY"},         {2, "NOPE.CPY", "*.CPY"},
-        {2, "LIBDIR", ""},         {2, "MY FILE.CPY", ""},
+        {1, "", "*.BIN"},
+        {1, "NOPE.BIN", "*.BIN"},
+        {1, "HAVE.DAT", ""},
+        {1, "have.dat", ""},
+        {1, "LIBDIR", ""},
+        {1, " HAVE.DAT", "*.BIN"},
+        {2, "", "*.CPY"},
+        {2, "NOPE.CPY", "*.CPY"},
+        {2, "LIBDIR", ""},
+        // The whole name counts, blanks and all: the directory MY does not
+        // make MY FILE.BIN exist, while the file MY MOD.PRO does exist.
+        {1, "MY FILE.BIN", "*.BIN"},
+        {2, "MY FILE.CPY", "*.CPY"},
+        {2, "my mod.pro", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed + " in field " + std::to_string(c.field));
@@ -166,6 +177,8 @@ TEST_F(MainFormTest, DialogResultReplacesTheField) {
 TEST_F(MainFormTest, SourceFieldWarnsAboutExistingAndMalformedNames) {
     WriteFile("OLD.QRN", "old");
     WriteFile("A.B.QRN", "");
+    WriteFile("MY MOD.QRN", "old");
+    std::filesystem::create_directory("MY");
     struct Case {
         std::string typed;
         std::vector<std::string> messages;
@@ -181,6 +194,11 @@ TEST_F(MainFormTest, SourceFieldWarnsAboutExistingAndMalformedNames) {
         {"OUT.QRNX", {"Interface Source Module Name:(OUT.QRNX) Is Not Valid"}},
         {"AB:OUT.QRN", {"Interface Source Module Name:(AB:OUT.QRN) Is Not Valid"}},
         {" NEW.QRN", {"Interface Source Module Name:( NEW.QRN) Is Not Valid"}},
+        // Blanks belong to the name the driver opens: an existing MY MOD.QRN
+        // is warned about, a new MY NEW.QRN is not just because MY exists.
+        {"my mod.qrn", {"my mod.qrn" + exists}},
+        {"MY NEW.QRN", {}},
+        {"SUB/OUT.QRN", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -68,6 +68,19 @@ TEST(IsValidPathNameTest, Examples) {
         {"!#$%&'()-@^_", true},
         {"{}~`.QRN", true},
         {"\x82\xDB\xFF.QRN", true},
+        // "/" separates parts as "\" does.
+        {"SUB/OUT.QRN", true},
+        {"C:/APP/OUT.QRN", true},
+        {"../OUT.QRN", true},
+        {"..\\LIB/OUT.QRN", true},
+        {"ABCDEFGHIJKLM/ABCDEFGHI.QRN", true},
+        {"X/ABCDEFGHIJ.QRN", false},
+        {"DIR.EXT/OUT.QRN", true},
+        {"A.B/C.D.E", false},
+        {"OUT.QRN/", false},
+        {"/", false},
+        {"C:/", false},
+        {"SUB\\/", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidPathName(c.name), c.valid) << "name: \"" << c.name << '"';
@@ -75,7 +88,7 @@ TEST(IsValidPathNameTest, Examples) {
 }
 
 TEST(IsValidPathNameTest, ForbiddenCharacters) {
-    for (const char c : std::string("\"*+,/;<=>?[]|")) {
+    for (const char c : std::string("\"*+,;<=>?[]|")) {
         EXPECT_FALSE(IsValidPathName(std::string("OU") + c + "T.QRN")) << "character: " << c;
         EXPECT_FALSE(IsValidPathName(std::string("DIR\\OUT.QR") + c)) << "character: " << c;
     }
@@ -101,6 +114,8 @@ TEST(FileExistsTest, FilesAndDirectoriesThroughHostNames) {
     tree.Dir("Sub");
     tree.File("Sub/Inner.cpy");
     tree.Dir("my");
+    tree.File("my mod.qrn");
+    tree.File(" lead.bin");
     tree.Link("Sub", "dirlink");
     tree.Link("clock.bin", "filelink");
     tree.Link("missing", "dangling");
@@ -124,15 +139,22 @@ TEST(FileExistsTest, FilesAndDirectoriesThroughHostNames) {
         {"DIRLINK", true},
         {"FILELINK", true},
         {"DANGLING", false},
-        {"MY FILE.BIN", true},
-        {"CLOCK.BIN trailing words", true},
+        // The whole name is looked up, blanks and all, as the driver opens it.
+        {"my mod.qrn", true},
+        {"MY MOD.QRN", true},
+        {"MY FILE.BIN", false},
+        {"my new.qrn", false},
+        {"CLOCK.BIN trailing words", false},
         {" CLOCK.BIN", false},
+        {" lead.bin", true},
+        {" LEAD.BIN", true},
         {"", false},
         {"NOPE.BIN", false},
         {"SUB\\NOPE.CPY", false},
         {"CLOCK.BIN\\X", false},
         {sixty_four, true},
         {sixty_four + "IGNORED", true},
+        {sixty_four + " IGNORED", true},
         {std::string(59, 'A') + ".BINX", false},
     };
     for (const Case& c : cases) {
