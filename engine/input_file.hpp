@@ -16,19 +16,23 @@ struct FileCloser {
 };
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a host path with "rb"; null when it cannot be opened. A directory is
-// not a file to read and cannot be opened either (its length would read as
-// the largest file there can be). The open itself never waits: a named pipe
-// without a writer opens at once and then reads as empty.
+// Opens a host path with "rb"; null when it cannot be opened or is not a
+// regular file (a link to one counts). A directory, a device, a terminal, a
+// pipe or a socket is refused before anything is read from it: it would
+// block the program or feed it the user's keys as data. Nothing waits: the
+// name is looked at before it is opened, and the open itself does not block
+// (a named pipe that appeared meanwhile is refused by the second look).
 inline InputFile OpenForReading(const std::string& host_path) {
     if (host_path.empty())
         return nullptr;
-    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat st;
     const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return nullptr;

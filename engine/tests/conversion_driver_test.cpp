@@ -1,13 +1,18 @@
 // The whole generation through GenerateInterfaceSource, on real files in a
 // temporary directory that is the current directory while a test runs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -513,39 +518,85 @@ TEST_F(DriverTest, AnInputIsNeverTheOutput) {
     }
 }
 
-// A named pipe with no writer must not stop the program in its open: it reads
-// as an empty file and the reader or the parser says so. A child runs the
-// generation so that a hang ends in the alarm instead of holding the suite.
-TEST_F(DriverTest, NamedPipesAsInputsDoNotWait) {
+// Only regular files are inputs: a device, a terminal, a pipe or a socket is
+// refused without a byte read from it, and nothing may wait on one. Each
+// generation runs in a child, so that a hang ends in the alarm instead of
+// holding the suite.
+TEST_F(DriverTest, InputsThatAreNotFilesAreRefused) {
     ASSERT_EQ(::mkfifo("pipe.bin", 0600), 0);
-    ASSERT_EQ(::mkfifo("pipe.cpy", 0600), 0);
+    ASSERT_EQ(::mkfifo("idle.bin", 0600), 0);
+    ASSERT_EQ(::mkfifo("full.cpy", 0600), 0);
+    // Writers that stay open and idle; one of them has written a whole file.
+    const int idle = ::open("idle.bin", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int full = ::open("full.cpy", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(full, 0);
+    ASSERT_EQ(::write(full, kClockPrototypes.data(), kClockPrototypes.size()),
+              static_cast<ssize_t>(kClockPrototypes.size()));
+
+    const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socket_fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "sock.bin");
+    ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    // A terminal nobody types on.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+
+    std::filesystem::create_symlink("/dev/null", "null.lnk");
     WriteFile("out.qrn", kOldModule);
     struct Case {
-        const char* binary;
-        const char* prototype;
-        const char* message;
+        std::string binary;
+        std::string prototype;
     };
     const std::vector<Case> cases{
-        {"pipe.bin", "clock.cpy", "Could Not Read pipe.bin"},
-        {"clock.bin", "pipe.cpy", "Could not read pipe.cpy"},
+        {"/dev/null", "clock.cpy"}, {"clock.bin", "/dev/null"}, {"null.lnk", "clock.cpy"},
+        {terminal, "clock.cpy"},    {"pipe.bin", "clock.cpy"},  {"clock.bin", "pipe.bin"},
+        {"idle.bin", "clock.cpy"},  {"clock.bin", "full.cpy"},  {"sock.bin", "clock.cpy"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        const std::string refused = c.binary == "clock.bin" ? c.prototype : c.binary;
+        SCOPED_TRACE(refused);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::alarm(5);
+            ::alarm(3);
             RecordingChannel user;
             ConversionEngine engine(user);
             engine.GenerateInterfaceSource({c.binary, c.prototype, "out.qrn", 1});
-            ::_exit(user.messages == Lines{c.message} ? 0 : 11);
+            const bool refused_only =
+                user.messages == Lines{"Could Not Open " + refused + " For Reading"} &&
+                user.lines.empty();
+            ::_exit(refused_only ? 0 : 11);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the generation did not end";
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "the generation did not end";
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "another message, or progress lines";
+        }
         EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     }
+    // What waits in the pipe was not taken from it.
+    std::string left(kClockPrototypes.size() + 1, '\0');
+    EXPECT_EQ(::read(full, left.data(), left.size()),
+              static_cast<ssize_t>(kClockPrototypes.size()));
+    ::close(master);
+    ::close(socket_fd);
+    ::close(full);
+    ::close(idle);
+
+    // A link to a regular file is that file.
+    std::filesystem::create_symlink("clock.bin", "link.bin");
+    user_.messages.clear();
+    Generate("link.bin", "clock.cpy", "out.qrn");
+    EXPECT_TRUE(user_.messages.empty());
+    EXPECT_EQ(user_.lines, kClockLines);
 }
 
 }  // namespace
