@@ -1,0 +1,27 @@
+# Compiles PROBE with the include path of a layer's library, twice: as it
+# stands (what the layer may use must compile), then with FORBIDDEN included
+# (the compile must fail on that very header).
+#   cmake -DCXX=... -DINCLUDES=a|b|... -DPROBE=file -DFORBIDDEN=header -P expect_refused.cmake
+string(REPLACE "|" ";" dirs "${INCLUDES}")
+set(flags -std=c++20 -fsyntax-only)
+foreach(dir IN LISTS dirs)
+    list(APPEND flags -I${dir})
+endforeach()
+
+execute_process(COMMAND ${CXX} ${flags} ${PROBE}
+    RESULT_VARIABLE allowed_rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT allowed_rc EQUAL 0)
+    message(FATAL_ERROR "the layer's own includes do not compile:\n${out}")
+endif()
+
+execute_process(COMMAND ${CXX} ${flags} "-DXPK_PROBE_FORBIDDEN=${FORBIDDEN}" ${PROBE}
+    RESULT_VARIABLE forbidden_rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(forbidden_rc EQUAL 0)
+    message(FATAL_ERROR "${FORBIDDEN} compiles in this layer")
+endif()
+string(REGEX REPLACE "^[<\"](.*)[>\"]$" "\\1" header "${FORBIDDEN}")
+string(FIND "${out}" "${header}" at)
+if(at EQUAL -1 OR NOT out MATCHES "No such file|file not found|knows no curses")
+    message(FATAL_ERROR "the compile failed, but not on ${FORBIDDEN}:\n${out}")
+endif()
+message(STATUS "refused as it should be: ${FORBIDDEN}")

@@ -1,0 +1,7 @@
+// What platform/files may include.
+#include "platform/core/cp437.hpp"
+#include "platform/files/host_path.hpp"
+
+#ifdef XPK_PROBE_FORBIDDEN
+#include XPK_PROBE_FORBIDDEN
+#endif

@@ -1,0 +1,7 @@
+// What platform/screen may include.
+#include "platform/core/cp437.hpp"
+#include "platform/screen/terminal.hpp"
+
+#ifdef XPK_PROBE_FORBIDDEN
+#include XPK_PROBE_FORBIDDEN
+#endif
