@@ -26,16 +26,30 @@ PathParts SplitPath(const std::string& path) {
     return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// A link is followed to the file it names, so that the module replaces that
-// file and the link stays, as writing through the link would.
-std::string FollowLink(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
-        return path;
-    return resolved;
+// A chain of symbolic links is followed to the name at its end, so that the
+// module replaces the file the links name, or creates it, and the links stay,
+// as writing through them would. A relative target is taken from the link's
+// own directory. False for a loop (or a chain longer than the system would
+// follow) and for a name that cannot be looked at; a name at the end that
+// does not exist yet is fine, its directory is checked when the file is made.
+bool FollowLinks(std::string& path) {
+    constexpr int kMaxLinks = 40;
+    for (int followed = 0; followed <= kMaxLinks; ++followed) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            return errno == ENOENT;
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target)
+            return false;
+        std::string next(target, static_cast<std::size_t>(length));
+        if (next.front() != '/')
+            next = SplitPath(path).dir + "/" + next;
+        path = std::move(next);
+    }
+    return false;
 }
 
 }  // namespace
@@ -47,7 +61,9 @@ bool OutputFile::Create(const std::string& target) {
     target_exists_ = false;
     if (target.empty())
         return false;
-    target_ = FollowLink(target);
+    target_ = target;
+    if (!FollowLinks(target_))
+        return false;
 
     struct stat st;
     if (::stat(target_.c_str(), &st) == 0) {

@@ -22,6 +22,7 @@
 #include "engine/engine_state.hpp"
 #include "engine/tests/test_support.hpp"
 #include "platform/core/exit_cleanup.hpp"
+#include "platform/files/host_path.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define XPK_TEST_UNDER_ASAN 1
@@ -488,6 +489,63 @@ TEST_F(DriverTest, ALinkedModuleIsReplacedBehindTheLink) {
     EXPECT_TRUE(user_.messages.empty());
     EXPECT_TRUE(std::filesystem::is_symlink("link.qrn"));
     EXPECT_TRUE(ReadFile("real.qrn") == ClockModule("clock.bin", "LINK"));
+}
+
+// The module is written through links: the file at the end of the chain is
+// replaced, or created when it does not exist yet, and every link stays.
+// Relative targets are taken from the link's own directory.
+TEST_F(DriverTest, ModulesAreWrittenThroughLinks) {
+    std::filesystem::create_directory("links");
+    std::filesystem::create_directory("sub");
+    WriteFile("sub/chained.qrn", kOldModule);
+    ASSERT_EQ(::chmod("sub/chained.qrn", 0640), 0);
+    std::filesystem::create_symlink("new.qrn", "dangling.lnk");
+    std::filesystem::create_symlink("rel.qrn", "links/rel.lnk");
+    std::filesystem::create_symlink("../sub/chained.qrn", "links/up.lnk");
+    std::filesystem::create_symlink("links/up.lnk", "chain.lnk");
+    struct Case {
+        const char* source;
+        const char* written;
+        const char* base;
+    };
+    const std::vector<Case> cases{
+        {"dangling.lnk", "new.qrn", "DANGLING"},
+        {"links\\rel.lnk", "links/rel.qrn", "REL"},
+        {"chain.lnk", "sub/chained.qrn", "CHAIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        user_.messages.clear();
+        Generate("clock.bin", "clock.cpy", c.source);
+        EXPECT_TRUE(user_.messages.empty());
+        EXPECT_TRUE(std::filesystem::is_symlink(platform::HostPath(c.source)));
+        EXPECT_TRUE(ReadFile(c.written) == ClockModule("clock.bin", c.base)) << ReadFile(c.written);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat("sub/chained.qrn", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(), (Lines{"chain.lnk", "clock.bin", "clock.cpy", "dangling.lnk", "links",
+                              "new.qrn", "sub"}));
+    EXPECT_EQ(Names("links"), (Lines{"rel.lnk", "rel.qrn", "up.lnk"}));
+    EXPECT_EQ(Names("sub"), Lines{"chained.qrn"});
+}
+
+// A link that leads nowhere a file could be written is refused, and stays.
+TEST_F(DriverTest, LinksThatLeadNowhereAreRefused) {
+    std::filesystem::create_symlink("self.lnk", "self.lnk");
+    std::filesystem::create_symlink("two.lnk", "one.lnk");
+    std::filesystem::create_symlink("one.lnk", "two.lnk");
+    std::filesystem::create_symlink("nodir/out.qrn", "nodir.lnk");
+    std::filesystem::create_symlink("self.lnk/out.qrn", "through.lnk");
+    const Lines names = Names();
+    for (const char* source : {"self.lnk", "one.lnk", "nodir.lnk", "through.lnk"}) {
+        SCOPED_TRACE(source);
+        user_.messages.clear();
+        Generate("clock.bin", "clock.cpy", source);
+        EXPECT_EQ(user_.messages, Lines{std::string("Could Not Open ") + source + " For Writing"});
+        EXPECT_TRUE(std::filesystem::is_symlink(source));
+        EXPECT_EQ(Names(), names);
+    }
 }
 
 // The output, followed through its links, is never one of the inputs: the
