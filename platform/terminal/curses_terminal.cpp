@@ -453,6 +453,10 @@ Event CursesTerminal::waitEvent() {
         const DecodedInput in = DecodeInput(status, code);
         switch (in.kind) {
             case DecodedInput::Kind::Event:
+                // While only the request to enlarge the terminal shows, a key
+                // would act on a form the user cannot see: it is dropped.
+                if (!fits_)
+                    break;
                 return in.event;
             case DecodedInput::Kind::Interrupt:
                 TerminalGuard::EndBySignal(SIGINT);

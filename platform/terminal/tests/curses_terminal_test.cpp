@@ -316,21 +316,24 @@ TEST(CursesTerminal, SmallTerminalShowsTheRequestUntilEnlarged) {
     ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 80x24)"))
         << t.screenDump();
 
-    // Enlarged beyond 80x25: the screen comes back, centred, with what the
-    // keys typed meanwhile did.
+    // Enlarged beyond 80x25: the screen comes back, centred, as it was
+    // before it got too small. The keys typed meanwhile (x, Tab and 39
+    // blanks) were dropped, since they would have acted on fields the user
+    // could not see.
     t.resize(27, 84);
     const Place p{1, 2};
     ASSERT_TRUE(t.waitForText(p.r(1), p.c(31), "Window service demo")) << t.screenDump();
-    // Tab left the entry field for the check box, 39 blanks toggled it.
-    ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 0 entry [keptx] list 0", p))
-        << t.screenDump();
+    ASSERT_TRUE(WaitStatus(t, "ready", p)) << t.screenDump();
     EXPECT_FALSE(t.waitForAnywhere("Please enlarge", 0ms));
-    EXPECT_EQ(t.text(p.r(6), p.c(20), 6), "keptx ");
-    EXPECT_EQ(t.text(p.r(7), p.c(13), 4), "[ ] ");
+    EXPECT_EQ(t.text(p.r(6), p.c(20), 5), "kept ");
+    EXPECT_EQ(t.text(p.r(7), p.c(13), 2), "[" + Glyph(0xFB));
     EXPECT_EQ(t.cell(p.r(3), p.c(1)).text, "█");
-    // Keys still work, and the cursor stands where they put it.
+    // Keys work again, and the cursor stands where they put it.
+    t.send(keys::Tab);
+    ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [kept] list 0", p))
+        << t.screenDump();
     t.send(keys::Space);
-    ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 1 entry [keptx] list 0", p))
+    ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 0 entry [kept] list 0", p))
         << t.screenDump();
     EXPECT_EQ(t.cursorRow(), p.r(7));
 }
