@@ -24,12 +24,28 @@ const char* TypeWord(std::uint8_t type_byte) {
     }
 }
 
-// A name with a control character would put arbitrary lines into the module.
-bool IsPrintableName(const char* name) {
+// The name goes into the module as it stands: a control character would
+// write lines of its own, and an empty name, a blank or one of ' " ( ) , !
+// would leave a module that does not compile or whose text the name
+// rewrites.
+bool IsValidRoutineName(const char* name) {
+    if (*name == '\0')
+        return false;
     for (; *name != '\0'; ++name) {
         const auto byte = static_cast<unsigned char>(*name);
-        if (byte < 32 || byte == 127)
+        if (byte <= ' ' || byte == 127)
             return false;
+        switch (byte) {
+            case '\'':
+            case '"':
+            case '(':
+            case ')':
+            case ',':
+            case '!':
+                return false;
+            default:
+                break;
+        }
     }
     return true;
 }
@@ -62,7 +78,7 @@ int ReadBinaryModule(ConversionEngine::State& state, std::FILE* binary) {
         }
         // A name without a NUL in its 13 bytes keeps its first 12 characters.
         descriptor.name[kRoutineNameSize - 1] = '\0';
-        if (!IsPrintableName(descriptor.name)) {
+        if (!IsValidRoutineName(descriptor.name)) {
             return fail(state.Format("Invalid Routine Name In %s", state.BinaryFileName));
         }
         state.AddProgressLine(state.Format("Procedure Name         : %s", descriptor.name));

@@ -188,6 +188,36 @@ TEST(BinaryReader, Failures) {
     }
 }
 
+// A name that would not compile in the module, or that would rewrite its
+// text, is refused as soon as its descriptor is read; the names of the
+// language stay readable.
+TEST(BinaryReader, RoutineNamesThatBreakTheModule) {
+    const std::vector<std::string> refused{
+        "",       " ",       " LEAD",   "TRAIL ", "TWO WORDS",
+        "IT'S",   "SAY\"HI", "F(X",     "F)X",    "A,B",
+        "BANG!",  "!",       "()",      "'",      "\x1b[2J",
+        "TAB\tX", "LF\nX",   "DEL\x7f", "\x01",   "FOURTEENCHA!X",
+    };
+    for (const std::string& name : refused) {
+        SCOPED_TRACE("name \"" + name + "\"");
+        const ReaderRun run =
+            Read(XpkBuilder(2).Routine("FIRST", 0, 0).Routine(name, 1, 1).Parameter(0).bytes());
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.lines, (Lines{"Number Of Routines     : 2", "Procedure Name         : FIRST",
+                                    "Number Parameters      : 0"}));
+        EXPECT_EQ(run.messages, Lines{"Invalid Routine Name In NAME.BIN"});
+        EXPECT_EQ(run.stored, std::vector<std::string>{"FIRST"});
+    }
+    for (const std::string name :
+         {"GET_DATE", "lower", "X$1", "A.B", "TWELVECHARSX", "TWELVECHARSX!"}) {
+        SCOPED_TRACE(name);
+        const ReaderRun run = Read(XpkBuilder(1).Routine(name, 0, 0).bytes());
+        EXPECT_EQ(run.result, 1);
+        EXPECT_TRUE(run.messages.empty());
+        EXPECT_EQ(run.stored, std::vector<std::string>{name.substr(0, 12)});
+    }
+}
+
 TEST(BinaryReader, MessagesAreCutToTheBuffer) {
     RecordingChannel user;
     ConversionEngine engine(user);
