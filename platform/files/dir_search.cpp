@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/files/host_path.hpp"
-#include "platform/files/name_compare.hpp"
 
 namespace platform {
 namespace {
@@ -44,18 +44,6 @@ bool MatchWildcards(std::string_view mask, std::string_view name) {
     while (m < mask.size() && mask[m] == '*')
         ++m;
     return m == mask.size();
-}
-
-// No DOS name holds a control character; a host name may, and a line feed
-// in the binary's name would break the line of the generated module that
-// carries it.
-bool HasControlCharacter(std::string_view name) {
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F)
-            return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -104,6 +92,9 @@ std::vector<std::string> FindFiles(std::string_view pattern, std::size_t max_nam
         const std::string_view host_name = entry->d_name;
         if (host_name.empty() || host_name.front() == '.')
             continue;
+        // No DOS name holds a control character; a host name may, and a line
+        // feed in the binary's name would break the line of the generated
+        // module that carries it.
         std::optional<std::string> name = Utf8ToCp437(host_name);
         if (!name || name->size() > max_name_length || HasControlCharacter(*name))
             continue;

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "platform/core/ascii.hpp"
 #include "platform/files/host_path.hpp"
-#include "platform/files/name_compare.hpp"
 
 namespace platform {
 namespace {

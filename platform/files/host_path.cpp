@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
-#include "platform/files/name_compare.hpp"
 
 namespace platform {
 namespace {

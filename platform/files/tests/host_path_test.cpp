@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/files/name_compare.hpp"
+#include "platform/core/ascii.hpp"
 #include "platform/files/tests/temp_tree.hpp"
 
 namespace platform {
