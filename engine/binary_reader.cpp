@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/core/ascii.hpp"
+
 namespace engine {
 namespace {
 
@@ -33,7 +35,7 @@ bool IsValidRoutineName(const char* name) {
         return false;
     for (; *name != '\0'; ++name) {
         const auto byte = static_cast<unsigned char>(*name);
-        if (byte <= ' ' || byte == 127)
+        if (platform::IsControlCharacter(byte) || byte == ' ')
             return false;
         switch (byte) {
             case '\'':

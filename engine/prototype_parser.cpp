@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/core/ascii.hpp"
 #include "platform/core/program_exit.hpp"
 
 #if defined(__SSE2__)
@@ -35,14 +36,6 @@ constexpr DelimiterSet MakeSet(std::initializer_list<unsigned char> chars) {
 constexpr DelimiterSet kKeywordSet = MakeSet({' ', '\t', '\n', '\r', '('});
 constexpr DelimiterSet kNameSet = MakeSet({' ', '\t', ')'});
 constexpr DelimiterSet kTypeSet = MakeSet({' ', '\t', ')', ','});
-
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-constexpr unsigned char Upper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 // The token scanner over the text. A token is held as the place of its run
 // in the text; like a 256-byte token buffer it keeps at most the first 255
@@ -77,7 +70,8 @@ class Scanner {
         if (length_ != word_length)
             return false;
         for (std::size_t i = 0; i < length_; ++i) {
-            if (Upper(text_[token_ + i]) != Upper(static_cast<unsigned char>(word[i]))) {
+            if (platform::AsciiUpper(text_[token_ + i]) !=
+                platform::AsciiUpper(static_cast<unsigned char>(word[i]))) {
                 return false;
             }
         }
@@ -196,7 +190,7 @@ DeclarationResult FindDeclaration(const char* text, std::size_t length, const ch
         std::size_t p = q + 4;
         while (p < end && t[p] != '(')
             ++p;
-        while (p < end && !IsLetter(t[p]))
+        while (p < end && !platform::IsAsciiLetter(t[p]))
             ++p;
         if (p >= end)
             break;

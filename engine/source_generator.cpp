@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/ascii.hpp"
+
 namespace engine {
 namespace {
 
@@ -44,10 +46,8 @@ class Piece {
     }
 
     void UpperCase() {
-        for (std::size_t i = 0; i < used_; ++i) {
-            if (line_[i] >= 'a' && line_[i] <= 'z')
-                line_[i] = static_cast<char>(line_[i] - 'a' + 'A');
-        }
+        for (std::size_t i = 0; i < used_; ++i)
+            line_[i] = platform::AsciiUpper(line_[i]);
     }
 
     void Flush() {

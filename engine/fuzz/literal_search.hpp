@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/prototype_parser.hpp"
+#include "platform/core/ascii.hpp"
 
 namespace engine::literal {
 
@@ -14,12 +15,8 @@ inline bool IsIn(const char* set, unsigned char c) {
     return c != 0 && std::strchr(set, c);
 }
 
-inline char Up(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 inline bool SameIgnoringCase(const char* a, const char* b) {
-    while (*a && *b && Up(*a) == Up(*b))
+    while (*a && *b && platform::AsciiUpper(*a) == platform::AsciiUpper(*b))
         ++a, ++b;
     return *a == *b;
 }
@@ -62,7 +59,7 @@ inline DeclarationResult Search(const char* text, std::size_t length, const char
         }
         while (p < end && text[p] != '(')
             ++p;  // S5
-        while (p < end && !((Up(text[p]) >= 'A' && Up(text[p]) <= 'Z')))
+        while (p < end && !platform::IsAsciiLetter(text[p]))
             ++p;
         if (p >= end)
             return {DeclarationSearch::kNotDeclared, 0};

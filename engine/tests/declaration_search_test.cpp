@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/prototype_parser.hpp"
+#include "platform/core/ascii.hpp"
 
 namespace engine {
 namespace {
@@ -36,8 +37,8 @@ class PlainSearch {
                     ++p;
                 continue;
             }
-            Take(p, " \t\n\r(", token);              // S3
-            if (!SameIgnoringCase(token, "FUNC")) {  // S4
+            Take(p, " \t\n\r(", token);                               // S3
+            if (!platform::EqualsIgnoringAsciiCase(token, "FUNC")) {  // S4
                 if (p < end_)
                     ++p;
                 continue;
@@ -45,13 +46,13 @@ class PlainSearch {
             std::size_t q = p;  // S5
             while (q < end_ && text_[q] != '(')
                 ++q;
-            while (q < end_ && !IsLetter(text_[q]))
+            while (q < end_ && !platform::IsAsciiLetter(text_[q]))
                 ++q;
             if (q >= end_)
                 return {kNotDeclared, 0};
             p = q;
-            Take(p, " \t)", token);                // S6
-            if (!SameIgnoringCase(token, name)) {  // S7
+            Take(p, " \t)", token);                                 // S6
+            if (!platform::EqualsIgnoringAsciiCase(token, name)) {  // S7
                 if (p < end_)
                     ++p;
                 continue;
@@ -69,18 +70,6 @@ class PlainSearch {
   private:
     static constexpr std::pair<const char*, TypeCode> kWords[] = {
         {"STRING", 1}, {"WORD", 2}, {"LONG", 3}, {"REAL", 4}};
-
-    static bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-    static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-    static bool SameIgnoringCase(const std::string& a, const std::string& b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (Upper(a[i]) != Upper(b[i]))
-                return false;
-        }
-        return true;
-    }
 
     // The token from p; the 256-byte buffer keeps 255 characters of it.
     bool Take(std::size_t& p, const char* delimiters, std::string& token) const {
