@@ -293,6 +293,9 @@ TEST(CursesTerminal, SmallTerminalShowsTheRequestUntilEnlarged) {
     TerminalSession t(kDemo);
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
     t.send("kept");
+    // Typed in full before the terminal shrinks: keys that come while it is
+    // too small are dropped.
+    ASSERT_TRUE(t.waitForText(6, 20, "kept ")) << t.screenDump();
 
     t.resize(20, 70);
     ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 70x20)"))
