@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "platform/core/program_exit.hpp"
+#include "platform/core/write_signals.hpp"
 #include "platform/screen/console.hpp"
 #include "platform/terminal/curses_terminal.hpp"
 #include "ui/program.hpp"
 
 int main(int argc, char** /*argv*/) {
+    platform::IgnoreWriteSignals();
     if (argc > 1) {
         std::fputs("xpklink: takes no arguments\n", stderr);
         return 2;

@@ -15,9 +15,9 @@ struct TerminalUnavailable : std::runtime_error {
 };
 
 // Takes over the terminal (alternate screen, keypad, mouse) and installs the
-// handlers that give it back on Ctrl-C, SIGTERM and SIGHUP (removing the
-// registered exit-cleanup files, then ending the program). Destroying it
-// gives the terminal back.
+// handlers that give it back on Ctrl-C and every signal that ends the program
+// (removing the registered exit-cleanup files, then ending the program as the
+// signal does; see TerminalGuard). Destroying it gives the terminal back.
 std::unique_ptr<Terminal> OpenCursesTerminal();
 
 }  // namespace platform

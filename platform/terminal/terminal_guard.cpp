@@ -16,7 +16,29 @@
 namespace platform {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Every signal whose default action ends the program, apart from SIGKILL,
+// which cannot be caught, and SIGPIPE and SIGXFSZ, which the program ignores
+// so that a failed write is reported as one (IgnoreWriteSignals).
+constexpr int kFixedSignals[] = {
+    // Ended from outside.
+    SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+    // Fatal errors.
+    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// The real-time signals end the program by default as well.
+constexpr std::size_t kMaxSignals = std::size(kFixedSignals) + 64;
 
 // What the handlers need, prepared before they are installed: signal
 // handlers can reach nothing but static storage.
@@ -25,12 +47,31 @@ struct GuardState {
     termios saved{};
     char reset[1024]{};
     std::size_t resetLength = 0;
-    struct sigaction previous[std::size(kSignals)]{};
+    int signals[kMaxSignals]{};
+    struct sigaction previous[kMaxSignals] {};
+    std::size_t count = 0;
     std::terminate_handler previousTerminate = nullptr;
 };
 GuardState g_state;
 std::atomic<bool> g_armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The signals to guard: the fixed ones and the real-time ones that the C
+// library leaves to programs.
+void ListSignals() {
+    g_state.count = 0;
+    for (const int sig : kFixedSignals) {
+        bool listed = false;
+        for (std::size_t k = 0; k < g_state.count; ++k)
+            listed = listed || g_state.signals[k] == sig;  // SIGLOST may be SIGPWR
+        if (!listed)
+            g_state.signals[g_state.count++] = sig;
+    }
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && g_state.count < kMaxSignals; ++sig)
+        g_state.signals[g_state.count++] = sig;
+#endif
+}
 
 // Writes the reset string and restores the modes, once.
 void GiveBack() noexcept {
@@ -98,22 +139,26 @@ TerminalGuard::TerminalGuard(int fd, const termios& saved, std::string_view rese
     std::memcpy(g_state.reset, reset.data(), g_state.resetLength);
     g_armed.store(true);
 
+    ListSignals();
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (const int sig : kSignals)
-        sigaddset(&action.sa_mask, sig);
-    for (std::size_t k = 0; k < std::size(kSignals); ++k) {
-        sigaction(kSignals[k], &action, &g_state.previous[k]);
+    for (std::size_t k = 0; k < g_state.count; ++k)
+        sigaddset(&action.sa_mask, g_state.signals[k]);
+    for (std::size_t k = 0; k < g_state.count; ++k) {
+        sigaction(g_state.signals[k], &action, &g_state.previous[k]);
+        // A signal ignored when the program started (nohup) stays ignored.
+        if (g_state.previous[k].sa_handler == SIG_IGN &&
+            !(g_state.previous[k].sa_flags & SA_SIGINFO))
+            sigaction(g_state.signals[k], &g_state.previous[k], nullptr);
     }
     g_state.previousTerminate = std::set_terminate(OnTerminate);
 }
 
 TerminalGuard::~TerminalGuard() {
     std::set_terminate(g_state.previousTerminate);
-    for (std::size_t k = 0; k < std::size(kSignals); ++k) {
-        sigaction(kSignals[k], &g_state.previous[k], nullptr);
-    }
+    for (std::size_t k = 0; k < g_state.count; ++k)
+        sigaction(g_state.signals[k], &g_state.previous[k], nullptr);
     g_armed.store(false);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// Gives the terminal back when the program is ended from outside (Ctrl-C,
-// SIGTERM, SIGHUP) or dies of a fatal error (std::terminate, SIGSEGV,
-// SIGABRT, SIGBUS, SIGFPE): writes a reset byte string prepared in advance
-// (leave the alternate screen, show the cursor, reset attributes, mouse
-// tracking off), restores the terminal modes saved before the program took
-// the terminal over, removes the registered exit-cleanup files, and lets the
-// signal end the program with its default action. Everything done at signal
-// time is async-signal-safe.
+// Gives the terminal back when the program is ended by a signal: from outside
+// (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, ... every signal whose
+// default action ends the program, the real-time ones included) or by a
+// fatal error (std::terminate, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, ...):
+// writes a reset byte string prepared in advance (leave the alternate screen,
+// show the cursor, reset attributes, mouse tracking off), restores the
+// terminal modes saved before the program took the terminal over, removes the
+// registered exit-cleanup files, and lets the signal end the program with its
+// default action. A signal that was ignored when the program started (as
+// under nohup) stays ignored. Everything done at signal time is
+// async-signal-safe.
 
 #include <termios.h>
 

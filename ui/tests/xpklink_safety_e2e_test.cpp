@@ -3,6 +3,8 @@
 // and the program's ending by signals.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
@@ -39,8 +41,48 @@ void ResizeSmall(TerminalSession& t, int rows, int cols) {
     ASSERT_TRUE(t.waitForAnywhere(EnlargeRequest(rows, cols))) << t.screenDump();
 }
 
+// Starts the program as StartXpklink does, through the shell so that a
+// command such as "ulimit -f 1" runs first.
+std::unique_ptr<TerminalSession> StartXpklinkAfter(const std::string& cwd,
+                                                   const std::string& shellCommand) {
+    harness::SessionOptions options;
+    options.cwd = cwd;
+    options.args = {"-c", shellCommand + "; exec \"$0\"", XpklinkPath()};
+    auto session = std::make_unique<TerminalSession>("/bin/sh", options);
+    const bool ready = session->waitFor([](const TerminalSession& t) {
+        return t.text(21, 35, 10) == " Continue " && t.cursorRow() == 6 && t.cursorCol() == 45;
+    });
+    return ready ? std::move(session) : nullptr;
+}
+
 class XpklinkSafetyTest : public ::testing::Test {
   protected:
+    void SetUp() override {
+        // Signals that dump core would leave a core file beside the module.
+        rlimit none{0, 0};
+        getrlimit(RLIMIT_CORE, &none);
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &none);
+    }
+
+    // Types the three names, Continue in the overwrite warning, and presses
+    // the generate button.
+    void generate(TerminalSession& t, const std::string& binary, const std::string& prototype,
+                  const std::string& source) {
+        for (const std::string_view k :
+             {std::string_view(binary), keys::Tab, std::string_view(prototype), keys::Tab,
+              std::string_view(source), keys::Tab}) {
+            t.send(k);
+        }
+        ASSERT_TRUE(t.waitForAnywhere("Already Exists Select")) << t.screenDump();
+        t.send(keys::Enter);  // Continue
+        ASSERT_TRUE(t.waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
+            << t.screenDump();
+        t.send(keys::Tab);
+        t.send(keys::Tab);
+        t.send(keys::Enter);
+    }
+
     TempDir dir{false};
     std::string cwd = dir.path().string();
 };
@@ -93,6 +135,71 @@ TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
     EXPECT_TRUE(t->cursorVisible());
     EXPECT_EQ(DirectoryEntries(dir.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
+}
+
+// Signals that end the program while a generation stands in the halt window
+// (its module half made): the terminal is given back, nothing is left beside
+// the old module, and the program ends as the signal ends it.
+class XpklinkSignalTest : public XpklinkSafetyTest, public testing::WithParamInterface<int> {};
+
+TEST_P(XpklinkSignalTest, EndsAsTheSignalWouldAndGivesEverythingBack) {
+    const int sig = GetParam();
+    WriteFile(dir.path() / "clock.bin", ClockBinary());
+    WriteFile(dir.path() / "empty.cpy", "");
+    WriteFile(dir.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    generate(*t, "clock.bin", "empty.cpy", "CLKLINK.QRN");
+    ASSERT_TRUE(t->waitForAnywhere("empty.cpy Does Not Declare Function DAYNUM"))
+        << t->screenDump();
+
+    ASSERT_EQ(::kill(t->pid(), sig), 0);
+    EXPECT_EQ(t->waitExit(), 128 + sig) << t->screenDump();
+    t->pump();
+    EXPECT_FALSE(t->altScreen()) << "still on the alternate screen";
+    EXPECT_TRUE(t->cursorVisible()) << "cursor left hidden";
+    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (std::set<std::string>{"clock.bin", "empty.cpy", "CLKLINK.QRN"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, XpklinkSignalTest,
+                         testing::Values(SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGHUP,
+                                         SIGINT, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS,
+                                         SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+// SIGPIPE and SIGXFSZ are ignored: sent from outside they change nothing.
+TEST_F(XpklinkSafetyTest, PipeAndFileSizeSignalsAreIgnored) {
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(::kill(t->pid(), SIGPIPE), 0);
+    ASSERT_EQ(::kill(t->pid(), SIGXFSZ), 0);
+    t->send("x");
+    ASSERT_TRUE(t->waitForText(6, 45, "x ")) << t->screenDump();
+    EXPECT_TRUE(t->running());
+}
+
+// A module larger than the file-size limit: the write fails and says so, the
+// old module stays byte for byte and nothing is left beside it.
+TEST_F(XpklinkSafetyTest, FileSizeLimitGivesCouldNotWriteAndKeepsTheOldModule) {
+    ASSERT_GT(ExpectedClockModule().size(), 512u);
+    WriteClockFiles(dir.path());
+    const std::string old = "old module\r\n" + std::string(300, 'x');
+    WriteFile(dir.path() / "CLKLINK.QRN", old);
+    auto t = StartXpklinkAfter(cwd, "ulimit -f 1");  // 512 bytes
+    ASSERT_TRUE(t);
+    generate(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
+    ASSERT_TRUE(t->waitForAnywhere("Could Not Write CLKLINK.QRN")) << t->screenDump();
+    EXPECT_TRUE(t->running());
+    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), old);
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
+    t->send(keys::Enter);  // Continue
+    ASSERT_TRUE(t->waitForText(21, 35, " Continue ")) << t->screenDump();
+    EXPECT_TRUE(t->running());
 }
 
 }  // namespace

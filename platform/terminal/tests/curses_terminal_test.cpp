@@ -402,16 +402,39 @@ TEST_P(CursesTerminalEnding, GivesTheTerminalBackAndRemovesRegisteredFiles) {
     EXPECT_FALSE(fs::exists(temp)) << "registered file left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, CursesTerminalEnding,
-                         testing::Values(Ending{"CtrlC", 0, 128 + SIGINT},
-                                         Ending{"Sigterm", SIGTERM, 128 + SIGTERM},
-                                         Ending{"Sighup", SIGHUP, 128 + SIGHUP},
-                                         // Fatal errors give it back as well.
-                                         Ending{"Sigsegv", SIGSEGV, 128 + SIGSEGV},
-                                         Ending{"Sigabrt", SIGABRT, 128 + SIGABRT}),
-                         [](const testing::TestParamInfo<Ending>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Endings, CursesTerminalEnding,
+    testing::Values(
+        Ending{"CtrlC", 0, 128 + SIGINT}, Ending{"Sigint", SIGINT, 128 + SIGINT},
+        Ending{"Sigterm", SIGTERM, 128 + SIGTERM}, Ending{"Sighup", SIGHUP, 128 + SIGHUP},
+        Ending{"Sigquit", SIGQUIT, 128 + SIGQUIT}, Ending{"Sigalrm", SIGALRM, 128 + SIGALRM},
+        Ending{"Sigusr1", SIGUSR1, 128 + SIGUSR1}, Ending{"Sigusr2", SIGUSR2, 128 + SIGUSR2},
+        Ending{"Sigvtalrm", SIGVTALRM, 128 + SIGVTALRM}, Ending{"Sigprof", SIGPROF, 128 + SIGPROF},
+        Ending{"Sigxcpu", SIGXCPU, 128 + SIGXCPU}, Ending{"Sigio", SIGIO, 128 + SIGIO},
+        Ending{"Sigpwr", SIGPWR, 128 + SIGPWR}, Ending{"Sigstkflt", SIGSTKFLT, 128 + SIGSTKFLT},
+        Ending{"Sigrtmin", SIGRTMIN, 128 + SIGRTMIN}, Ending{"Sigrtmax", SIGRTMAX, 128 + SIGRTMAX},
+        // Fatal errors give it back as well.
+        Ending{"Sigsegv", SIGSEGV, 128 + SIGSEGV}, Ending{"Sigabrt", SIGABRT, 128 + SIGABRT},
+        Ending{"Sigbus", SIGBUS, 128 + SIGBUS}, Ending{"Sigfpe", SIGFPE, 128 + SIGFPE},
+        Ending{"Sigill", SIGILL, 128 + SIGILL}, Ending{"Sigtrap", SIGTRAP, 128 + SIGTRAP},
+        Ending{"Sigsys", SIGSYS, 128 + SIGSYS}),
+    [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// A signal ignored when the program starts (nohup) stays ignored: the
+// program goes on as the user asked it to.
+TEST(CursesTerminal, SignalIgnoredAtStartStaysIgnored) {
+    TerminalSession t("/bin/sh", WithEnv({}, {"-c", "trap '' HUP USR1; exec \"$0\"", kDemo}));
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    ASSERT_EQ(::kill(t.pid(), SIGHUP), 0);
+    ASSERT_EQ(::kill(t.pid(), SIGUSR1), 0);
+    t.send(keys::Tab);
+    ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [] list 0")) << t.screenDump();
+    EXPECT_TRUE(t.running());
+    ASSERT_EQ(::kill(t.pid(), SIGUSR2), 0);  // not ignored: ends it
+    EXPECT_EQ(t.waitExit(), 128 + SIGUSR2);
+    t.pump();
+    EXPECT_FALSE(t.altScreen());
+}
 
 TEST(CursesTerminal, NormalEndLeavesTheTerminalAsItWas) {
     TerminalSession t(kDemo);
