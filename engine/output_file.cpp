@@ -1,6 +1,7 @@
 #include "engine/output_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "platform/core/exit_cleanup.hpp"
 
@@ -52,6 +54,55 @@ bool FollowLinks(std::string& path) {
     return false;
 }
 
+// Holds back every signal that can be caught while a name is made and
+// registered with the exit handler, so that no handler runs between the two
+// and none finds a name it does not know of.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+// Hidden names beside the target: ".NAME." and six random letters or digits.
+class HiddenNames {
+  public:
+    HiddenNames(const std::string& dir, const std::string& name)
+        : prefix_(dir + "/." + name + "."), random_(std::random_device{}()) {}
+
+    std::string Next() {
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::string candidate = prefix_;
+        for (int i = 0; i < 6; ++i)
+            candidate += kLetters[random_() % (sizeof kLetters - 1)];
+        return candidate;
+    }
+
+  private:
+    std::string prefix_;
+    std::minstd_rand random_;
+};
+
+constexpr int kNameAttempts = 100;
+
+// The errors by which a kernel or a file system says that it makes no files
+// without a name; any other error would stop a named file as well.
+bool UnnamedUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+std::string ProcPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 }  // namespace
 
 bool OutputFile::Create(const std::string& target) {
@@ -81,18 +132,55 @@ bool OutputFile::Create(const std::string& target) {
         return false;
     if (name.size() > 200)
         name.resize(200);
+    dir_ = std::move(dir);
+    name_ = std::move(name);
 
-    std::random_device seed;
-    std::minstd_rand random(seed());
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = dir + "/." + name + ".";
-        for (int i = 0; i < 6; ++i)
-            candidate += kLetters[random() % (sizeof kLetters - 1)];
-        // 0666 as fopen would use; the umask applies.
+    // 0666 as fopen would use; the umask applies.
+    if (kind_ == TemporaryKind::Unnamed) {
+        const int fd = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            // Commit names the file through its entry in /proc; without /proc
+            // it could not be put in place, so a named file is made instead.
+            struct stat entry;
+            if (::lstat(ProcPath(fd).c_str(), &entry) == 0) {
+                fd_ = fd;
+                unnamed_ = true;
+                return true;
+            }
+            ::close(fd);
+        } else if (!UnnamedUnsupported(errno)) {
+            return false;
+        }
+    }
+
+    HiddenNames names(dir_, name_);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string candidate = names.Next();
+        const SignalsHeld held;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;
+            temp_path_ = std::move(candidate);
+            platform::RegisterExitCleanup(temp_path_.c_str());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool OutputFile::GiveName() {
+    const std::string proc = ProcPath(fd_);
+    HiddenNames names(dir_, name_);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string candidate = names.Next();
+        const SignalsHeld held;
+        int linked =
+            ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT)
+            linked = ::linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH);
+        if (linked == 0) {
             temp_path_ = std::move(candidate);
             platform::RegisterExitCleanup(temp_path_.c_str());
             return true;
@@ -146,8 +234,13 @@ bool OutputFile::Commit() {
     }
     if (ok)
         ok = ::fsync(fd_) == 0 || errno == EINVAL;
+    // A file without a name gets its hidden name only now, complete and on
+    // disk, for the moment until the rename.
+    if (ok && unnamed_)
+        ok = GiveName();
     const int fd = fd_;
     fd_ = -1;
+    unnamed_ = false;
     if (::close(fd) != 0)
         ok = false;
     if (ok)
@@ -173,6 +266,7 @@ void OutputFile::Discard() noexcept {
         ::close(fd_);
         fd_ = -1;
     }
+    unnamed_ = false;
     if (!temp_path_.empty()) {
         ::unlink(temp_path_.c_str());
         platform::UnregisterExitCleanup(temp_path_.c_str());

@@ -4,6 +4,12 @@
 // over the target only by Commit, after everything was written, flushed and
 // closed without error. Until then an existing target stays as it was; a file
 // that is dropped (failure, exception) is removed.
+//
+// Where the file system offers it the temporary file has no name at all
+// (O_TMPFILE) until it is complete: Commit links it to a hidden name and
+// renames that over the target, so not even SIGKILL or a power cut leaves a
+// file behind. Elsewhere it is a hidden file ".NAME.xxxxxx" from the start,
+// which the exit and signal handlers remove.
 
 #include <sys/types.h>
 
@@ -21,9 +27,13 @@ class TextOutput {
     ~TextOutput() = default;
 };
 
+// How the temporary file is made: without a name where the file system
+// allows it, else named; or named in any case.
+enum class TemporaryKind { Unnamed, Named };
+
 class OutputFile final : public TextOutput {
   public:
-    OutputFile() = default;
+    explicit OutputFile(TemporaryKind kind = TemporaryKind::Unnamed) : kind_(kind) {}
     ~OutputFile() { Discard(); }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -46,13 +56,21 @@ class OutputFile final : public TextOutput {
     // Closes and removes the temporary file, if there is one.
     void Discard() noexcept;
 
+    // The temporary file's name while it has one.
     const std::string& temporary_path() const { return temp_path_; }
+    // True while the temporary file has no name.
+    bool unnamed() const { return unnamed_; }
 
   private:
     bool Flush();
+    bool GiveName();
 
+    TemporaryKind kind_;
     std::string target_;
+    std::string dir_;   // of the target, where the temporary file stands
+    std::string name_;  // of the target, cut for the hidden name
     std::string temp_path_;
+    bool unnamed_ = false;
     int fd_ = -1;
     bool failed_ = false;
     bool target_exists_ = false;

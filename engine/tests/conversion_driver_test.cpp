@@ -229,36 +229,77 @@ TEST_F(DriverTest, HaltDuringAGenerationLeavesNoTrace) {
     EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn", "short.bin"}));
 }
 
-TEST_F(DriverTest, TemporaryFileIsLeftToTheExitHandler) {
-    // While the module is being made, its temporary file stands beside the
-    // target and is one that the exit and signal handlers remove.
+// While the module is being made nothing stands beside it: the new module
+// has no name until it is complete.
+TEST_F(DriverTest, NothingStandsBesideTheModuleWhileItIsMade) {
+    std::filesystem::create_directory("out");
+    if (!testing::UnnamedFilesWork("out"))
+        GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
     class Probe final : public UserChannel {
       public:
         void AddProgressLine(const char*, std::size_t) override {
-            if (seen.empty()) {
-                for (const auto& e : std::filesystem::directory_iterator("out")) {
-                    seen.push_back(e.path().filename().string());
-                }
-                platform::RemoveRegisteredFiles();
-                for (const auto& e : std::filesystem::directory_iterator("out")) {
-                    left.push_back(e.path().filename().string());
-                }
+            Lines names;
+            for (const auto& e : std::filesystem::directory_iterator("out")) {
+                names.push_back(e.path().filename().string());
             }
+            seen.push_back(names);
         }
         void ShowHaltWindow(const char* text, std::size_t length) override {
             messages.emplace_back(text, length);
         }
-        Lines seen, left, messages;
+        std::vector<Lines> seen;
+        Lines messages;
     } probe;
-    std::filesystem::create_directory("out");
+    WriteFile("out/m.qrn", kOldModule);
     ConversionEngine engine(probe);
     engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out/m.qrn", 1});
-    ASSERT_EQ(probe.seen.size(), 1u);
-    EXPECT_EQ(probe.seen[0].rfind(".m.qrn.", 0), 0u) << probe.seen[0];
-    EXPECT_TRUE(probe.left.empty());
-    // Its file gone, the generation cannot put the module in place.
-    EXPECT_EQ(probe.messages, Lines{"Could Not Write out/m.qrn"});
-    EXPECT_TRUE(Names("out").empty());
+    EXPECT_TRUE(probe.messages.empty());
+    EXPECT_EQ(probe.seen, std::vector<Lines>(kClockLines.size(), Lines{"m.qrn"}));
+    EXPECT_TRUE(ReadFile("out/m.qrn") == ClockModule("clock.bin", "M"));
+    EXPECT_EQ(Names("out"), Lines{"m.qrn"});
+}
+
+// Not even a generation killed on its way leaves a file behind.
+TEST_F(DriverTest, AKilledGenerationLeavesNoFile) {
+    if (!testing::UnnamedFilesWork("."))
+        GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
+    WriteFile("out.qrn", kOldModule);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::alarm(10);  // should the test not kill it
+        // Tells the test that the generation is under way, and waits there.
+        class Stopping final : public UserChannel {
+          public:
+            explicit Stopping(int fd) : fd_(fd) {}
+            void AddProgressLine(const char*, std::size_t) override {
+                if (::write(fd_, "x", 1) != 1)
+                    ::_exit(12);
+                for (;;)
+                    ::pause();
+            }
+            void ShowHaltWindow(const char*, std::size_t) override { ::_exit(11); }
+
+          private:
+            int fd_;
+        } stopping(ready[1]);
+        ConversionEngine engine(stopping);
+        engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1});
+        ::_exit(13);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
 }
 
 TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {

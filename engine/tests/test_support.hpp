@@ -2,6 +2,7 @@
 // Helpers of the engine's tests: a recording user channel, temporary
 // directories, and XPK binaries built byte by byte.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +74,16 @@ class TempDir {
   private:
     std::string path_;
 };
+
+// Whether the file system of the directory makes files without a name
+// (O_TMPFILE), which the output file uses where it can.
+inline bool UnnamedFilesWork(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
