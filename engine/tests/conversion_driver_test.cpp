@@ -327,31 +327,39 @@ TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {
     EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "huge.cpy", "out.qrn"}));
 }
 
+// Beyond the file-size limit, with SIGXFSZ ignored as the program does, the
+// write fails and says so; the old module stays byte for byte, a new one is
+// not made, and nothing stands beside them. Where the file system offers it
+// this is the temporary file without a name; the named one is tried in
+// output_file_test.cpp.
 TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
     WriteFile("out.qrn", kOldModule);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The module is 865 bytes; the limit lets only part of it be written.
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{200, 200};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(10);
-        RecordingChannel user;
-        ConversionEngine engine(user);
-        engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1});
-        if (user.messages != Lines{"Could Not Write out.qrn"})
-            ::_exit(11);
-        if (user.lines.size() != kClockLines.size())
-            ::_exit(12);
-        ::_exit(0);
+    for (const char* source : {"out.qrn", "new.qrn"}) {
+        SCOPED_TRACE(source);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The module is 865 bytes; the limit lets only part of it be written.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{200, 200};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(10);
+            RecordingChannel user;
+            ConversionEngine engine(user);
+            engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", source, 1});
+            if (user.messages != Lines{std::string("Could Not Write ") + source})
+                ::_exit(11);
+            if (user.lines.size() != kClockLines.size())
+                ::_exit(12);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+        EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
-    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
 }
 
 TEST_F(DriverTest, ShorterNamesTheSecondTime) {
