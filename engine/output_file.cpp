@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/exit_cleanup.hpp"
+#include "platform/core/write_all.hpp"
 
 namespace engine {
 namespace {
@@ -204,20 +205,11 @@ void OutputFile::Write(const char* text, std::size_t length) {
 }
 
 bool OutputFile::Flush() {
-    std::size_t done = 0;
-    while (done < used_) {
-        const ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            used_ = 0;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const bool written = platform::WriteAll(fd_, buffer_, used_);
     used_ = 0;
-    return true;
+    if (!written)
+        failed_ = true;
+    return written;
 }
 
 bool OutputFile::Commit() {

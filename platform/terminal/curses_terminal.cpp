@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/core/cp437.hpp"
+#include "platform/core/write_all.hpp"
 #include "platform/terminal/colour_pairs.hpp"
 #include "platform/terminal/glyph_fallback.hpp"
 #include "platform/terminal/key_decoder.hpp"
@@ -75,17 +76,6 @@ std::string ResetBytes(bool mouse) {
     reset += Capability("rmkx");
     reset += Capability("rmcup");
     return reset;
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 bool LocaleIsUtf8() {

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "platform/core/exit_cleanup.hpp"
+#include "platform/core/write_all.hpp"
 
 namespace platform {
 namespace {
@@ -77,17 +78,7 @@ void ListSignals() {
 void GiveBack() noexcept {
     if (!g_armed.exchange(false))
         return;
-    const char* p = g_state.reset;
-    std::size_t left = g_state.resetLength;
-    while (left > 0) {
-        const ssize_t n = write(g_state.fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    WriteAll(g_state.fd, g_state.reset, g_state.resetLength);
     tcsetattr(g_state.fd, TCSANOW, &g_state.saved);
 }
 
