@@ -73,14 +73,20 @@ FileSelection::FileSelection(platform::Console& console, std::string_view mask,
     window_.highlight(kNameList, 0);
 }
 
-// Appends the bare names of the files that match the mask, each passing
-// through selectedFileName on its way in, so that it holds the last one
-// listed; when nothing matches it keeps what it held.
+// Appends the bare names of the files that match the mask. Each one, with
+// the mask's directory as written in front of it, passes through
+// selectedFileName on its way in, so that it holds the last one listed; when
+// nothing matches it keeps what it held. A name that would not fit in 64
+// characters with the directory is left out.
 void FileSelection::Fill() {
+    const std::string_view pattern = SearchPattern(maskText_);
+    listedDirectory_ = platform::PatternDirectory(pattern);
+    if (listedDirectory_.size() >= kMaxSelectedNameLength)
+        return;
     for (std::string& name :
-         platform::FindFiles(SearchPattern(maskText_), kMaxSelectedNameLength)) {
-        selectedFileName_ = std::move(name);
-        fileNameList_.push_back(selectedFileName_);
+         platform::FindFiles(pattern, kMaxSelectedNameLength - listedDirectory_.size())) {
+        selectedFileName_ = listedDirectory_ + name;
+        fileNameList_.push_back(std::move(name));
     }
 }
 
@@ -90,7 +96,8 @@ bool FileSelection::HandleCompletion(const platform::Completion& done) {
             // Leaving the list counts as accepting its highlighted entry; an
             // empty list has none to give.
             if (!fileNameList_.empty()) {
-                selectedFileName_ = fileNameList_.at(window_.highlighted(kNameList));
+                selectedFileName_ =
+                    listedDirectory_ + fileNameList_.at(window_.highlighted(kNameList));
             }
             return true;
         case kRedisplayButton:

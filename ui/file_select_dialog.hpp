@@ -12,8 +12,9 @@
 
 namespace ui {
 
-// The longest name the dialog lists and hands back; longer names are left
-// out, since no field could take them whole.
+// The longest name the dialog hands back, the mask's directory included;
+// files whose names would be longer are left out, since no field could take
+// them whole.
 inline constexpr std::size_t kMaxSelectedNameLength = 64;
 // MaskText: blank-padded to 13 characters, of which the field shows and
 // accepts 12.
@@ -50,13 +51,16 @@ class FileSelection {
 
     std::string& selectedFileName_;
     std::string maskText_;
-    std::vector<std::string> fileNameList_;
-    platform::Window window_;  // bound to the two above, so opened after them
+    std::vector<std::string> fileNameList_;  // bare names, as listed
+    std::string listedDirectory_;            // the directory of the mask that filled the list
+    platform::Window window_;                // bound to the two above, so opened after them
 };
 
 // Runs the dialog over the screen until the user presses Continue. The
 // result is left in selectedFileName: the entry last accepted, else the last
-// name listed, else what it held before.
+// name listed, else what it held before. A listed name comes back with the
+// directory of the mask that listed it, as the mask wrote it ("libs\" for
+// "libs\*.BIN"), so that it names the file the user chose.
 void FileSelectDialog(platform::Console& console, std::string_view mask,
                       std::string& selectedFileName);
 

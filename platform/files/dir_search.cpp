@@ -66,22 +66,25 @@ bool MatchesDosMask(std::string_view mask, std::string_view name) {
     return false;
 }
 
+std::string_view PatternDirectory(std::string_view pattern) {
+    // What stands up to the last separator, or the drive alone ("A:*.BIN").
+    const std::size_t separator = pattern.find_last_of("\\/");
+    if (separator != std::string_view::npos)
+        return pattern.substr(0, separator + 1);
+    if (pattern.size() >= 2 && IsAsciiLetter(pattern[0]) && pattern[1] == ':')
+        return pattern.substr(0, 2);
+    return {};
+}
+
 std::vector<std::string> FindFiles(std::string_view pattern, std::size_t max_name_length) {
     std::vector<std::string> names;
     if (pattern.empty())
         return names;
 
-    // The directory is what stands up to the last separator, or the drive
-    // alone ("A:*.BIN"); the mask is the rest.
-    std::size_t mask_start = pattern.find_last_of("\\/");
-    mask_start = (mask_start == std::string_view::npos) ? 0 : mask_start + 1;
-    if (mask_start == 0 && pattern.size() >= 2 && IsAsciiLetter(pattern[0]) && pattern[1] == ':') {
-        mask_start = 2;
-    }
-    const std::string_view mask = pattern.substr(mask_start);
+    const std::string_view dos_dir = PatternDirectory(pattern);
+    const std::string_view mask = pattern.substr(dos_dir.size());
     if (mask.empty())
         return names;
-    const std::string_view dos_dir = pattern.substr(0, mask_start);
     const std::string dir = dos_dir.empty() ? std::string(".") : HostPath(dos_dir);
 
     const DirHandle handle(opendir(dir.c_str()));

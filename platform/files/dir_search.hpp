@@ -11,6 +11,11 @@ namespace platform {
 // regard to case, "*.*" matching every name, also one without a dot.
 bool MatchesDosMask(std::string_view mask, std::string_view name);
 
+// The drive and directory of a search pattern as written: what stands up to
+// and including its last "\" or "/", or a drive "X:" alone ("libs\",
+// "C:..\", "A:"); empty when the pattern names neither.
+std::string_view PatternDirectory(std::string_view pattern);
+
 // The bare names (code page 437, no directory) of the normal files that match
 // the pattern, in the order in which the directory delivers them. The pattern
 // may name a drive and a directory ("A:*.BIN", "..\LIB\*.CPY"). Normal files

@@ -108,19 +108,27 @@ TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
     const std::string longest = std::string(60, 'L') + ".BIN";  // 64 characters
     WriteFile(std::string(61, 'M') + ".BIN", "");               // 65 characters
     WriteFile(longest, "");
+    // In sub, with "sub\\" in front: 64 and 65 characters.
+    const std::string fits = std::string(56, 'S') + ".BIN";
+    WriteFile("sub/" + fits, "");
+    WriteFile("sub/" + std::string(57, 'T') + ".BIN", "");
     struct Case {
         std::string mask;
         std::set<std::string> names;
+        std::string directory;  // what the result carries in front of a name
     };
     const std::vector<Case> cases = {
-        {"*.BIN", {"A.BIN", "b.bin", longest}},
-        {"*.BIN X", {"A.BIN", "b.bin", longest}},
-        {"*.*", {"A.BIN", "b.bin", "NOTE.TXT", longest}},
-        {"SUB\\*.BIN", {"C.BIN"}},
-        {"C:sub/*.bin", {"C.BIN"}},
-        {"*.ZZZ", {}},
-        {"", {}},
-        {"NODIR\\*.BIN", {}},
+        {"*.BIN", {"A.BIN", "b.bin", longest}, ""},
+        {"*.BIN X", {"A.BIN", "b.bin", longest}, ""},
+        {"*.*", {"A.BIN", "b.bin", "NOTE.TXT", longest}, ""},
+        {"SUB\\C.BIN", {"C.BIN"}, "SUB\\"},
+        {"sub\\*.BIN", {"C.BIN", fits}, "sub\\"},
+        {"C:sub/*.bin", {"C.BIN"}, "C:sub/"},  // fits would make 66
+        {"C:*.BIN", {"A.BIN", "b.bin"}, "C:"},
+        {"sub\\..\\*.bin", {"A.BIN", "b.bin"}, "sub\\..\\"},
+        {"*.ZZZ", {}, ""},
+        {"", {}, ""},
+        {"NODIR\\*.BIN", {}, "NODIR\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mask '" + c.mask + "'");
@@ -140,7 +148,8 @@ TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
         EXPECT_EQ(dialog.window().currentField(), 1);
         EXPECT_EQ(console.screen().cursorRow, kListRow);
         EXPECT_EQ(console.screen().cursorCol, kListCol);
-        EXPECT_EQ(selected, list.empty() ? "BEFORE" : list.back());
+        EXPECT_EQ(selected, list.empty() ? "BEFORE" : c.directory + list.back());
+        EXPECT_LE(selected.size(), 64u);
     }
 }
 
@@ -190,7 +199,7 @@ TEST_F(FileSelectDialogTest, NothingListedKeepsThePreviousResult) {
 
 // Through the keys: an edited mask changes nothing until Redisplay Mask,
 // which lists again and puts the input on the first entry; Enter on an entry
-// accepts it, and the dialog hands it back with its bare name.
+// accepts it, and the dialog hands it back with the mask's directory.
 TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
     ui::FileSelection dialog(console, "*.BIN", selected);
     const std::vector<std::string> before = dialog.fileNameList();
@@ -209,7 +218,16 @@ TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
     EXPECT_EQ(dialog.fileNameList(), std::vector<std::string>{"C.BIN"});
     EXPECT_EQ(dialog.window().currentField(), 1);
     EXPECT_EQ(dialog.window().highlighted(1), 0u);
-    EXPECT_EQ(selected, "C.BIN");
+    EXPECT_EQ(selected, "sub\\C.BIN");
+
+    // The directory is that of the mask which filled the list: a mask edited
+    // since does not change what an accepted entry hands back.
+    dialog.maskText() = Padded("*.BIN", 13);
+    EXPECT_TRUE(dialog.HandleCompletion(Completion{2, 3}));
+    EXPECT_TRUE(dialog.HandleCompletion(Completion{1, 2}));
+    EXPECT_EQ(selected, "sub\\C.BIN");
+    EXPECT_FALSE(dialog.HandleCompletion(Completion{4, 4}));
+    EXPECT_EQ(selected, "sub\\C.BIN");
 }
 
 TEST_F(FileSelectDialogTest, EnterAcceptsTheHighlightedEntry) {

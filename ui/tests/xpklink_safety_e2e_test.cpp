@@ -137,6 +137,48 @@ TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
 }
 
+// A module chosen in the dialog under a mask with a directory: the field
+// names that file, directory and all, and the generation rewrites it, not
+// the namesake in the current directory.
+TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
+    WriteClockFiles(dir.path());
+    fs::create_directory(dir.path() / "other");
+    WriteFile(dir.path() / "target.qrn", "namesake");
+    WriteFile(dir.path() / "other" / "target.qrn", "chosen");
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    for (const std::string_view k : {std::string_view("clock.bin"), keys::Tab,
+                                     std::string_view("clock.cpy"), keys::Tab, keys::Tab}) {
+        t->send(k);  // the module's field left blank: the dialog opens
+    }
+    ASSERT_TRUE(t->waitForText(17, 31, "Mask :*.QRN       ")) << t->screenDump();
+    t->send(keys::Tab);  // to the mask
+    t->send(keys::End);
+    for (int i = 0; i < 12; ++i) {
+        t->send(keys::Backspace);
+    }
+    t->send("other\\*.QRN");
+    t->send(keys::Tab);    // Redisplay Mask
+    t->send(keys::Enter);  // lists again, the cursor on the first entry
+    ASSERT_TRUE(t->waitForText(6, 31, "target.qrn")) << t->screenDump();
+    t->send(keys::Enter);    // accept it
+    t->send(keys::BackTab);  // Continue
+    t->send(keys::Enter);
+    ASSERT_TRUE(t->waitForAnywhere("other\\target.qrn Already Exists Select")) << t->screenDump();
+    t->send(keys::Enter);  // Continue
+    ASSERT_TRUE(t->waitForText(8, 45, "other\\target.qrn ")) << t->screenDump();
+    t->send(keys::Tab);
+    t->send(keys::Tab);
+    t->send(keys::Enter);  // generate
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession&) {
+        return ReadFile(dir.path() / "other" / "target.qrn").rfind("\tMEMBER('?')\r\n", 0) == 0;
+    })) << t->screenDump();
+    EXPECT_EQ(ReadFile(dir.path() / "target.qrn"), "namesake");
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (std::set<std::string>{"clock.bin", "clock.cpy", "other", "target.qrn"}));
+    EXPECT_EQ(DirectoryEntries(dir.path() / "other"), (std::set<std::string>{"target.qrn"}));
+}
+
 // Signals that end the program while a generation stands in the halt window
 // (its module half made): the terminal is given back, nothing is left beside
 // the old module, and the program ends as the signal ends it.
