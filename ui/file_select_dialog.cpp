@@ -1,8 +1,8 @@
 #include "ui/file_select_dialog.hpp"
 
 #include "platform/files/dir_search.hpp"
+#include "platform/screen/glyphs.hpp"
 #include "ui/colours.hpp"
-#include "ui/cp437_chars.hpp"
 
 namespace ui {
 
@@ -12,7 +12,13 @@ using platform::Attr;
 using platform::Paint;
 using platform::Text;
 
-enum DialogField { kNameList = 1, kMaskEntry = 2, kRedisplayButton = 3, kContinueButton = 4 };
+// The ids the dialog's table gives its fields.
+enum DialogField : platform::FieldId {
+    kNameList = 1,
+    kMaskEntry = 2,
+    kRedisplayButton = 3,
+    kContinueButton = 4,
+};
 
 }  // namespace
 
@@ -22,7 +28,7 @@ std::string_view SearchPattern(std::string_view maskText) {
 
 platform::WindowDef FileSelectDefinition(std::string* maskText,
                                          const std::vector<std::string>* fileNameList) {
-    using namespace cp437;
+    using namespace platform::glyph;
     const Attr border = 0x71;
     std::string bottom(25, static_cast<char>(kLowerHalfBlock));
     bottom.front() = bottom.back() = static_cast<char>(kFullBlock);
@@ -43,11 +49,36 @@ platform::WindowDef FileSelectDefinition(std::string* maskText,
         Text{14, 4, "Mask :", 0x17},
     };
     def.fields = {
-        platform::ListBox{3, 4, 10, 18, fileNameList, colours::kList, colours::kListHighlight},
-        platform::EntryField{14, 10, 12, maskText, kMaskTextLength - 1, colours::kEntry,
-                             colours::kEntryFocus},
-        platform::Button{16, 5, " Redisplay Mask |", colours::kButton, colours::kButtonFocus, 16},
-        platform::Button{18, 8, " Continue |", colours::kButton, colours::kButtonFocus, 10},
+        platform::ListBox{.id = kNameList,
+                          .row = 3,
+                          .col = 4,
+                          .rows = 10,
+                          .cols = 18,
+                          .records = fileNameList,
+                          .attr = colours::kList,
+                          .highlightAttr = colours::kListHighlight},
+        platform::EntryField{.id = kMaskEntry,
+                             .row = 14,
+                             .col = 10,
+                             .width = 12,
+                             .value = maskText,
+                             .capacity = kMaskTextLength - 1,
+                             .attr = colours::kEntry,
+                             .focusAttr = colours::kEntryFocus},
+        platform::Button{.id = kRedisplayButton,
+                         .row = 16,
+                         .col = 5,
+                         .caption = " Redisplay Mask |",
+                         .attr = colours::kButton,
+                         .focusAttr = colours::kButtonFocus,
+                         .width = 16},
+        platform::Button{.id = kContinueButton,
+                         .row = 18,
+                         .col = 8,
+                         .caption = " Continue |",
+                         .attr = colours::kButton,
+                         .focusAttr = colours::kButtonFocus,
+                         .width = 10},
     };
     return def;
 }
@@ -67,6 +98,7 @@ FileSelection::FileSelection(platform::Console& console, std::string_view mask,
     : selectedFileName_(selectedFileName),
       maskText_(MaskTextFor(mask)),
       window_(console, FileSelectDefinition(&maskText_, &fileNameList_)) {
+    window_.expectFields({kNameList, kRedisplayButton, kContinueButton});
     Fill();
     window_.redisplay();
     window_.moveTo(kNameList);

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/files/file_query.hpp"
+#include "platform/screen/glyphs.hpp"
 #include "platform/screen/halt_window.hpp"
 #include "ui/colours.hpp"
-#include "ui/cp437_chars.hpp"
 #include "ui/file_select_dialog.hpp"
 
 namespace ui {
@@ -23,9 +23,15 @@ std::string Label(std::string_view name) {
     return label;
 }
 
-platform::EntryField FileEntry(int row, std::string* value) {
-    return platform::EntryField{
-        row, 41, kFileFieldWidth, value, kFileFieldCapacity, colours::kEntry, colours::kEntryFocus};
+platform::EntryField FileEntry(MainFormField id, int row, std::string* value) {
+    return platform::EntryField{.id = id,
+                                .row = row,
+                                .col = 41,
+                                .width = kFileFieldWidth,
+                                .value = value,
+                                .capacity = kFileFieldCapacity,
+                                .attr = colours::kEntry,
+                                .focusAttr = colours::kEntryFocus};
 }
 
 bool IsBlank(std::string_view text) {
@@ -41,7 +47,7 @@ std::string_view Clip(std::string_view text) {
 }
 
 platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
-    using namespace cp437;
+    using namespace platform::glyph;
     std::string bottom(71, static_cast<char>(kLowerHalfBlock));
     bottom.front() = bottom.back() = static_cast<char>(kFullBlock);
 
@@ -64,15 +70,36 @@ platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
         Text{5, 3, "Quorlin 3.0 XPK Interface Source Name:", colours::kFormBackground},
     };
     def.fields = {
-        FileEntry(3, &vars.BinaryFileField),
-        FileEntry(4, &vars.PrototypeFileField),
-        FileEntry(5, &vars.SourceFileField),
-        platform::ListBox{8, 3, 7, 67, &vars.ProgressList, colours::kList, colours::kListHighlight},
-        platform::CheckBox{6, 3, &vars.SwapFlagField, "Allow BIN Code To Swap", colours::kCheckBox,
-                           colours::kCheckBoxFocus},
-        platform::Button{16, 22, " Generate Interface Source ", colours::kButton,
-                         colours::kButtonFocus},
-        platform::Button{18, 31, " Continue ", colours::kButton, colours::kButtonFocus},
+        FileEntry(kBinaryField, 3, &vars.BinaryFileField),
+        FileEntry(kPrototypeField, 4, &vars.PrototypeFileField),
+        FileEntry(kSourceField, 5, &vars.SourceFileField),
+        platform::ListBox{.id = kProgressField,
+                          .row = 8,
+                          .col = 3,
+                          .rows = 7,
+                          .cols = 67,
+                          .records = &vars.ProgressList,
+                          .attr = colours::kList,
+                          .highlightAttr = colours::kListHighlight},
+        platform::CheckBox{.id = kSwapField,
+                           .row = 6,
+                           .col = 3,
+                           .value = &vars.SwapFlagField,
+                           .label = "Allow BIN Code To Swap",
+                           .attr = colours::kCheckBox,
+                           .focusAttr = colours::kCheckBoxFocus},
+        platform::Button{.id = kGenerateField,
+                         .row = 16,
+                         .col = 22,
+                         .caption = " Generate Interface Source ",
+                         .attr = colours::kButton,
+                         .focusAttr = colours::kButtonFocus},
+        platform::Button{.id = kContinueField,
+                         .row = 18,
+                         .col = 31,
+                         .caption = " Continue ",
+                         .attr = colours::kButton,
+                         .focusAttr = colours::kButtonFocus},
     };
     return def;
 }
@@ -81,6 +108,8 @@ MainForm::MainForm(platform::Console& console)
     : console_(console),
       progressLine_(kProgressLineLength, ' '),
       window_(console, MainFormDefinition(vars_)) {
+    window_.expectFields({kBinaryField, kPrototypeField, kSourceField, kProgressField,
+                          kGenerateField, kContinueField});
     window_.moveTo(kBinaryField);
 }
 

@@ -21,8 +21,9 @@ inline constexpr std::size_t kFileFieldCapacity = 64;  // characters the user ca
 inline constexpr int kFileFieldWidth = 25;             // columns shown
 inline constexpr std::size_t kProgressLineLength = 255;
 
-// The form's fields, numbered in the order in which the cursor moves.
-enum MainFormField {
+// The ids of the form's fields; the form's table gives each field its id, and
+// the order of the table is the order in which the cursor moves.
+enum MainFormField : platform::FieldId {
     kBinaryField = 1,
     kPrototypeField = 2,
     kSourceField = 3,

@@ -1,5 +1,7 @@
 #include "platform/screen/console.hpp"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -45,6 +47,60 @@ Event Console::waitEvent() {
         }
         return e;
     }
+}
+
+void Console::push(const Window* window, int row1, int col1, int row2, int col2) {
+    Layer layer{window,
+                std::max(row1, 1),
+                std::max(col1, 1),
+                std::min(row2, kScreenRows),
+                std::min(col2, kScreenCols),
+                {},
+                screen_.cursorRow,
+                screen_.cursorCol,
+                screen_.cursorVisible};
+    for (int r = layer.row1; r <= layer.row2; ++r) {
+        for (int c = layer.col1; c <= layer.col2; ++c) {
+            layer.cells.push_back(screen_.at(r, c));
+        }
+    }
+    layers_.push_back(std::move(layer));
+    ++windowChanges_;
+}
+
+void Console::pop(const Window* window) {
+    const auto self = std::find_if(layers_.begin(), layers_.end(),
+                                   [window](const Layer& l) { return l.window == window; });
+    if (self == layers_.end()) {
+        return;
+    }
+    for (int r = self->row1; r <= self->row2; ++r) {
+        for (int c = self->col1; c <= self->col2; ++c) {
+            const auto lowest = std::find_if(self + 1, layers_.end(),
+                                             [r, c](const Layer& l) { return l.covers(r, c); });
+            (lowest != layers_.end() ? lowest->at(r, c) : screen_.at(r, c)) = self->at(r, c);
+        }
+    }
+    if (self + 1 == layers_.end()) {
+        screen_.cursorRow = self->cursorRow;
+        screen_.cursorCol = self->cursorCol;
+        screen_.cursorVisible = self->cursorVisible;
+    } else {
+        (self + 1)->cursorRow = self->cursorRow;
+        (self + 1)->cursorCol = self->cursorCol;
+        (self + 1)->cursorVisible = self->cursorVisible;
+    }
+    layers_.erase(self);
+    ++windowChanges_;
+}
+
+std::vector<const Window*> Console::windows() const {
+    std::vector<const Window*> out;
+    out.reserve(layers_.size());
+    for (const Layer& l : layers_) {
+        out.push_back(l.window);
+    }
+    return out;
 }
 
 }  // namespace platform

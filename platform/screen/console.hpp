@@ -1,6 +1,6 @@
 #pragma once
 // The program's one screen: the virtual cells, the terminal that shows them
-// and the stack of open windows.
+// and the stack of open windows with the cells each one covers.
 
 #include <chrono>
 #include <optional>
@@ -39,14 +39,37 @@ class Console {
     Event waitEvent();
     void beep() { terminal_.beep(); }
 
-    // Open windows, outermost first; kept by Window itself.
-    const std::vector<const Window*>& windows() const { return windows_; }
+    // Puts a window on top of the stack: the cells of rows row1..row2 and
+    // columns col1..col2 (clipped to the screen) and the cursor are saved, to
+    // be given back when it is popped.
+    void push(const Window* window, int row1, int col1, int row2, int col2);
+    // Takes a window off the stack, wherever it stands, and gives back the
+    // cells it saved. Where a window still open above it covers a cell, that
+    // window's saved copy takes the cell instead, so that it gives it back in
+    // turn; so does the cursor.
+    void pop(const Window* window);
+
+    // Open windows, outermost first.
+    std::vector<const Window*> windows() const;
 
   private:
-    friend class Window;
+    struct Layer {
+        const Window* window;
+        int row1, col1, row2, col2;
+        std::vector<Cell> cells;  // row by row
+        int cursorRow, cursorCol;
+        bool cursorVisible;
+        bool covers(int row, int col) const {
+            return row >= row1 && row <= row2 && col >= col1 && col <= col2;
+        }
+        Cell& at(int row, int col) {
+            return cells[static_cast<std::size_t>((row - row1) * (col2 - col1 + 1) + (col - col1))];
+        }
+    };
+
     Terminal& terminal_;
     Screen screen_;
-    std::vector<const Window*> windows_;
+    std::vector<Layer> layers_;
     unsigned windowChanges_ = 0;            // counts windows opened and closed
     std::optional<unsigned> clickWindows_;  // windowChanges_ at the last click
     bool pending_ = false;

@@ -1,20 +1,28 @@
 #pragma once
-// Windows opened over the screen from a definition, with numbered fields
-// bound to the caller's variables, and the event loop that reports completed
-// fields.
+// Windows opened over the screen from a definition, with fields bound to the
+// caller's variables, and the event loop that reports completed fields.
 //
 // A definition reads like a layout table: the window's position and size,
 // painted areas, fixed texts and fields. Positions inside a window count from
-// 1 at its top-left corner. Fields are numbered from 1 in definition order,
-// which is also the order in which the cursor moves.
+// 1 at its top-left corner. The order of the fields is the order in which the
+// cursor moves; each field is named by the id its definition gives it, and
+// completions and the window's operations use those ids.
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/screen/console.hpp"
+#include "platform/screen/fields/button.hpp"
+#include "platform/screen/fields/check_box.hpp"
+#include "platform/screen/fields/entry_field.hpp"
+#include "platform/screen/fields/list_box.hpp"
+#include "platform/screen/fields/text_area.hpp"
+#include "platform/screen/keys.hpp"
 #include "platform/screen/screen.hpp"
 
 namespace platform {
@@ -33,70 +41,34 @@ struct Text {
     Attr attr;
 };
 
-// Entry field with picture sN: shows `width` columns of a blank-padded text
-// variable. *value keeps its length; the user types at most `capacity`
-// characters (never more than value->size()), scrolling within the columns
-// shown. Typing inserts (Insert toggles overwrite).
-struct EntryField {
-    int row, col;
-    int width;
-    std::string* value;
-    std::size_t capacity;
-    Attr attr;
-    Attr focusAttr;
-};
-
-// Check box: a four-character mark "[√] " or "[ ] " at (row, col), the label
-// after it. Toggling flips *value between 1 and 0.
-struct CheckBox {
-    int row, col;
-    std::uint8_t* value;
-    std::string label;
-    Attr attr;
-    Attr focusAttr;
-};
-
-// List box over an ordered list of records: one record per row, its first
-// `cols` bytes shown (blank-padded). One current entry is highlighted; the
-// list scrolls to keep it in view.
-struct ListBox {
-    int row, col;
-    int rows, cols;
-    const std::vector<std::string>* records;
-    Attr attr;
-    Attr highlightAttr;
-};
-
-// Button: "|" in the caption ends a line and is not shown.
-// width 0 means the width of the caption's longest line.
-struct Button {
-    int row, col;
-    std::string caption;
-    Attr attr;
-    Attr focusAttr;
-    int width = 0;
-};
-
-using Field = std::variant<EntryField, CheckBox, ListBox, Button>;
+using Field = std::variant<EntryField, CheckBox, ListBox, Button, TextArea>;
 
 struct WindowDef {
     int row, col;    // top-left corner on the screen
     int rows, cols;  // size
-    std::vector<Paint> paint;
-    std::vector<Text> texts;
-    std::vector<Field> fields;
+    std::vector<Paint> paint = {};
+    std::vector<Text> texts = {};
+    std::vector<Field> fields = {};
+    KeyMap keys = KeyMap::Form;
+    // A message window's text: the field that Up, Down, PgUp, PgDn and the
+    // wheel scroll wherever the cursor stands.
+    FieldId message = kNoField;
 };
 
 // What the event loop reports: the field the user completed and the field
-// where the cursor now stands (both numbered from 1).
+// where the cursor now stands, by their ids (kNoField when a notice window
+// closes, or when no field holds the cursor).
 struct Completion {
-    int completed;
-    int current;
+    FieldId completed;
+    FieldId current;
 };
 
 // An open window. Opening saves the cells under it and paints it; closing
 // (the destructor) gives them back. Windows nest in any order of lifetime
-// that C++ scopes give.
+// that C++ scopes give. The cursor starts in the first field that takes it.
+//
+// In debug builds the window checks that its fields' ids are set and
+// distinct, and that every id it is asked to act on names one of them.
 class Window {
   public:
     Window(Console& console, WindowDef def);
@@ -105,28 +77,32 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Waits until the user completes a field. Keys and mouse act on the
-    // fields meanwhile; F1 beeps.
+    // fields meanwhile, as the key table says (keys.hpp).
     Completion run();
 
     // Redraws every field (or one) from its variable.
     void redisplay();
-    void redisplayField(int field);
+    void redisplayField(FieldId field);
 
     // Puts the cursor on a field.
-    void moveTo(int field);
-    int currentField() const;
+    void moveTo(FieldId field);
+    FieldId currentField() const;
 
     // The current entry of a list field, counted from 0; the list scrolls to
     // show it. highlighted() is 0 for an empty list.
-    void highlight(int field, std::size_t entry);
-    std::size_t highlighted(int field) const;
+    void highlight(FieldId field, std::size_t entry);
+    std::size_t highlighted(FieldId field) const;
+
+    // Checks, in debug builds, that each of the ids names a field of this
+    // window: the ids its owner acts on when they complete.
+    void expectFields(std::initializer_list<FieldId> ids) const;
 
     const WindowDef& definition() const;
     Console& console();
 
   private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace platform

@@ -30,8 +30,20 @@ struct ListForm {
                                     71,
                                     {Paint{1, 1, 20, 71, ' ', 0x70}},
                                     {},
-                                    {ListBox{8, 3, 7, 67, &records, 0x70, 0x1F},
-                                     Button{16, 22, " Go ", 0x70, 0x1F}}}) {
+                                    {ListBox{.id = 1,
+                                             .row = 8,
+                                             .col = 3,
+                                             .rows = 7,
+                                             .cols = 67,
+                                             .records = &records,
+                                             .attr = 0x70,
+                                             .highlightAttr = 0x1F},
+                                     Button{.id = 2,
+                                            .row = 16,
+                                            .col = 22,
+                                            .caption = " Go ",
+                                            .attr = 0x70,
+                                            .focusAttr = 0x1F}}}) {
         window.moveTo(1);
         window.highlight(1, n - 1);
     }

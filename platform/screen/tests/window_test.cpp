@@ -41,11 +41,43 @@ struct Form {
                          30,
                          {Paint{1, 1, 14, 30, ' ', 0x17}},
                          {Text{1, 2, "Form", 0x1E}},
-                         {EntryField{2, 3, 10, &name, 16, kEntry, kEntryFocus},
-                          CheckBox{3, 3, &flag, "Flag", 0x17, 0x1F},
-                          ListBox{5, 3, 4, 12, &records, kList, kHigh},
-                          Button{10, 3, " OK |", kButton, kButtonFocus},
-                          EntryField{12, 3, 5, &other, 8, kEntry, kEntryFocus}}};
+                         {EntryField{.id = 1,
+                                     .row = 2,
+                                     .col = 3,
+                                     .width = 10,
+                                     .value = &name,
+                                     .capacity = 16,
+                                     .attr = kEntry,
+                                     .focusAttr = kEntryFocus},
+                          CheckBox{.id = 2,
+                                   .row = 3,
+                                   .col = 3,
+                                   .value = &flag,
+                                   .label = "Flag",
+                                   .attr = 0x17,
+                                   .focusAttr = 0x1F},
+                          ListBox{.id = 3,
+                                  .row = 5,
+                                  .col = 3,
+                                  .rows = 4,
+                                  .cols = 12,
+                                  .records = &records,
+                                  .attr = kList,
+                                  .highlightAttr = kHigh},
+                          Button{.id = 4,
+                                 .row = 10,
+                                 .col = 3,
+                                 .caption = " OK |",
+                                 .attr = kButton,
+                                 .focusAttr = kButtonFocus},
+                          EntryField{.id = 5,
+                                     .row = 12,
+                                     .col = 3,
+                                     .width = 5,
+                                     .value = &other,
+                                     .capacity = 8,
+                                     .attr = kEntry,
+                                     .focusAttr = kEntryFocus}}};
     }
     // Screen position of a window position.
     static int R(int r) { return 3 + r - 1; }
@@ -285,7 +317,12 @@ TEST(EntryField, FullFieldShowsItsLastCharactersInEveryColumn) {
                                     80,
                                     {},
                                     {},
-                                    {EntryField{1, 1, fc.width, &value, fc.capacity, 0x1F, 0x1E}}});
+                                    {EntryField{.id = 1,
+                                                .width = fc.width,
+                                                .value = &value,
+                                                .capacity = fc.capacity,
+                                                .attr = 0x1F,
+                                                .focusAttr = 0x1E}}});
         std::string typed;
         for (std::size_t i = 0; i < fc.capacity + 1; ++i) {
             typed += static_cast<char>('A' + i % 26);
@@ -428,7 +465,14 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
     Console console(term);
     std::vector<std::string> records = {"one", "two"};
     const auto buttonAt = [](int row, int col) {
-        return WindowDef{row, col, 1, 10, {}, {}, {Button{1, 1, " Continue ", 0x70, 0x1F}}};
+        return WindowDef{
+            row,
+            col,
+            1,
+            10,
+            {},
+            {},
+            {Button{.id = 1, .caption = " Continue ", .attr = 0x70, .focusAttr = 0x1F}}};
     };
     const Event first = Event::Mouse(MouseAction::Click, 5, 6);
     const Event second = Event::Mouse(MouseAction::DoubleClick, 5, 6);
@@ -447,13 +491,33 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
         term.push(first);
         term.push(second);
         EXPECT_EQ(below.run().completed, 1);
-        Window list(console,
-                    WindowDef{5, 5, 2, 10, {}, {}, {ListBox{1, 1, 2, 10, &records, 0x17, 0x3F}}});
+        Window list(console, WindowDef{5,
+                                       5,
+                                       2,
+                                       10,
+                                       {},
+                                       {},
+                                       {ListBox{.id = 1,
+                                                .rows = 2,
+                                                .cols = 10,
+                                                .records = &records,
+                                                .attr = 0x17,
+                                                .highlightAttr = 0x3F}}});
         EXPECT_THROW(list.run(), HeadlessInputExhausted);
     }
     {  // the same window: the double click accepts the entry
-        Window list(console,
-                    WindowDef{4, 5, 2, 10, {}, {}, {ListBox{1, 1, 2, 10, &records, 0x17, 0x3F}}});
+        Window list(console, WindowDef{4,
+                                       5,
+                                       2,
+                                       10,
+                                       {},
+                                       {},
+                                       {ListBox{.id = 1,
+                                                .rows = 2,
+                                                .cols = 10,
+                                                .records = &records,
+                                                .attr = 0x17,
+                                                .highlightAttr = 0x3F}}});
         term.push(first);
         term.push(second);
         const Completion c = list.run();
@@ -599,7 +663,12 @@ TEST(WindowNesting, ClosingGivesEveryCellBack) {
                          cols,
                          {Paint{1, 1, rows, cols, 0xB1, 0x1E}},
                          {},
-                         {EntryField{1, 1, 5, &text, 10, 0x70, 0x1F}}};
+                         {EntryField{.id = 1,
+                                     .width = 5,
+                                     .value = &text,
+                                     .capacity = 10,
+                                     .attr = 0x70,
+                                     .focusAttr = 0x1F}}};
     };
     {
         Window a(console, def(3, 10, 10, 40));
@@ -694,8 +763,19 @@ TEST(WindowPainting, ButtonCaptionLines) {
                                 30,
                                 {},
                                 {},
-                                {Button{1, 2, " Continue |", 0x70, 0x1F},
-                                 Button{3, 2, "Top|Bottom|", 0x70, 0x1F, 8}}});
+                                {Button{.id = 1,
+                                        .row = 1,
+                                        .col = 2,
+                                        .caption = " Continue |",
+                                        .attr = 0x70,
+                                        .focusAttr = 0x1F},
+                                 Button{.id = 2,
+                                        .row = 3,
+                                        .col = 2,
+                                        .caption = "Top|Bottom|",
+                                        .attr = 0x70,
+                                        .focusAttr = 0x1F,
+                                        .width = 8}}});
     const Screen& s = console.screen();
     EXPECT_EQ(Cells(s, 1, 1, 12), "  Continue  ");
     EXPECT_EQ(s.at(1, 2).attr, 0x1F);

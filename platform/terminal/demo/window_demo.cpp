@@ -39,7 +39,14 @@ constexpr Attr kHighlight = 0x1F;
 constexpr int kGlyphRow = 23;  // and 24
 constexpr int kStatusRow = 25;
 
-enum DemoField { kName = 1, kCheck = 2, kList = 3, kHaltButton = 4, kQuitButton = 5 };
+// The ids the demo's table gives its fields; the status line reports them.
+enum DemoField : platform::FieldId {
+    kName = 1,
+    kCheck = 2,
+    kList = 3,
+    kHaltButton = 4,
+    kQuitButton = 5,
+};
 
 std::string Clipped(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
@@ -96,11 +103,41 @@ int RunDemo(platform::Console& console, std::size_t recordCount) {
                   {2, 60, 17, 60, 0xDB, kFrame},
                   {13, 3, 13, 58, 0xCD, kRule}},
         .texts = {{2, 3, "Name:", kWindow}, {5, 3, "Records:", kWindow}},
-        .fields = {platform::EntryField{2, 10, 20, &name, 64, kEntry, kFocus},
-                   platform::CheckBox{3, 3, &check, "Tick me", kWindow, 0x7E},
-                   platform::ListBox{6, 3, 6, 40, &records, kWindow, kHighlight},
-                   platform::Button{15, 10, " Halt Window ", kEntry, kFocus},
-                   platform::Button{15, 35, " Quit ", kEntry, kFocus}},
+        .fields = {platform::EntryField{.id = kName,
+                                        .row = 2,
+                                        .col = 10,
+                                        .width = 20,
+                                        .value = &name,
+                                        .capacity = 64,
+                                        .attr = kEntry,
+                                        .focusAttr = kFocus},
+                   platform::CheckBox{.id = kCheck,
+                                      .row = 3,
+                                      .col = 3,
+                                      .value = &check,
+                                      .label = "Tick me",
+                                      .attr = kWindow,
+                                      .focusAttr = 0x7E},
+                   platform::ListBox{.id = kList,
+                                     .row = 6,
+                                     .col = 3,
+                                     .rows = 6,
+                                     .cols = 40,
+                                     .records = &records,
+                                     .attr = kWindow,
+                                     .highlightAttr = kHighlight},
+                   platform::Button{.id = kHaltButton,
+                                    .row = 15,
+                                    .col = 10,
+                                    .caption = " Halt Window ",
+                                    .attr = kEntry,
+                                    .focusAttr = kFocus},
+                   platform::Button{.id = kQuitButton,
+                                    .row = 15,
+                                    .col = 35,
+                                    .caption = " Quit ",
+                                    .attr = kEntry,
+                                    .focusAttr = kFocus}},
     };
     platform::Window window(console, std::move(def));
     for (;;) {

@@ -1,0 +1,65 @@
+#include "platform/screen/fields/text_area.hpp"
+
+#include <algorithm>
+
+#include "platform/screen/glyphs.hpp"
+
+namespace platform {
+
+std::size_t TextAreaControl::maxTop() const {
+    const std::size_t n = def_.lines ? def_.lines->size() : 0;
+    const std::size_t rows = static_cast<std::size_t>(std::max(def_.rows, 1));
+    return n > rows ? n - rows : 0;
+}
+
+void TextAreaControl::scroll(long by) {
+    if (by < 0) {
+        top_ -= std::min(top_, static_cast<std::size_t>(-by));
+    } else {
+        top_ = std::min(top_ + static_cast<std::size_t>(by), maxTop());
+    }
+}
+
+void TextAreaControl::draw(FieldHost& host, bool) {
+    top_ = std::min(top_, maxTop());
+    const std::size_t cols = static_cast<std::size_t>(std::max(def_.cols, 0));
+    for (int r = 0; r < def_.rows; ++r) {
+        const std::size_t idx = top_ + static_cast<std::size_t>(r);
+        std::string line;
+        if (def_.lines && idx < def_.lines->size()) {
+            line = (*def_.lines)[idx].substr(0, cols);
+        }
+        line.resize(cols, ' ');
+        host.put(def_.row + r, def_.col, line, def_.attr);
+    }
+    if (def_.marks) {
+        const int markCol = def_.col + def_.cols + 1;
+        host.set(def_.row, markCol,
+                 Cell{top_ > 0 ? glyph::kArrowUp : std::uint8_t(' '), def_.attr});
+        host.set(def_.row + def_.rows - 1, markCol,
+                 Cell{top_ < maxTop() ? glyph::kArrowDown : std::uint8_t(' '), def_.attr});
+    }
+}
+
+FieldOutcome TextAreaControl::key(FieldHost&, const Event& e) {
+    const long page = std::max(def_.rows, 1);
+    switch (e.key) {
+        case Key::Up:
+            scroll(-1);
+            break;
+        case Key::Down:
+            scroll(1);
+            break;
+        case Key::PageUp:
+            scroll(-page);
+            break;
+        case Key::PageDown:
+            scroll(page);
+            break;
+        default:
+            break;
+    }
+    return FieldOutcome::None;
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// Frames drawn with code page 437's double lines, as paint of a window
+// definition: positions count inside the window.
+
+#include <vector>
+
+#include "platform/screen/window.hpp"
+
+namespace platform {
+
+// A double-line box around the window's rows 1..rows and columns 1..cols.
+std::vector<Paint> DoubleFrame(int rows, int cols, Attr attr);
+
+// A double line across row `row` of a double frame `cols` wide, joined to
+// its sides.
+std::vector<Paint> DoubleRule(int row, int cols, Attr attr);
+
+}  // namespace platform
