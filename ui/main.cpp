@@ -1,5 +1,6 @@
 // xpklink: writes Quorlin 3.0 interface source modules for Quorlin 2.1 XPK
-// binaries. Takes no arguments; everything happens on its one form.
+// binaries. Without arguments everything happens on its one form; with
+// arguments it converts once without a screen (ui/command_line.hpp).
 
 #include <cstdio>
 #include <exception>
@@ -9,20 +10,22 @@
 #include "platform/core/write_signals.hpp"
 #include "platform/screen/console.hpp"
 #include "platform/terminal/curses_terminal.hpp"
+#include "ui/command_line.hpp"
 #include "ui/program.hpp"
 
-int main(int argc, char** /*argv*/) {
+int main(int argc, char** argv) {
     platform::IgnoreWriteSignals();
-    if (argc > 1) {
-        std::fputs("xpklink: takes no arguments\n", stderr);
-        return 2;
-    }
+    if (argc > 1)
+        return ui::RunCommandLine(argc, argv);
 
     std::unique_ptr<platform::Terminal> terminal;
     try {
         terminal = platform::OpenCursesTerminal();
     } catch (const platform::TerminalUnavailable& e) {
-        std::fprintf(stderr, "xpklink: %s\n", e.what());
+        std::fprintf(stderr,
+                     "xpklink: %s; to convert without a screen, run "
+                     "'xpklink BINARY PROTOTYPES MODULE' (see 'xpklink --help')\n",
+                     e.what());
         return 1;
     }
 

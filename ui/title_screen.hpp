@@ -5,11 +5,13 @@
 
 #include "platform/screen/console.hpp"
 #include "platform/screen/window.hpp"
+#include "ui/version.hpp"
 
 namespace ui {
 
-// The notice in the bottom band, right-aligned to column 79: 30 characters.
-inline constexpr std::string_view kVersionNotice = "XPKLINK Interface Utility 1.00";
+// The notice in the bottom band, right-aligned to column 79: 30 characters,
+// so the version has four ("1.00").
+inline constexpr std::string_view kVersionNotice = "XPKLINK Interface Utility " XPKLINK_VERSION;
 
 platform::WindowDef TitleScreenDefinition();
 

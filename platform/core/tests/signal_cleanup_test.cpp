@@ -1,0 +1,64 @@
+#include "platform/core/signal_cleanup.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/exit_cleanup.hpp"
+
+namespace platform {
+namespace {
+
+// A child registers a half-written file, installs the clean-up and is ended
+// by the signal: the file is gone and the parent sees the signal itself.
+TEST(SignalCleanup, ASignalRemovesTheRegisteredFileAndStillEndsTheProgram) {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/xpk-sig-XXXXXX";
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    const std::string path = templ + "/.partial";
+
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGSEGV}) {
+        std::ofstream(path) << "partial";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SignalCleanup cleanup;
+            if (!RegisterExitCleanup(path.c_str()))
+                _exit(3);
+            raise(sig);
+            _exit(4);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        struct stat st;
+        EXPECT_NE(stat(path.c_str(), &st), 0) << "left behind after signal " << sig;
+    }
+    std::filesystem::remove_all(templ);
+}
+
+// Once the object goes, the previous handlers are back.
+TEST(SignalCleanup, RestoresThePreviousHandlers) {
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+    {
+        SignalCleanup cleanup;
+        struct sigaction during {};
+        sigaction(SIGTERM, nullptr, &during);
+        EXPECT_NE(during.sa_handler, before.sa_handler);
+    }
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+}  // namespace
+}  // namespace platform

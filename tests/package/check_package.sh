@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Makes the Debian package of a build tree and checks it:
+#   check_package.sh CPACK BUILD_DIR VERSION
+# its name, its files (dpkg-deb -c), its control fields (dpkg-deb -f); the
+# files extracted into a temporary root (dpkg -x) and, as root, the package
+# installed there (dpkg --root), each running the installed --version.
+set -euo pipefail
+cpack=$1 build=$2 version=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if ! (cd "$work" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") \
+        >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    fail "cpack failed"
+fi
+grep -i "warning" "$work/cpack.log" >&2 && fail "cpack warned"
+
+deb=$work/out/xpklink_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$work/out")"
+
+# The files: the program, the manual page, the documentation; nothing else.
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+expected=$(printf '%s\n' ./usr/bin/xpklink ./usr/share/doc/xpklink/LICENSE \
+    ./usr/share/doc/xpklink/README.md ./usr/share/man/man1/xpklink.1 | sort)
+[ "$files" = "$expected" ] || fail "files differ:"$'\n'"$files"
+dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x root/root .* \./usr/bin/xpklink$' \
+    || fail "the program is not an executable owned by root"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = xpklink ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture"
+[ "$(field Section)" = devel ] || fail "Section: $(field Section)"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+field Description | head -1 | grep -q 'interface source modules' || fail "Description"
+[ "$(field Description | wc -l)" -gt 2 ] || fail "no long description"
+depends=$(field Depends)
+for lib in libc6 libncursesw6; do
+    [[ "$depends" == *"$lib "* || "$depends" == *"$lib" ]] || fail "Depends lacks $lib: $depends"
+done
+
+# The manual page carries the version.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/xpklink.1 | head -1 \
+    | grep -qF "\"xpklink $version\"" || fail "manual page without the version"
+
+runs() {
+    local out
+    out=$(env -u TERM "$1" --version </dev/null) || fail "$1 --version failed"
+    [ "$out" = "xpklink $version" ] || fail "$1 --version says: $out"
+}
+
+dpkg -x "$deb" "$work/root"
+runs "$work/root/usr/bin/xpklink"
+
+if [ "$(id -u)" -eq 0 ]; then
+    admin=$work/inst/var/lib/dpkg
+    mkdir -p "$admin/info" "$admin/updates"
+    : >"$admin/status"
+    dpkg --root="$work/inst" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 \
+        || { cat "$work/dpkg.log" >&2; fail "dpkg --root -i failed"; }
+    runs "$work/inst/usr/bin/xpklink"
+    dpkg --root="$work/inst" -s xpklink | grep -q '^Status: install ok installed' \
+        || fail "not installed"
+fi
+echo "package $(basename "$deb") checked"

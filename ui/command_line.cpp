@@ -1,0 +1,219 @@
+#include "ui/command_line.hpp"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/conversion.hpp"
+#include "platform/core/cp437.hpp"
+#include "platform/core/program_exit.hpp"
+#include "platform/core/signal_cleanup.hpp"
+#include "ui/version.hpp"
+
+namespace ui {
+namespace {
+
+constexpr std::size_t kMaxNameLength = 64;  // what the engine takes
+
+constexpr char kUsage[] =
+    "Usage: xpklink\n"
+    "       xpklink [--no-swap] [-v] BINARY PROTOTYPES MODULE\n"
+    "       xpklink --help | --version\n"
+    "\n"
+    "Without arguments, xpklink opens its form in the terminal. With three names\n"
+    "it writes, without a screen, the Quorlin 3.0 interface source MODULE for the\n"
+    "XPK binary BINARY, taking the return types of its functions from the\n"
+    "Quorlin 2.1 prototype file PROTOTYPES. An existing MODULE is replaced only\n"
+    "once the new one is complete. Names may be written DOS-style (\\ or /,\n"
+    "a drive prefix is ignored, case does not matter) and hold at most 64\n"
+    "characters.\n"
+    "\n"
+    "Options:\n"
+    "      --no-swap   do not let the glue library swap the binary's code out\n"
+    "  -v, --verbose   write each progress line to standard error\n"
+    "      --help      show this help and exit\n"
+    "      --version   show the version and exit\n"
+    "\n"
+    "Exit status: 0 the module is written; 1 the generation failed (the message\n"
+    "is on standard error, and every file is as it was); 2 a usage error.\n"
+    "\n"
+    "Example:\n"
+    "  xpklink CLOCK.BIN CLOCK.CPY CLOCKLNK.QRN\n";
+
+// The engine's two ways to the user, without a screen: progress lines go to
+// standard error when asked for, a halt window's text goes there as one
+// "xpklink: " line and counts as the failure of the generation.
+class StderrChannel final : public engine::UserChannel {
+  public:
+    explicit StderrChannel(bool verbose) : verbose_(verbose) {}
+
+    void AddProgressLine(const char* text, std::size_t length) override {
+        if (verbose_)
+            Print(OneLine({text, length}));
+    }
+    void ShowHaltWindow(const char* text, std::size_t length) override {
+        failed_ = true;
+        Print("xpklink: " + OneLine({text, length}));
+    }
+    bool failed() const { return failed_; }
+
+    static void Print(std::string line) {
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+
+  private:
+    bool verbose_;
+    bool failed_ = false;
+};
+
+int UsageError(const std::string& what) {
+    std::fprintf(stderr, "xpklink: %s\nTry 'xpklink --help'.\n", what.c_str());
+    return kExitUsage;
+}
+
+// An argument as typed, for a message: bytes that would act on the terminal
+// are shown as '?'.
+std::string Shown(std::string_view arg) {
+    std::string shown(arg);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    return shown;
+}
+
+// What getopt_long refused, in the words of the GNU tools. An unknown long
+// option leaves optopt 0; a long option given an argument it does not take
+// leaves its value; anything else is an unknown short option.
+std::string OptionError(int argc, char** argv, const option* options) {
+    const char* last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    if (optopt == 0)
+        return "unrecognized option '" + Shown(last) + "'";
+    for (const option* o = options; o->name; ++o) {
+        if (o->val == optopt && std::strncmp(last, "--", 2) == 0)
+            return "option '--" + std::string(o->name) + "' doesn't allow an argument";
+    }
+    return "invalid option -- '" + Shown(std::string(1, static_cast<char>(optopt))) + "'";
+}
+
+// Prints the text on standard output; a failed write (a full disk, a closed
+// pipe) is a failure like any other.
+int PrintAndExit(const char* text) {
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "xpklink: cannot write the standard output: %s\n",
+                     std::strerror(errno));
+        return kExitFailure;
+    }
+    return 0;
+}
+
+// A name as the user's shell hands it over (UTF-8) to the code page 437
+// bytes that the form would hold for it, so that the module and the file on
+// the host are those the form gives for the same name.
+std::optional<std::string> EngineName(const char* arg) {
+    return platform::Utf8ToCp437(arg);
+}
+
+}  // namespace
+
+std::string OneLine(std::string_view halt_text) {
+    std::string line;
+    for (std::size_t i = 0; i < halt_text.size(); ++i) {
+        const char c = halt_text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < halt_text.size() && halt_text[i + 1] == '\n')
+                ++i;
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            if (!line.empty())
+                line += ' ';
+            continue;
+        }
+        line += (c == '\t') ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return platform::Cp437ToUtf8(line);
+}
+
+int RunCommandLine(int argc, char** argv) {
+    enum { kNoSwap = 256, kHelp, kVersion };
+    static const option kOptions[] = {
+        {"no-swap", no_argument, nullptr, kNoSwap},
+        {"verbose", no_argument, nullptr, 'v'},
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+
+    // A write that fails (a closed pipe, beyond the file-size limit) is
+    // reported as a failure instead of ending the program unannounced.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    bool verbose = false;
+    std::uint8_t allow_swap = 1;
+    opterr = 0;  // the messages below, in one line each
+    optind = 1;
+    while (true) {
+        const int opt = getopt_long(argc, argv, "v", kOptions, nullptr);
+        if (opt == -1)
+            break;
+        switch (opt) {
+            case 'v':
+                verbose = true;
+                break;
+            case kNoSwap:
+                allow_swap = 0;
+                break;
+            case kHelp:
+                return PrintAndExit(kUsage);
+            case kVersion:
+                return PrintAndExit("xpklink " XPKLINK_VERSION "\n");
+            default:
+                return UsageError(OptionError(argc, argv, kOptions));
+        }
+    }
+
+    std::vector<std::string> names;
+    for (int i = optind; i < argc; ++i) {
+        std::optional<std::string> name = EngineName(argv[i]);
+        if (!name)
+            return UsageError("the name '" + Shown(argv[i]) +
+                              "' holds a character that a name cannot hold");
+        if (name->size() > kMaxNameLength)
+            return UsageError("the name '" + OneLine(*name) + "' is longer than 64 characters");
+        names.push_back(std::move(*name));
+    }
+    if (names.size() != 3)
+        return UsageError("expected three names, BINARY PROTOTYPES MODULE, but got " +
+                          std::to_string(names.size()));
+
+    // The module is written to a temporary file first; a signal must not
+    // leave it behind.
+    platform::SignalCleanup signal_cleanup;
+    StderrChannel channel(verbose);
+    try {
+        engine::ConversionEngine engine(channel);
+        engine.GenerateInterfaceSource({names[0], names[1], names[2], allow_swap});
+    } catch (const platform::ProgramExit&) {
+        // The engine ends the program only after its message.
+        return kExitFailure;
+    } catch (const std::bad_alloc&) {
+        StderrChannel::Print("xpklink: Insufficient Memory");
+        return kExitFailure;
+    }
+    return channel.failed() ? kExitFailure : 0;
+}
+
+}  // namespace ui
