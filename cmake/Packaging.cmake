@@ -20,13 +20,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${XPK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${PROJECT_DESCRIPTION}
- For developers who move applications from version 2.1 to version 3.0 of the
- Quorlin 4GL: xpklink reads the routine table of an XPK binary, looks up the
- return type of each function in the 2.1 prototype file and writes the 3.0
- interface source module that reaches the binary through the glue library
- XPKLINK. It runs on one 80x25 colour form in the terminal, or without a
- screen from scripts and build systems: xpklink BINARY PROTOTYPES MODULE.")
+# The long description; CPack puts the summary above it as the first line.
+set(CPACK_PACKAGE_DESCRIPTION
+    "For developers who move applications from version 2.1 to version 3.0 of the
+Quorlin 4GL: xpklink reads the routine table of an XPK binary, looks up the
+return type of each function in the 2.1 prototype file and writes the 3.0
+interface source module that reaches the binary through the glue library
+XPKLINK. It runs on one 80x25 colour form in the terminal, or without a
+screen from scripts and build systems: xpklink BINARY PROTOTYPES MODULE.")
 
 include(CPack)

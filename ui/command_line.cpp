@@ -96,8 +96,18 @@ std::string Shown(std::string_view arg) {
 // leaves its value; anything else is an unknown short option.
 std::string OptionError(int argc, char** argv, const option* options) {
     const char* last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-    if (optopt == 0)
-        return "unrecognized option '" + Shown(last) + "'";
+    if (optopt == 0) {
+        const std::string_view typed(last);
+        const std::string_view name = typed.substr(0, typed.find('='));
+        int matches = 0;
+        for (const option* o = options; o->name; ++o) {
+            const std::string full = std::string("--") + o->name;
+            matches += name.size() > 2 && full.compare(0, name.size(), name) == 0;
+        }
+        if (matches > 1)
+            return "option '" + Shown(name) + "' is ambiguous";
+        return "unrecognized option '" + Shown(typed) + "'";
+    }
     for (const option* o = options; o->name; ++o) {
         if (o->val == optopt && std::strncmp(last, "--", 2) == 0)
             return "option '--" + std::string(o->name) + "' doesn't allow an argument";
@@ -120,7 +130,13 @@ int PrintAndExit(const char* text) {
 // A name as the user's shell hands it over (UTF-8) to the code page 437
 // bytes that the form would hold for it, so that the module and the file on
 // the host are those the form gives for the same name.
+// A control character has no place in a name: it would stand in the
+// module's text as it is.
 std::optional<std::string> EngineName(const char* arg) {
+    for (const char* p = arg; *p; ++p) {
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f)
+            return std::nullopt;
+    }
     return platform::Utf8ToCp437(arg);
 }
 
@@ -143,7 +159,12 @@ std::string OneLine(std::string_view halt_text) {
     }
     while (!line.empty() && line.back() == ' ')
         line.pop_back();
-    return platform::Cp437ToUtf8(line);
+    std::string utf8;
+    for (const char c : line) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        platform::AppendUtf8(utf8, byte == 0 ? U' ' : platform::Cp437ToUnicode(byte));
+    }
+    return utf8;
 }
 
 int RunCommandLine(int argc, char** argv) {

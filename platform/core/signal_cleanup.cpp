@@ -12,8 +12,8 @@ namespace {
 
 // Every signal whose default action ends the program, but SIGPIPE and
 // SIGXFSZ, which the program ignores so that a failed write is reported.
-constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGALRM, SIGUSR1,
-                            SIGUSR2, SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
+constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM, SIGUSR1,
+                            SIGUSR2, SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,  SIGILL,
                             SIGTRAP, SIGSYS,  SIGXCPU, SIGVTALRM, SIGPROF};
 
 struct sigaction g_previous[std::size(kSignals)];

@@ -22,11 +22,12 @@ deb=$work/out/xpklink_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$work/out")"
 
 # The files: the program, the manual page, the documentation; nothing else.
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
 expected=$(printf '%s\n' ./usr/bin/xpklink ./usr/share/doc/xpklink/LICENSE \
     ./usr/share/doc/xpklink/README.md ./usr/share/man/man1/xpklink.1 | sort)
 [ "$files" = "$expected" ] || fail "files differ:"$'\n'"$files"
-dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x root/root .* \./usr/bin/xpklink$' \
+grep -q '^-rwxr-xr-x root/root .* \./usr/bin/xpklink$' <<<"$listing" \
     || fail "the program is not an executable owned by root"
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -43,8 +44,8 @@ for lib in libc6 libncursesw6; do
 done
 
 # The manual page carries the version.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/xpklink.1 | head -1 \
-    | grep -qF "\"xpklink $version\"" || fail "manual page without the version"
+man=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/xpklink.1)
+[[ "$(head -1 <<<"$man")" == *"\"xpklink $version\""* ]] || fail "manual page without the version"
 
 runs() {
     local out

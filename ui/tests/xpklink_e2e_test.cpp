@@ -142,15 +142,19 @@ TEST_F(XpklinkTest, TitleScreenAndFormAsDrawn) {
     EXPECT_EQ(t->waitExit(), 0) << t->screenDump();
 }
 
-TEST_F(XpklinkTest, ArgumentsAreRefused) {
+// With arguments no screen is started, even in a terminal: a wrong number
+// of names is a usage error in two lines.
+TEST_F(XpklinkTest, OneNameIsAUsageErrorWithoutAScreen) {
     harness::SessionOptions options;
     options.cwd = cwd;
     options.args = {"CLOCK.BIN"};
     TerminalSession t(XpklinkPath(), options);
     EXPECT_EQ(t.waitExit(), 2);
     t.pump();
-    EXPECT_EQ(t.rowText(1).substr(0, 27), "xpklink: takes no arguments");
-    EXPECT_EQ(t.rowText(2), std::string(80, ' '));
+    EXPECT_EQ(t.rowText(1).substr(0, 64),
+              "xpklink: expected three names, BINARY PROTOTYPES MODULE, but got");
+    EXPECT_EQ(t.rowText(2).substr(0, 22), "Try 'xpklink --help'. ");
+    EXPECT_EQ(t.rowText(3), std::string(80, ' '));
 }
 
 TEST_F(XpklinkTest, WithoutATerminalItSaysSoAndEnds) {
@@ -188,6 +192,14 @@ TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
     EXPECT_EQ(continueFromList(*t), 0);
     EXPECT_EQ(DirectoryEntries(dir.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
+
+    // The command line writes the same bytes for the same names.
+    fs::create_directory(dir.path() / "cli");
+    const std::string command = "cd '" + cwd + "' && env -u TERM '" + XpklinkPath() +
+                                "' clock.bin clock.cpy 'cli\\CLKLINK.QRN' </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(ReadFile(dir.path() / "cli" / "CLKLINK.QRN") ==
+                ReadFile(dir.path() / "CLKLINK.QRN"));
 }
 
 // Leaving the module field with an existing name warns; Continue goes on and
