@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -176,11 +175,6 @@ int RunCommandLine(int argc, char** argv) {
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
     };
-
-    // A write that fails (a closed pipe, beyond the file-size limit) is
-    // reported as a failure instead of ending the program unannounced.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
 
     bool verbose = false;
     std::uint8_t allow_swap = 1;

@@ -17,7 +17,9 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 // Runs the command line given in argv (argc > 1) and returns the exit status.
-// Starts no curses and needs no terminal.
+// Starts no curses and needs no terminal. SIGPIPE and SIGXFSZ are to be
+// ignored before (platform::IgnoreWriteSignals), so that a failed write is
+// reported.
 int RunCommandLine(int argc, char** argv);
 
 // A halt window text as one line of UTF-8 for standard error: every line

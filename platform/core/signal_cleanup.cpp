@@ -10,13 +10,27 @@
 namespace platform {
 namespace {
 
-// Every signal whose default action ends the program, but SIGPIPE and
-// SIGXFSZ, which the program ignores so that a failed write is reported.
-constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM, SIGUSR1,
-                            SIGUSR2, SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,  SIGILL,
-                            SIGTRAP, SIGSYS,  SIGXCPU, SIGVTALRM, SIGPROF};
+// Every signal whose default action ends the program, apart from SIGKILL,
+// which cannot be caught, and SIGPIPE and SIGXFSZ, which the program ignores
+// so that a failed write is reported as one (IgnoreWriteSignals).
+constexpr int kFixedSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
+                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+#ifdef SIGPWR
+                                 SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                 SIGSTKFLT,
+#endif
+                                 SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
 
-struct sigaction g_previous[std::size(kSignals)];
+constexpr std::size_t kMaxSignals = std::size(kFixedSignals) + 64;
+
+struct Installed {
+    int sig = 0;
+    struct sigaction previous {};
+};
+Installed g_installed[kMaxSignals];
+std::size_t g_count = 0;
 
 void OnSignal(int sig) {
     const int savedErrno = errno;
@@ -32,21 +46,35 @@ void OnSignal(int sig) {
     errno = savedErrno;
 }
 
+// Installs the handler for one signal, unless the signal was ignored when
+// the program started (nohup): that stays as it is.
+void Install(int sig, const struct sigaction& action) {
+    struct sigaction previous {};
+    if (sigaction(sig, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+        return;
+    if (sigaction(sig, &action, nullptr) == 0 && g_count < kMaxSignals)
+        g_installed[g_count++] = {sig, previous};
+}
+
 }  // namespace
 
 SignalCleanup::SignalCleanup() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int sig : kSignals)
-        sigaddset(&action.sa_mask, sig);
-    for (std::size_t k = 0; k < std::size(kSignals); ++k)
-        sigaction(kSignals[k], &action, &g_previous[k]);
+    sigfillset(&action.sa_mask);  // one clean-up at a time
+    g_count = 0;
+    for (const int sig : kFixedSignals)
+        Install(sig, action);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        Install(sig, action);
+#endif
 }
 
 SignalCleanup::~SignalCleanup() {
-    for (std::size_t k = 0; k < std::size(kSignals); ++k)
-        sigaction(kSignals[k], &g_previous[k], nullptr);
+    for (std::size_t k = 0; k < g_count; ++k)
+        sigaction(g_installed[k].sig, &g_installed[k].previous, nullptr);
+    g_count = 0;
 }
 
 }  // namespace platform

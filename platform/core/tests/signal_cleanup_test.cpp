@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,11 +25,13 @@ TEST(SignalCleanup, ASignalRemovesTheRegisteredFileAndStillEndsTheProgram) {
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     const std::string path = templ + "/.partial";
 
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGSEGV}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGSEGV, SIGRTMIN}) {
         std::ofstream(path) << "partial";
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            const rlimit no_core{0, 0};  // SIGQUIT and SIGSEGV would dump one
+            setrlimit(RLIMIT_CORE, &no_core);
             SignalCleanup cleanup;
             if (!RegisterExitCleanup(path.c_str()))
                 _exit(3);
@@ -43,6 +46,22 @@ TEST(SignalCleanup, ASignalRemovesTheRegisteredFileAndStillEndsTheProgram) {
         EXPECT_NE(stat(path.c_str(), &st), 0) << "left behind after signal " << sig;
     }
     std::filesystem::remove_all(templ);
+}
+
+// A signal ignored when the program started (nohup) stays ignored.
+TEST(SignalCleanup, ASignalIgnoredAtStartStaysIgnored) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);
+        SignalCleanup cleanup;
+        raise(SIGHUP);
+        _exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
 // Once the object goes, the previous handlers are back.
