@@ -1,6 +1,27 @@
-// A whole generation through GenerateInterfaceSource on real files, for a
-// typical input and for the worst case the formats allow, beside the floor:
-// reading the same input bytes and writing the same output bytes.
+// Whole generations through GenerateInterfaceSource on real files, side by
+// side with the floors they are measured against, in one run:
+//
+//   typical     10 routines of 3 parameters, every second a function, a
+//               prototype file of 2 KiB
+//   worst       255 functions of 64 parameters, declared at the end of a
+//               prototype file of 65,471 bytes
+//   big         the worst binary against a prototype file of 10 MB that
+//               declares its 255 functions at its end
+//   thousand    1,000 functions of 64 parameters, several binaries' worth:
+//               four binaries of 250 that share one prototype file of four
+//               times the worst case's size, declaring all of them at its end.
+//               Against the worst case it has four times the functions and
+//               four times the text: a linear cost grows four times, one of
+//               functions times text sixteen times
+//
+//   plain floor    read both inputs whole, write the module's bytes
+//   durable floor  the same, written as the engine writes it: a new file,
+//                  fsync, rename over the target, fsync of the directory
+//
+// After the benchmarks the ratios are printed. With --once=CASE the program
+// runs one generation of the case after a warm-up one, for callgrind:
+//   valgrind --tool=callgrind --collect-atstart=no
+//       --toggle-collect='*MeasuredGeneration*' engine_bench --once=worst
 //
 // Memory is measured by counting the bytes the engine holds through
 // operator new during one generation; the progress lines the channel stores
@@ -12,9 +33,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -87,13 +110,33 @@ class StoringChannel final : public engine::UserChannel {
     std::vector<std::string> lines;
 };
 
-struct Input {
-    std::string dir;
-    std::string binary;  // names as typed: paths in dir
+// Counts the lines and their characters: the engine's cost alone.
+class CountingChannel final : public engine::UserChannel {
+  public:
+    void AddProgressLine(const char*, std::size_t length) override {
+        ++lines;
+        characters += length;
+    }
+    void ShowHaltWindow(const char* text, std::size_t length) override {
+        std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(length), text);
+        std::abort();
+    }
+    std::size_t lines = 0;
+    std::size_t characters = 0;
+};
+
+// One generation's names, as typed: paths in the case's directory.
+struct Generation {
+    std::string binary;
     std::string prototype;
     std::string source;
+};
+
+struct Case {
+    std::string dir;
+    std::vector<Generation> generations;
+    std::size_t input_bytes = 0;  // of all generations together
     std::size_t prototype_size = 0;
-    std::size_t binary_size = 0;
 };
 
 void Put(const std::string& path, const std::string& bytes) {
@@ -111,22 +154,26 @@ std::string RoutineName(const char* stem, int i) {
     return name;
 }
 
-// A binary of `count` routines of `parameters` parameters each, every
-// `function_every`-th a function, and a prototype file of `prototype_size`
-// bytes: filler text first, the functions' declarations at its end.
-Input MakeInput(const char* label, int count, int parameters, int function_every,
-                std::size_t prototype_size) {
+std::vector<std::string> g_dirs;  // removed at the end
+
+std::string MakeDir() {
     const char* base = std::getenv("TMPDIR");
     std::string dir = std::string(base && *base ? base : "/tmp") + "/xpk-bench-XXXXXX";
     if (::mkdtemp(dir.data()) == nullptr)
         std::abort();
+    g_dirs.push_back(dir);
+    return dir;
+}
 
+// A binary of `count` routines of `parameters` parameters each, the first
+// named `stem` + `first`, every `function_every`-th a function; appends the
+// functions' declarations.
+std::string MakeBinary(const char* stem, int first, int count, int parameters, int function_every,
+                       std::string& declarations) {
     static const char* kWords[] = {"LONG", "REAL", "WORD", "STRING"};
     std::string binary = std::string("BIO") + std::string(6, '\0') + static_cast<char>(count);
-    std::string declarations;
     for (int i = 0; i < count; ++i) {
-        const std::string name =
-            RoutineName(std::string(label) == "worst" ? "WORSTCASE" : "CLK", i);
+        const std::string name = RoutineName(stem, first + i);
         std::string field = name;
         field.resize(13, '\0');
         const bool function = i % function_every == 0;
@@ -137,123 +184,243 @@ Input MakeInput(const char* label, int count, int parameters, int function_every
         if (function)
             declarations += "    FUNC(" + name + ")," + kWords[i % 4] + "\r\n";
     }
+    return binary;
+}
 
+// A prototype text of `size` bytes: filler of other declarations first, the
+// given declarations at its end.
+std::string MakePrototype(const char* label, const std::string& declarations, std::size_t size) {
     std::string text = "! Prototypes of the " + std::string(label) + " module\r\n";
-    for (int n = 0; text.size() + declarations.size() < prototype_size; ++n) {
+    text.reserve(size);
+    for (int n = 0; text.size() + declarations.size() < size; ++n) {
         text += n % 2 == 0 ? "    FUNC(OTHER" + std::to_string(n) + "),LONG\r\n"
                            : "    PROC(FILLER" + std::to_string(n) + ",SHORT,*STRING)\r\n";
     }
-    text.resize(prototype_size - declarations.size(), ' ');
-    text += declarations;
+    text.resize(size - declarations.size(), ' ');
+    return text + declarations;
+}
 
-    Input input;
-    input.dir = dir;
-    input.binary = dir + "/" + label + ".bin";
-    input.prototype = dir + "/" + label + ".cpy";
-    input.source = dir + "/" + label + ".qrn";
-    input.binary_size = binary.size();
+// `binaries` binaries of `count` routines each sharing one prototype file.
+Case MakeCase(const char* label, const char* stem, int binaries, int count, int parameters,
+              int function_every, std::size_t prototype_size) {
+    Case input;
+    input.dir = MakeDir();
+    std::string declarations;
+    std::vector<std::string> contents;
+    for (int b = 0; b < binaries; ++b)
+        contents.push_back(
+            MakeBinary(stem, b * count, count, parameters, function_every, declarations));
+    const std::string text = MakePrototype(label, declarations, prototype_size);
+    const std::string prototype = input.dir + "/" + label + ".cpy";
+    Put(prototype, text);
     input.prototype_size = text.size();
-    Put(input.binary, binary);
-    Put(input.prototype, text);
+    for (int b = 0; b < binaries; ++b) {
+        const std::string name = input.dir + "/" + label + std::to_string(b);
+        Put(name + ".bin", contents[b]);
+        input.generations.push_back({name + ".bin", prototype, name + ".qrn"});
+        input.input_bytes += contents[b].size() + text.size();
+    }
     return input;
 }
 
-const Input& Typical() {
-    static const Input input = MakeInput("typical", 10, 3, 2, 2048);
+const Case& Typical() {
+    static const Case input = MakeCase("typical", "CLK", 1, 10, 3, 2, 2048);
     return input;
 }
-
-const Input& Worst() {
-    static const Input input = MakeInput("worst", 255, 64, 1, 65471);
+const Case& Worst() {
+    static const Case input = MakeCase("worst", "WORSTCASE", 1, 255, 64, 1, 65471);
+    return input;
+}
+const Case& Big() {
+    static const Case input = MakeCase("big", "WORSTCASE", 1, 255, 64, 1, 10'000'000);
+    return input;
+}
+const Case& Thousand() {
+    static const Case input = MakeCase("thousand", "F", 4, 250, 64, 1, 4 * 65471);
     return input;
 }
 
 // --- benchmarks --------------------------------------------------------------
 
-void Generation(benchmark::State& bench, const Input& input) {
+void Run(engine::ConversionEngine& engine, const Case& input) {
+    for (const Generation& g : input.generations)
+        engine.GenerateInterfaceSource({g.binary, g.prototype, g.source, 1});
+}
+
+void BenchGeneration(benchmark::State& bench, const Case& input) {
     StoringChannel user;
     engine::ConversionEngine engine(user);
-    const engine::ConversionRequest request{input.binary, input.prototype, input.source, 1};
     std::size_t beyond_text = 0;
     for (auto _ : bench) {
         user.lines.clear();
         const std::size_t live_before = g_live;
         g_peak = g_live;
-        engine.GenerateInterfaceSource(request);
+        Run(engine, input);
         const std::size_t peak = g_peak - live_before;
         const std::size_t text = input.prototype_size + 64;
         beyond_text = std::max(beyond_text, peak > text ? peak - text : 0);
     }
-    bench.counters["module_bytes"] = static_cast<double>(std::filesystem::file_size(input.source));
+    std::size_t module_bytes = 0;
+    for (const Generation& g : input.generations)
+        module_bytes += std::filesystem::file_size(g.source);
+    bench.counters["module_bytes"] = static_cast<double>(module_bytes);
     bench.counters["progress_lines"] = static_cast<double>(user.lines.size());
     bench.counters["peak_beyond_text_bytes"] = static_cast<double>(beyond_text);
     if (beyond_text >= (1u << 20))
         bench.SkipWithError("more than 1 MiB beyond the prototype text");
 }
 
-// Reads both inputs whole and writes the module's bytes to a file, with or
-// without the sync and rename that the engine's output does.
-void CopyFloor(benchmark::State& bench, const Input& input, bool durable) {
+void WriteAll(int fd, const std::string& bytes) {
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+}
+
+// Reads the inputs whole and writes the modules' bytes, plainly or as the
+// engine does: new file, fsync, rename, fsync of the directory.
+void BenchFloor(benchmark::State& bench, const Case& input, bool durable) {
     StoringChannel user;
     engine::ConversionEngine engine(user);
-    engine.GenerateInterfaceSource({input.binary, input.prototype, input.source, 1});
-    const std::string module = Slurp(input.source);
+    Run(engine, input);
+    std::vector<std::string> modules;
+    for (const Generation& g : input.generations)
+        modules.push_back(Slurp(g.source));
     const std::string copy = input.dir + "/copy.qrn";
     const std::string temp = input.dir + "/.copy.tmp";
-    std::vector<char> buffer(input.binary_size + input.prototype_size);
+    std::vector<char> buffer(input.input_bytes);
     for (auto _ : bench) {
-        for (const std::string* path : {&input.binary, &input.prototype}) {
-            std::FILE* in = std::fopen(path->c_str(), "rb");
-            benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
-            std::fclose(in);
+        for (std::size_t i = 0; i < modules.size(); ++i) {
+            const Generation& g = input.generations[i];
+            for (const std::string* path : {&g.binary, &g.prototype}) {
+                std::FILE* in = std::fopen(path->c_str(), "rb");
+                benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
+                std::fclose(in);
+            }
+            const int fd = ::open(durable ? temp.c_str() : copy.c_str(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            WriteAll(fd, modules[i]);
+            if (durable)
+                ::fsync(fd);
+            ::close(fd);
+            if (durable) {
+                std::rename(temp.c_str(), copy.c_str());
+                const int dir = ::open(input.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ::fsync(dir);
+                ::close(dir);
+            }
         }
-        const int fd = ::open(durable ? temp.c_str() : copy.c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        benchmark::DoNotOptimize(::write(fd, module.data(), module.size()));
-        if (durable)
-            ::fsync(fd);
-        ::close(fd);
-        if (durable)
-            std::rename(temp.c_str(), copy.c_str());
     }
-    bench.counters["module_bytes"] = static_cast<double>(module.size());
 }
 
 void BM_GenerationTypical(benchmark::State& s) {
-    Generation(s, Typical());
+    BenchGeneration(s, Typical());
+}
+void BM_PlainFloorTypical(benchmark::State& s) {
+    BenchFloor(s, Typical(), false);
+}
+void BM_DurableFloorTypical(benchmark::State& s) {
+    BenchFloor(s, Typical(), true);
 }
 void BM_GenerationWorstCase(benchmark::State& s) {
-    Generation(s, Worst());
+    BenchGeneration(s, Worst());
 }
-void BM_CopyFloorTypical(benchmark::State& s) {
-    CopyFloor(s, Typical(), false);
+void BM_PlainFloorWorstCase(benchmark::State& s) {
+    BenchFloor(s, Worst(), false);
 }
-void BM_CopyFloorWorstCase(benchmark::State& s) {
-    CopyFloor(s, Worst(), false);
+void BM_DurableFloorWorstCase(benchmark::State& s) {
+    BenchFloor(s, Worst(), true);
 }
-void BM_DurableCopyFloorTypical(benchmark::State& s) {
-    CopyFloor(s, Typical(), true);
+void BM_GenerationBig10MB(benchmark::State& s) {
+    BenchGeneration(s, Big());
 }
-void BM_DurableCopyFloorWorstCase(benchmark::State& s) {
-    CopyFloor(s, Worst(), true);
+void BM_PlainFloorBig10MB(benchmark::State& s) {
+    BenchFloor(s, Big(), false);
+}
+void BM_GenerationThousandFunctions(benchmark::State& s) {
+    BenchGeneration(s, Thousand());
 }
 
 BENCHMARK(BM_GenerationTypical)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GenerationWorstCase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyFloorTypical)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CopyFloorWorstCase)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DurableCopyFloorTypical)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DurableCopyFloorWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFloorTypical)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DurableFloorTypical)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerationWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFloorWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DurableFloorWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerationBig10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFloorBig10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerationThousandFunctions)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter final : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+void PrintRatio(const RatioReporter& r, const char* what, const char* a, const char* b) {
+    const auto x = r.seconds.find(a);
+    const auto y = r.seconds.find(b);
+    if (x == r.seconds.end() || y == r.seconds.end() || y->second <= 0)
+        return;
+    std::printf("  %-40s %8.2f\n", what, x->second / y->second);
+}
+
+__attribute__((noinline)) void MeasuredGeneration(engine::ConversionEngine& engine,
+                                                  const Case& input) {
+    Run(engine, input);
+}
+
+int RunOnce(const std::string& name) {
+    const std::map<std::string, const Case& (*)()> cases{
+        {"typical", Typical}, {"worst", Worst}, {"big", Big}, {"thousand", Thousand}};
+    const auto found = cases.find(name);
+    if (found == cases.end()) {
+        std::fprintf(stderr, "no case %s\n", name.c_str());
+        return 2;
+    }
+    const Case& input = found->second();
+    CountingChannel user;
+    engine::ConversionEngine engine(user);
+    Run(engine, input);  // warm-up
+    user.lines = user.characters = 0;
+    MeasuredGeneration(engine, input);
+    std::printf("%zu progress lines, %zu characters\n", user.lines, user.characters);
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const Input* input : {&Typical(), &Worst()}) {
-        std::error_code ignored;
-        std::filesystem::remove_all(input->dir, ignored);
+    int status = 0;
+    if (argc == 2 && std::strncmp(argv[1], "--once=", 7) == 0) {
+        status = RunOnce(argv[1] + 7);
+    } else {
+        benchmark::Initialize(&argc, argv);
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+        std::printf("\nRatios (time per iteration):\n");
+        PrintRatio(reporter, "worst / plain floor", "BM_GenerationWorstCase",
+                   "BM_PlainFloorWorstCase");
+        PrintRatio(reporter, "worst / durable floor", "BM_GenerationWorstCase",
+                   "BM_DurableFloorWorstCase");
+        PrintRatio(reporter, "typical / plain floor", "BM_GenerationTypical",
+                   "BM_PlainFloorTypical");
+        PrintRatio(reporter, "typical / durable floor", "BM_GenerationTypical",
+                   "BM_DurableFloorTypical");
+        PrintRatio(reporter, "10 MB / plain floor", "BM_GenerationBig10MB", "BM_PlainFloorBig10MB");
+        PrintRatio(reporter, "1,000 functions / worst (linear: ~4)",
+                   "BM_GenerationThousandFunctions", "BM_GenerationWorstCase");
     }
-    return 0;
+    for (const std::string& dir : g_dirs) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    return status;
 }
