@@ -1,14 +1,18 @@
 // The prototype parser on arbitrary text. The input's first byte says how
 // many routines the binary holds (up to 7), each then given by a flag byte and
-// a 13-byte name field; the rest is the prototype file.
+// a 13-byte name field; the rest is the prototype file. On every input the
+// one walk over the text must conclude for every name what the step-by-step
+// search concludes; a difference aborts.
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/fuzz/fuzz_support.hpp"
-#include "engine/fuzz/literal_search.hpp"
 #include "engine/prototype_parser.hpp"
+#include "engine/tests/reference_search.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::fuzzing::SilentChannel user;
@@ -32,19 +36,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
     }
 
+    // The routines' names and flags, before the parser frees the list.
+    std::vector<std::string> routine_names;
+    std::vector<bool> is_function;
+    for (const engine::BinaryRoutine& routine : state.RoutineList) {
+        routine_names.emplace_back(routine.descriptor.name);
+        is_function.push_back(routine.descriptor.function_flag != 0);
+    }
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    engine::reference::Search reference(text);
+
+    // The parser takes what the reference concludes for each function, up
+    // to the first that it cannot take.
     auto prototype = engine::fuzzing::FileHolding(data, size);
-    const std::size_t expected = state.RoutineList.size();
-    if (engine::ParsePrototypeFile(state, prototype.get()) == 1) {
-        if (state.InterfaceList.size() != expected || !state.RoutineList.empty())
+    const int parsed = engine::ParsePrototypeFile(state, prototype.get());
+    std::size_t taken = 0;
+    for (; taken < routine_names.size(); ++taken) {
+        if (!is_function[taken]) {
+            if (state.InterfaceList.size() > taken && state.InterfaceList[taken].return_type != 0)
+                std::abort();
+            continue;
+        }
+        const engine::DeclarationResult expected = reference.For(routine_names[taken]);
+        if (expected.outcome != engine::DeclarationSearch::kFound)
+            break;
+        if (state.InterfaceList.size() <= taken ||
+            state.InterfaceList[taken].return_type != expected.return_type)
             std::abort();
     }
-    // The search itself against the step-by-step form, on the same bytes.
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const char* name : {"F", "FUNC", "TICKS", "A"}) {
-        const auto fast = engine::FindDeclaration(text.c_str(), text.size(), name);
-        const auto plain = engine::literal::Search(text.c_str(), text.size(), name);
-        if (fast.outcome != plain.outcome || fast.return_type != plain.return_type)
-            std::abort();
+    if ((parsed == 1) != (taken == routine_names.size()) || state.InterfaceList.size() != taken)
+        std::abort();
+    if (parsed == 1 && !state.RoutineList.empty())
+        std::abort();
+
+    // The walk against the step-by-step search for the routines' names and
+    // a few that the texts often hold, asked first to last and last to first.
+    std::vector<std::string_view> names{"F", "FUNC", "TICKS", "A", ""};
+    names.insert(names.end(), routine_names.begin(), routine_names.end());
+    for (const bool reverse : {false, true}) {
+        engine::DeclarationTable table(text.c_str(), text.size(), names);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::string_view name = names[reverse ? names.size() - 1 - k : k];
+            if (!(table.Find(name) == reference.For(name)))
+                std::abort();
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
-// The declaration search against a plain, step-by-step search written here on
-// its own: one token at a time, every "!" tested only where a token may begin.
+// The one walk over the prototype text against the step-by-step search of
+// the reference: on texts made to meet every step of the algorithm, and on
+// random texts from a fixed seed, every name must conclude the same.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/prototype_parser.hpp"
-#include "platform/core/ascii.hpp"
+#include "engine/declaration_walk.hpp"
+#include "engine/tests/reference_search.hpp"
 
 namespace engine {
 namespace {
@@ -19,84 +20,24 @@ constexpr auto kNotDeclared = DeclarationSearch::kNotDeclared;
 constexpr auto kSyntax = DeclarationSearch::kInvalidSyntax;
 constexpr auto kBadType = DeclarationSearch::kInvalidReturnType;
 
-class PlainSearch {
-  public:
-    PlainSearch(const std::string& text) : text_(text), end_(text.find('\0')) {
-        if (end_ == std::string::npos)
-            end_ = text.size();
-    }
-
-    DeclarationResult Find(const std::string& name) const {
-        std::size_t p = 0;
-        std::string token;
-        while (true) {
-            if (p >= end_)  // S1
-                return {kNotDeclared, 0};
-            if (text_[p] == '!') {  // S2
-                while (p < end_ && text_[p] != '\n')
-                    ++p;
-                continue;
-            }
-            Take(p, " \t\n\r(", token);                               // S3
-            if (!platform::EqualsIgnoringAsciiCase(token, "FUNC")) {  // S4
-                if (p < end_)
-                    ++p;
-                continue;
-            }
-            std::size_t q = p;  // S5
-            while (q < end_ && text_[q] != '(')
-                ++q;
-            while (q < end_ && !platform::IsAsciiLetter(text_[q]))
-                ++q;
-            if (q >= end_)
-                return {kNotDeclared, 0};
-            p = q;
-            Take(p, " \t)", token);                                 // S6
-            if (!platform::EqualsIgnoringAsciiCase(token, name)) {  // S7
-                if (p < end_)
-                    ++p;
-                continue;
-            }
-            if (!Take(p, " \t),", token))  // S8
-                return {kSyntax, 0};
-            for (const auto& [word, code] : kWords) {  // S9
-                if (token.compare(0, std::strlen(word), word) == 0)
-                    return {kFound, code};
-            }
-            return {kBadType, 0};
-        }
-    }
-
-  private:
-    static constexpr std::pair<const char*, TypeCode> kWords[] = {
-        {"STRING", 1}, {"WORD", 2}, {"LONG", 3}, {"REAL", 4}};
-
-    // The token from p; the 256-byte buffer keeps 255 characters of it.
-    bool Take(std::size_t& p, const char* delimiters, std::string& token) const {
-        if (p >= end_)
-            return false;
-        auto is_delimiter = [delimiters](char c) {
-            return c != '\0' && std::strchr(delimiters, c) != nullptr;
-        };
-        while (p < end_ && is_delimiter(text_[p]))
-            ++p;
-        const std::size_t start = p;
-        while (p < end_ && !is_delimiter(text_[p]))
-            ++p;
-        token = text_.substr(start, std::min<std::size_t>(p - start, 255));
-        return true;
-    }
-
-    const std::string& text_;
-    std::size_t end_;
-};
-
-// The engine's search on a buffer of exactly the text and one zero byte, so
-// that the address sanitizer sees any read past it.
-DeclarationResult EngineFind(const std::string& text, const char* name) {
+// Every name's conclusion from one table over the text, the names asked in
+// the given order or the reverse, on a buffer of exactly the text and one
+// zero byte, so that the address sanitizer sees any read past it.
+std::vector<DeclarationResult> OnePass(const std::string& text,
+                                       const std::vector<std::string_view>& names, bool reverse) {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
-    return FindDeclaration(buffer.data(), text.size(), name);
+    DeclarationTable table(buffer.data(), text.size(), names);
+    std::vector<DeclarationResult> results(names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::size_t i = reverse ? names.size() - 1 - k : k;
+        results[i] = table.Find(names[i]);
+    }
+    return results;
+}
+
+DeclarationResult EngineFind(const std::string& text, std::string_view name) {
+    return OnePass(text, {name}, false)[0];
 }
 
 std::string Describe(const std::string& text) {
@@ -173,8 +114,8 @@ TEST(DeclarationSearch, AdversarialTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const PlainSearch plain(c.text);
-        const DeclarationResult expected = plain.Find(c.name);
+        reference::Search plain(c.text);
+        const DeclarationResult expected = plain.For(c.name);
         // The plain search itself reads these texts as the table says.
         EXPECT_EQ(expected.outcome, c.outcome);
         EXPECT_EQ(expected.return_type, c.type);
@@ -184,11 +125,30 @@ TEST(DeclarationSearch, AdversarialTexts) {
     }
 }
 
+// One walk answers for all the names: the first declaration of each name
+// decides for it, whatever order the names are asked in, and a place where
+// the walk stops stops every search.
+TEST(DeclarationSearch, OneWalkServesEveryName) {
+    const std::string text =
+        "FUNC(b),BAD\r\n! FUNC(C),LONG\r\nFUNC(A),LONG FUNC(B),WORD\r\nFUNC(D\r\nFUNC( 9";
+    const std::vector<std::string_view> names{"B", "A", "C", "D", "E", "B"};
+    const std::vector<DeclarationResult> expected{{kBadType, 0},     {kFound, 3},
+                                                  {kFound, 3},       {kNotDeclared, 0},
+                                                  {kNotDeclared, 0}, {kBadType, 0}};
+    reference::Search plain(text);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(plain.For(names[i]), expected[i]) << names[i];
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "asked last to first" : "asked first to last");
+        EXPECT_EQ(OnePass(text, names, reverse), expected);
+    }
+}
+
 // Random texts over an alphabet that steers the search: the letters of FUNC
 // and of the names, the marks and delimiters of all three sets, line ends,
 // the zero byte and high bytes, with whole words and declarations of varied
 // shape mixed in.
-TEST(DeclarationSearch, AgreesWithThePlainSearchOnRandomTexts) {
+TEST(DeclarationSearch, AgreesWithTheReferenceOnRandomTexts) {
     const std::string letters =
         std::string("FUNCfunc!(),, \t\r\n\r\nTIKSLOGREAWDtx_9") + '\0' + "\x80\xff";
     const std::vector<std::string> words{"FUNC", "func(",  "TICKS", "T",  "LONG", "REAL",
@@ -203,7 +163,9 @@ TEST(DeclarationSearch, AgreesWithThePlainSearchOnRandomTexts) {
         {"", ",", ",", " , ", ")"},
         {"LONG", "REAL", "WORD", "STRING", "long", "X", "", "\r\nLONG"},
     };
-    const std::vector<const char*> names{"TICKS", "T", "F", "FUNC", "C", "t!", "S"};
+    // Names asked for together, as a binary's functions are; "ticks" names
+    // the same declarations as "TICKS".
+    const std::vector<std::string_view> names{"TICKS", "T", "F", "FUNC", "C", "t!", "S", "ticks"};
     std::mt19937 random(1222);
     auto pick = [&random](const auto& from) { return from[random() % from.size()]; };
     int outcomes[4] = {};
@@ -234,12 +196,14 @@ TEST(DeclarationSearch, AgreesWithThePlainSearchOnRandomTexts) {
                     c = 'F';
             }
         }
-        const PlainSearch plain(text);
-        for (const char* name : names) {
-            const DeclarationResult expected = plain.Find(name);
-            const DeclarationResult result = EngineFind(text, name);
-            ASSERT_EQ(result.outcome, expected.outcome) << name << " in " << Describe(text);
-            ASSERT_EQ(result.return_type, expected.return_type) << name << " in " << Describe(text);
+        reference::Search plain(text);
+        const bool reverse = round % 2 == 1;
+        const std::vector<DeclarationResult> results = OnePass(text, names, reverse);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const DeclarationResult expected = plain.For(names[i]);
+            ASSERT_EQ(results[i].outcome, expected.outcome) << names[i] << " in " << Describe(text);
+            ASSERT_EQ(results[i].return_type, expected.return_type)
+                << names[i] << " in " << Describe(text);
             ++outcomes[static_cast<int>(expected.outcome)];
         }
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/binary_reader.hpp"
-#include "engine/fuzz/literal_search.hpp"
+#include "engine/tests/reference_search.hpp"
 #include "engine/tests/test_support.hpp"
 
 namespace engine {
@@ -95,7 +95,7 @@ TEST(PrototypeParser, DeclarationCases) {
     }
 }
 
-// The search stops only where a FUNC token or a comment can begin; texts made
+// The walk stops only where a FUNC token or a comment can begin; texts made
 // of the pieces that steer it must give what the step-by-step search gives.
 TEST(PrototypeParser, AgreesWithTheStepByStepSearch) {
     const std::vector<std::string> pieces{"FUNC",
@@ -141,9 +141,12 @@ TEST(PrototypeParser, AgreesWithTheStepByStepSearch) {
         const int count = static_cast<int>(random() % 40);
         for (int i = 0; i < count; ++i)
             text += pieces[random() % pieces.size()];
-        for (const char* name : {"TICKS", "T", "F"}) {
-            const DeclarationResult fast = Find(text, name);
-            const DeclarationResult plain = literal::Search(text.c_str(), text.size(), name);
+        const std::vector<std::string_view> names{"TICKS", "T", "F"};
+        DeclarationTable table(text.c_str(), text.size(), names);
+        reference::Search reference(text);
+        for (std::string_view name : names) {
+            const DeclarationResult fast = table.Find(name);
+            const DeclarationResult plain = reference.For(name);
             ASSERT_EQ(fast.outcome, plain.outcome) << name << " in [" << text << "]";
             ASSERT_EQ(fast.return_type, plain.return_type) << name << " in [" << text << "]";
             found += fast.outcome == kFound;

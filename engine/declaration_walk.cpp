@@ -1,0 +1,204 @@
+#include "engine/declaration_walk.hpp"
+
+#include <array>
+#include <cstring>
+
+#include "platform/core/ascii.hpp"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kTokenCharacters = 255;  // a 256-byte token buffer's
+
+// For each byte: kDelimiter when it is a delimiter of the set, kEndsRun when
+// it ends a run (a delimiter, or the zero byte that ends the text).
+using DelimiterSet = std::array<std::uint8_t, 256>;
+constexpr std::uint8_t kDelimiter = 1;
+constexpr std::uint8_t kEndsRun = 2;
+
+constexpr DelimiterSet MakeSet(std::initializer_list<unsigned char> chars) {
+    DelimiterSet set{};
+    for (unsigned char c : chars)
+        set[c] = kDelimiter | kEndsRun;
+    set[0] = kEndsRun;
+    return set;
+}
+
+constexpr DelimiterSet kKeywordSet = MakeSet({' ', '\t', '\n', '\r', '('});
+constexpr DelimiterSet kNameSet = MakeSet({' ', '\t', ')'});
+constexpr DelimiterSet kTypeSet = MakeSet({' ', '\t', ')', ','});
+
+constexpr bool IsKeywordDelimiter(unsigned char c) {
+    return (kKeywordSet[c] & kDelimiter) != 0;
+}
+
+// The ASCII letter c, or its other case, equals the lower-case letter.
+constexpr bool IsLetterIgnoringCase(unsigned char c, char lower) {
+    return (c | 0x20) == lower;
+}
+
+// Bytes at which the walk may change course: the start of a FUNC token, a
+// comment mark, and the zero byte that ends the text.
+constexpr std::array<bool, 256> MakeEventSet() {
+    std::array<bool, 256> set{};
+    set['F'] = set['f'] = set['!'] = set[0] = true;
+    return set;
+}
+constexpr std::array<bool, 256> kEventSet = MakeEventSet();
+
+std::uint32_t HashIgnoringCase(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash ^ platform::AsciiUpper(static_cast<unsigned char>(c))) * 16777619u;
+    return hash;
+}
+
+}  // namespace
+
+DeclarationWalk::DeclarationWalk(const char* text, std::size_t length)
+    : text_(reinterpret_cast<const unsigned char*>(text)), end_(::strnlen(text, length)) {}
+
+// Past the first token, the tokens of the keyword set are exactly the maximal
+// runs of non-delimiters, and a "!" opens a comment only where the walk took
+// up the keyword set or right after the delimiter that ended a run. So the
+// walk need only stop at an "F", an "f" or a "!": every other character is
+// passed by the token it belongs to, exactly as token by token.
+bool DeclarationWalk::Next() {
+    if (stopped_)
+        return false;
+    const unsigned char* t = text_;
+    std::size_t q = next_;
+    while (true) {
+        while (!kEventSet[t[q]])
+            ++q;
+        if (q >= end_)
+            break;
+        if (t[q] == '!') {
+            const bool at_token_boundary =
+                q == start_ ||
+                (q >= start_ + 2 && IsKeywordDelimiter(t[q - 1]) && !IsKeywordDelimiter(t[q - 2]));
+            if (at_token_boundary) {
+                // A comment: the walk goes on from the line feed.
+                while (q < end_ && t[q] != '\n')
+                    ++q;
+                start_ = q;
+            } else {
+                ++q;
+            }
+            continue;
+        }
+        const bool token_start = q == start_ || IsKeywordDelimiter(t[q - 1]);
+        if (!(token_start && IsLetterIgnoringCase(t[q + 1], 'u') &&
+              IsLetterIgnoringCase(t[q + 2], 'n') && IsLetterIgnoringCase(t[q + 3], 'c') &&
+              (kKeywordSet[t[q + 4]] & kEndsRun) != 0)) {
+            ++q;
+            continue;
+        }
+
+        // FUNC: the first "(" after it, then the first letter. Without them
+        // no search can find anything further on.
+        std::size_t p = q + 4;
+        while (p < end_ && t[p] != '(')
+            ++p;
+        while (p < end_ && !platform::IsAsciiLetter(t[p]))
+            ++p;
+        if (p >= end_)
+            break;
+        name_ = p;
+        while (!(kNameSet[t[p]] & kEndsRun))
+            ++p;
+        name_end_ = p;
+        // A search whose name differs goes on after the character that ended
+        // the name.
+        next_ = start_ = p < end_ ? p + 1 : p;
+        return true;
+    }
+    stopped_ = true;
+    return false;
+}
+
+std::string_view DeclarationWalk::name() const {
+    const std::size_t length = name_end_ - name_;
+    return {reinterpret_cast<const char*>(text_ + name_),
+            length < kTokenCharacters ? length : kTokenCharacters};
+}
+
+DeclarationResult DeclarationWalk::Conclusion() const {
+    std::size_t p = name_end_;
+    if (p >= end_)
+        return {DeclarationSearch::kInvalidSyntax, kTypeNone};
+    while (kTypeSet[text_[p]] & kDelimiter)
+        ++p;
+    const std::size_t word = p;
+    while (!(kTypeSet[text_[p]] & kEndsRun))
+        ++p;
+    const std::string_view token(reinterpret_cast<const char*>(text_ + word), p - word);
+    static constexpr std::pair<std::string_view, TypeCode> kWords[] = {
+        {"STRING", kTypeString}, {"WORD", kTypeShort}, {"LONG", kTypeLong}, {"REAL", kTypeReal}};
+    for (const auto& [prefix, type] : kWords) {
+        if (token.starts_with(prefix))
+            return {DeclarationSearch::kFound, type};
+    }
+    return {DeclarationSearch::kInvalidReturnType, kTypeNone};
+}
+
+DeclarationTable::DeclarationTable(const char* text, std::size_t length,
+                                   const std::vector<std::string_view>& names)
+    : walk_(text, length) {
+    std::size_t slots = 16;
+    while (slots < 2 * names.size())
+        slots *= 2;
+    slots_.assign(slots, 0);
+    entries_.reserve(names.size());
+    for (std::string_view name : names) {
+        // A name longer than a token can hold is never a candidate.
+        if (name.size() > kTokenCharacters || Lookup(name) != nullptr)
+            continue;
+        std::size_t slot = HashIgnoringCase(name) & (slots_.size() - 1);
+        while (slots_[slot] != 0)
+            slot = (slot + 1) & (slots_.size() - 1);
+        entries_.push_back(Entry{name, false, {}});
+        slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+        if (name.size() > longest_)
+            longest_ = name.size();
+    }
+}
+
+DeclarationTable::Entry* DeclarationTable::Lookup(std::string_view name) {
+    if (name.size() > longest_ || entries_.empty())
+        return nullptr;
+    for (std::size_t slot = HashIgnoringCase(name) & (slots_.size() - 1); slots_[slot] != 0;
+         slot = (slot + 1) & (slots_.size() - 1)) {
+        Entry& entry = entries_[slots_[slot] - 1];
+        if (platform::EqualsIgnoringAsciiCase(entry.name, name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+DeclarationResult DeclarationTable::Find(std::string_view name) {
+    Entry* sought = Lookup(name);
+    if (sought == nullptr)
+        return {DeclarationSearch::kNotDeclared, kTypeNone};
+    while (!sought->known && !walked_to_stop_) {
+        if (!walk_.Next()) {
+            walked_to_stop_ = true;
+            break;
+        }
+        // The first declaration of a name decides for it.
+        Entry* named = Lookup(walk_.name());
+        if (named != nullptr && !named->known) {
+            named->known = true;
+            named->result = walk_.Conclusion();
+        }
+    }
+    return sought->known ? sought->result
+                         : DeclarationResult{DeclarationSearch::kNotDeclared, kTypeNone};
+}
+
+DeclarationResult FindDeclaration(const char* text, std::size_t length, std::string_view name) {
+    DeclarationTable table(text, length, {name});
+    return table.Find(name);
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// The declaration search done step by step, as its algorithm reads: from the
+// top of the text, one token at a time, into a 256-byte token buffer, for one
+// name at a time. The engine's one walk over the text must conclude for every
+// name what this search concludes; the differential test and the parser's
+// fuzz target hold the two side by side.
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "engine/declaration_walk.hpp"
+#include "platform/core/ascii.hpp"
+
+namespace engine::reference {
+
+inline constexpr const char* kKeywordDelimiters = " \t\n\r(";
+inline constexpr const char* kNameDelimiters = " \t)";
+inline constexpr const char* kTypeDelimiters = " \t),";
+
+inline bool IsDelimiter(const char* set, char c) {
+    return c != '\0' && std::strchr(set, c) != nullptr;
+}
+
+class Search {
+  public:
+    // The text ends at its first zero byte, or at its end.
+    explicit Search(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
+
+    DeclarationResult For(std::string_view name) {
+        std::size_t p = 0;
+        for (;;) {
+            // S1
+            if (p >= text_.size())
+                return {DeclarationSearch::kNotDeclared, kTypeNone};
+            // S2
+            if (text_[p] == '!') {
+                while (p < text_.size() && text_[p] != '\n')
+                    ++p;
+                continue;
+            }
+            // S3
+            Take(p, kKeywordDelimiters);
+            // S4
+            if (!platform::EqualsIgnoringAsciiCase(token_, "FUNC")) {
+                Advance(p);
+                continue;
+            }
+            // S5
+            while (p < text_.size() && text_[p] != '(')
+                ++p;
+            while (p < text_.size() && !platform::IsAsciiLetter(text_[p]))
+                ++p;
+            if (p >= text_.size())
+                return {DeclarationSearch::kNotDeclared, kTypeNone};
+            // S6
+            Take(p, kNameDelimiters);
+            // S7
+            if (!platform::EqualsIgnoringAsciiCase(token_, name)) {
+                Advance(p);
+                continue;
+            }
+            // S8
+            if (!Take(p, kTypeDelimiters))
+                return {DeclarationSearch::kInvalidSyntax, kTypeNone};
+            // S9
+            if (std::strncmp(token_, "STRING", 6) == 0)
+                return {DeclarationSearch::kFound, kTypeString};
+            if (std::strncmp(token_, "WORD", 4) == 0)
+                return {DeclarationSearch::kFound, kTypeShort};
+            if (std::strncmp(token_, "LONG", 4) == 0)
+                return {DeclarationSearch::kFound, kTypeLong};
+            if (std::strncmp(token_, "REAL", 4) == 0)
+                return {DeclarationSearch::kFound, kTypeReal};
+            return {DeclarationSearch::kInvalidReturnType, kTypeNone};
+            // S10: the caller sets the return type.
+        }
+    }
+
+  private:
+    // Takes a token from p: no token at the end of the text; otherwise the
+    // delimiters are skipped and the run up to the next delimiter or the end
+    // is the token, of which the buffer keeps 255 characters; p ends on the
+    // character that ended the run.
+    bool Take(std::size_t& p, const char* delimiters) {
+        if (p >= text_.size())
+            return false;
+        while (p < text_.size() && IsDelimiter(delimiters, text_[p]))
+            ++p;
+        std::size_t n = 0;
+        while (p < text_.size() && !IsDelimiter(delimiters, text_[p])) {
+            if (n < sizeof token_ - 1)
+                token_[n++] = text_[p];
+            ++p;
+        }
+        token_[n] = '\0';
+        return true;
+    }
+
+    // One character on, but never past the end.
+    void Advance(std::size_t& p) const {
+        if (p < text_.size())
+            ++p;
+    }
+
+    std::string_view text_;
+    char token_[256] = {};
+};
+
+}  // namespace engine::reference
