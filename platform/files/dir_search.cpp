@@ -4,19 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <memory>
-
 #include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
+#include "platform/core/dir_handle.hpp"
 #include "platform/files/host_path.hpp"
 
 namespace platform {
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 // "*" any run of characters (dots included), "?" exactly one character,
 // everything else itself without regard to ASCII case. Iterative, with one

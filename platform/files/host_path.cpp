@@ -3,19 +3,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <memory>
 #include <vector>
 
 #include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
+#include "platform/core/dir_handle.hpp"
 
 namespace platform {
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 bool EntryExists(const std::string& path) {
     struct stat st;
