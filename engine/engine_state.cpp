@@ -20,9 +20,11 @@ std::size_t ConversionEngine::State::Format(const char* format, ...) {
     return length < sizeof MessageText ? length : sizeof MessageText - 1;
 }
 
-void ConversionEngine::State::StoreName(char (&buffer)[kMaxFileName + 1], std::string_view name) {
+void ConversionEngine::State::StoreName(char (&buffer)[platform::kMaxNameLength + 1],
+                                        std::string_view name) {
     std::memset(buffer, 0, sizeof buffer);
-    const std::size_t length = name.size() < kMaxFileName ? name.size() : kMaxFileName;
+    const std::size_t length =
+        name.size() < platform::kMaxNameLength ? name.size() : platform::kMaxNameLength;
     // An empty view may carry no pointer at all.
     if (length > 0)
         std::memcpy(buffer, name.data(), length);

@@ -8,11 +8,11 @@
 
 #include "engine/conversion.hpp"
 #include "engine/routine_tables.hpp"
+#include "platform/core/name_limit.hpp"
 
 namespace engine {
 
 inline constexpr std::size_t kMessageTextSize = 512;
-inline constexpr std::size_t kMaxFileName = 64;  // characters, without the NUL
 
 class ConversionEngine::State {
   public:
@@ -29,12 +29,12 @@ class ConversionEngine::State {
 
     // Copies a typed name into one of the 65-byte buffers: at most 64
     // characters, then a NUL; the rest of the buffer is cleared.
-    static void StoreName(char (&buffer)[kMaxFileName + 1], std::string_view name);
+    static void StoreName(char (&buffer)[platform::kMaxNameLength + 1], std::string_view name);
 
     char MessageText[kMessageTextSize] = {};
-    char BinaryFileName[kMaxFileName + 1] = {};
-    char PrototypeFileName[kMaxFileName + 1] = {};
-    char SourceFileName[kMaxFileName + 1] = {};
+    char BinaryFileName[platform::kMaxNameLength + 1] = {};
+    char PrototypeFileName[platform::kMaxNameLength + 1] = {};
+    char SourceFileName[platform::kMaxNameLength + 1] = {};
     std::uint8_t AllowSwap = 0;
 
     RecordList<BinaryRoutine> RoutineList;

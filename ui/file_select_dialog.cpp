@@ -1,5 +1,6 @@
 #include "ui/file_select_dialog.hpp"
 
+#include "platform/core/name_limit.hpp"
 #include "platform/files/dir_search.hpp"
 #include "platform/screen/glyphs.hpp"
 #include "ui/colours.hpp"
@@ -109,14 +110,15 @@ FileSelection::FileSelection(platform::Console& console, std::string_view mask,
 // the mask's directory as written in front of it, passes through
 // selectedFileName on its way in, so that it holds the last one listed; when
 // nothing matches it keeps what it held. A name that would not fit in 64
-// characters with the directory is left out.
+// characters with the directory is left out, since no field could take it
+// whole.
 void FileSelection::Fill() {
     const std::string_view pattern = SearchPattern(maskText_);
     listedDirectory_ = platform::PatternDirectory(pattern);
-    if (listedDirectory_.size() >= kMaxSelectedNameLength)
+    if (listedDirectory_.size() >= platform::kMaxNameLength)
         return;
     for (std::string& name :
-         platform::FindFiles(pattern, kMaxSelectedNameLength - listedDirectory_.size())) {
+         platform::FindFiles(pattern, platform::kMaxNameLength - listedDirectory_.size())) {
         selectedFileName_ = listedDirectory_ + name;
         fileNameList_.push_back(std::move(name));
     }

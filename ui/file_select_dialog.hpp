@@ -12,10 +12,6 @@
 
 namespace ui {
 
-// The longest name the dialog hands back, the mask's directory included;
-// files whose names would be longer are left out, since no field could take
-// them whole.
-inline constexpr std::size_t kMaxSelectedNameLength = 64;
 // MaskText: blank-padded to 13 characters, of which the field shows and
 // accepts 12.
 inline constexpr std::size_t kMaskTextLength = 13;

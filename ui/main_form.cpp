@@ -29,7 +29,7 @@ platform::EntryField FileEntry(MainFormField id, int row, std::string* value) {
                                 .col = 41,
                                 .width = kFileFieldWidth,
                                 .value = value,
-                                .capacity = kFileFieldCapacity,
+                                .capacity = platform::kMaxNameLength,
                                 .attr = colours::kEntry,
                                 .focusAttr = colours::kEntryFocus};
 }

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "engine/conversion.hpp"
+#include "platform/core/name_limit.hpp"
 #include "platform/screen/console.hpp"
 #include "platform/screen/window.hpp"
 
 namespace ui {
 
-inline constexpr std::size_t kFileFieldLength = 65;    // blank-padded variable
-inline constexpr std::size_t kFileFieldCapacity = 64;  // characters the user can type
-inline constexpr int kFileFieldWidth = 25;             // columns shown
+// The blank-padded variable of a name field; the user can type a whole name.
+inline constexpr std::size_t kFileFieldLength = platform::kMaxNameLength + 1;
+inline constexpr int kFileFieldWidth = 25;  // columns shown
 inline constexpr std::size_t kProgressLineLength = 255;
 
 // The ids of the form's fields; the form's table gives each field its id, and

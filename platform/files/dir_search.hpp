@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/name_limit.hpp"
+
 namespace platform {
 
 // True when a bare name matches a DOS wildcard mask: "*" and "?" without
@@ -24,6 +26,7 @@ std::string_view PatternDirectory(std::string_view pattern);
 // than max_name_length, names that hold a control character (bytes 1 to 31
 // and 127, which no DOS name holds) and names that code page 437 cannot show. A pattern that is
 // empty or names no directory gives an empty list.
-std::vector<std::string> FindFiles(std::string_view pattern, std::size_t max_name_length = 64);
+std::vector<std::string> FindFiles(std::string_view pattern,
+                                   std::size_t max_name_length = kMaxNameLength);
 
 }  // namespace platform

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "platform/core/ascii.hpp"
+#include "platform/core/name_limit.hpp"
 #include "platform/files/host_path.hpp"
 
 namespace platform {
 namespace {
-
-constexpr std::size_t kMaxNameLength = 64;
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
