@@ -13,14 +13,13 @@
 
 #include "engine/conversion.hpp"
 #include "platform/core/cp437.hpp"
+#include "platform/core/name_limit.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/core/signal_cleanup.hpp"
 #include "ui/version.hpp"
 
 namespace ui {
 namespace {
-
-constexpr std::size_t kMaxNameLength = 64;  // what the engine takes
 
 constexpr char kUsage[] =
     "Usage: xpklink\n"
@@ -206,8 +205,9 @@ int RunCommandLine(int argc, char** argv) {
         if (!name)
             return UsageError("the name '" + Shown(argv[i]) +
                               "' holds a character that a name cannot hold");
-        if (name->size() > kMaxNameLength)
-            return UsageError("the name '" + OneLine(*name) + "' is longer than 64 characters");
+        if (name->size() > platform::kMaxNameLength)
+            return UsageError("the name '" + OneLine(*name) + "' is longer than " +
+                              std::to_string(platform::kMaxNameLength) + " characters");
         names.push_back(std::move(*name));
     }
     if (names.size() != 3)
