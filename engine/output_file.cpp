@@ -55,9 +55,9 @@ bool FollowLinks(std::string& path) {
     return false;
 }
 
-// Holds back every signal that can be caught while a name is made and
-// registered with the exit handler, so that no handler runs between the two
-// and none finds a name it does not know of.
+// Holds back every signal that can be caught while a hidden name is made and
+// registered with the exit handler, so that no handler can run while the name
+// exists unknown to it.
 class SignalsHeld {
   public:
     SignalsHeld() {
