@@ -28,6 +28,12 @@ class UserChannel {
     // (platform::ProgramExit); the engine closes its files and removes its
     // temporary file as the exception passes.
     virtual void ShowHaltWindow(const char* text, std::size_t length) = 0;
+    // Called between the phases of a generation and before the finished
+    // module is put in place, so that the user can end the program (Ctrl-C)
+    // while a long generation runs. It may end the program by throwing
+    // platform::ProgramExit, as Halt does, or by a signal; either way the old
+    // module stays. Nothing by default.
+    virtual void CheckForInterrupt() {}
 
   protected:
     ~UserChannel() = default;

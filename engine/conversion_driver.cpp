@@ -57,13 +57,16 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
     binary.reset();
     if (!read)
         return;
+    user_.CheckForInterrupt();
 
     const int parsed = ParsePrototypeFile(state, prototype.get());
     prototype.reset();
     if (!parsed)
         return;
+    user_.CheckForInterrupt();
 
     WriteInterfaceSource(state, output);
+    user_.CheckForInterrupt();  // the last chance to keep the old module
     if (!output.Commit()) {
         state.ShowMessage(state.Format("Could Not Write %s", state.SourceFileName));
     }

@@ -196,6 +196,11 @@ void MainForm::AddProgressLine(const char* text, std::size_t length) {
     window_.moveTo(kProgressField);
     window_.redisplayField(kProgressField);
     console_.presentPaced();
+    CheckForInterrupt();
+}
+
+void MainForm::CheckForInterrupt() {
+    console_.terminal().checkInterrupt();
 }
 
 void MainForm::ShowHaltWindow(const char* text, std::size_t length) {

@@ -73,6 +73,9 @@ class MainForm : public engine::UserChannel {
     void AddProgressLine(const char* text, std::size_t length) override;
     // The halt window; Halt ends the program by throwing ProgramExit.
     void ShowHaltWindow(const char* text, std::size_t length) override;
+    // Looks for a Ctrl-C typed meanwhile, which ends the program; other keys
+    // stay queued for the form.
+    void CheckForInterrupt() override;
 
     MainFormVariables& variables() { return vars_; }
     platform::Window& window() { return window_; }

@@ -21,6 +21,13 @@ class HeadlessTerminal : public Terminal {
     void present(const Screen& screen) override;
     Event waitEvent() override;
     void beep() override { ++beeps; }
+    // Counts the checks and runs onInterruptCheck, which may throw to stand
+    // for a Ctrl-C that ends the program.
+    void checkInterrupt() override {
+        ++interruptChecks;
+        if (onInterruptCheck)
+            onInterruptCheck(*this);
+    }
 
     void push(Event e) { input.push_back(e); }
     void push(Key k) { input.push_back(Event::Press(k)); }
@@ -32,6 +39,9 @@ class HeadlessTerminal : public Terminal {
     // (or throw to end the test). Without it the terminal throws
     // HeadlessInputExhausted.
     std::function<void(HeadlessTerminal&)> onIdle;
+
+    std::function<void(HeadlessTerminal&)> onInterruptCheck;
+    int interruptChecks = 0;
 
     Screen shown;  // the screen as last presented
     int presents = 0;

@@ -58,6 +58,11 @@ class Terminal {
     // Blocks until the next input event. Resizes are handled inside.
     virtual Event waitEvent() = 0;
     virtual void beep() = 0;
+    // Reads the input that is already there, without waiting, for work that
+    // runs long between two waits (a generation): a Ctrl-C among it ends
+    // the program as it does in waitEvent; every other event is kept, in
+    // order, for the next waitEvent.
+    virtual void checkInterrupt() {}
 };
 
 }  // namespace platform

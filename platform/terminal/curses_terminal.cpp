@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,8 +129,10 @@ class CursesTerminal final : public Terminal {
     void present(const Screen& screen) override;
     Event waitEvent() override;
     void beep() override;
+    void checkInterrupt() override;
 
   private:
+    std::optional<Event> pendingEvent();
     void layout();       // after a resize: centre, or ask for a larger terminal
     void drawAll();      // every cell of the last screen presented
     void drawChanged();  // the cells that differ from those drawn before
@@ -156,7 +159,8 @@ class CursesTerminal final : public Terminal {
     Screen wanted_;         // the screen as last presented
     Screen drawn_;          // the cells as they stand in the curses window
     bool drawnValid_ = false;
-    int errors_ = 0;  // reads that failed in a row
+    int errors_ = 0;            // reads that failed in a row
+    std::deque<Event> queued_;  // read by checkInterrupt, for waitEvent
     struct Click {
         int row, col;
         std::chrono::steady_clock::time_point at;
@@ -423,21 +427,20 @@ void CursesTerminal::waitForInput() {
     }
 }
 
-Event CursesTerminal::waitEvent() {
+// The next event of the input that curses can read without waiting; none
+// when nothing is pending. Resizes are handled on the way, and a Ctrl-C ends
+// the program.
+std::optional<Event> CursesTerminal::pendingEvent() {
     for (;;) {
         wint_t code = 0;
         timeout(0);
         const int status = get_wch(&code);
-        if (status == ERR) {
-            // Nothing to read (curses reports a resize it has seen as a
-            // key, so none is pending either): wait for either.
-            waitForInput();
-            continue;
-        }
+        if (status == ERR)
+            return std::nullopt;
         errors_ = 0;
         if (status == KEY_CODE_YES && sgrKey_ != 0 && static_cast<int>(code) == sgrKey_) {
             if (const auto e = sgrMouseEvent())
-                return *e;
+                return e;
             continue;
         }
         const DecodedInput in = DecodeInput(status, code);
@@ -455,10 +458,31 @@ Event CursesTerminal::waitEvent() {
                 break;
             case DecodedInput::Kind::Mouse:
                 if (const auto e = cursesMouseEvent())
-                    return *e;
+                    return e;
                 break;
         }
     }
+}
+
+Event CursesTerminal::waitEvent() {
+    while (!queued_.empty()) {
+        const Event e = queued_.front();
+        queued_.pop_front();
+        if (fits_)  // else dropped, as while it is read
+            return e;
+    }
+    for (;;) {
+        if (const auto e = pendingEvent())
+            return *e;
+        // Nothing to read (curses reports a resize it has seen as a key, so
+        // none is pending either): wait for either.
+        waitForInput();
+    }
+}
+
+void CursesTerminal::checkInterrupt() {
+    while (const auto e = pendingEvent())
+        queued_.push_back(*e);
 }
 
 void CursesTerminal::beep() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -333,6 +334,48 @@ TEST_F(MainFormTest, RealGenerationsAppendToTheProgressList) {
     EXPECT_EQ(form.window().highlighted(ui::kProgressField), expected.size() - 1);
     EXPECT_EQ(ReadFile("CLKLINK.QRN"), ExpectedClockModule());
     EXPECT_NE(ReadFile("ONE.QRN").find("PING\t\tPROCEDURE(A)"), std::string::npos);
+}
+
+// A Ctrl-C typed during a generation is looked for after every progress
+// line, between the phases and before the module is put in place: ending the
+// program at any of those points (the headless terminal throws for it)
+// leaves the old module as it was, with nothing beside it.
+TEST_F(MainFormTest, InterruptDuringAGenerationKeepsTheOldModule) {
+    engine::ConversionEngine conversion(form);
+    const ui::Generator generate = [&](const engine::ConversionRequest& r) {
+        conversion.GenerateInterfaceSource(r);
+    };
+    WriteClockFiles(dir.path());
+    WriteFile("CLKLINK.QRN", "old module");
+    set(1, "clock.bin");
+    set(2, "clock.cpy");
+    set(3, "CLKLINK.QRN");
+
+    // A generation that runs to its end counts the checks.
+    form.HandleCompletion(Completion{6, 6}, generate);
+    ASSERT_EQ(ReadFile("CLKLINK.QRN"), ExpectedClockModule());
+    const int checks = terminal.interruptChecks;
+    const int lines = static_cast<int>(form.variables().ProgressList.size());
+    EXPECT_EQ(checks, lines + 3);
+
+    for (int at = 1; at <= checks; ++at) {
+        SCOPED_TRACE("interrupted at check " + std::to_string(at));
+        WriteFile("CLKLINK.QRN", "old module");
+        terminal.interruptChecks = 0;
+        terminal.onInterruptCheck = [at](platform::HeadlessTerminal& t) {
+            if (t.interruptChecks == at)
+                throw platform::ProgramExit{130};
+        };
+        EXPECT_THROW(form.HandleCompletion(Completion{6, 6}, generate), platform::ProgramExit);
+        EXPECT_EQ(ReadFile("CLKLINK.QRN"), "old module");
+        std::vector<std::string> entries;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            entries.push_back(e.path().filename().string());
+        }
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (std::vector<std::string>{"CLKLINK.QRN", "clock.bin", "clock.cpy"}));
+    }
+    EXPECT_TRUE(form.messages.empty());
 }
 
 // The generation's failure is shown in the halt window, and the lines read

@@ -179,6 +179,61 @@ TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
     EXPECT_EQ(DirectoryEntries(dir.path() / "other"), (std::set<std::string>{"target.qrn"}));
 }
 
+// A Ctrl-C typed while a generation runs (here it is there before the
+// generation has begun to read) ends the program before the new module is
+// put in place: the old module stays and nothing is left beside it.
+TEST_F(XpklinkSafetyTest, CtrlCDuringAGenerationKeepsTheOldModule) {
+    WriteClockFiles(dir.path());
+    WriteFile(dir.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    for (const std::string_view k :
+         {std::string_view("clock.bin"), keys::Tab, std::string_view("clock.cpy"), keys::Tab,
+          std::string_view("CLKLINK.QRN"), keys::Tab}) {
+        t->send(k);
+    }
+    ASSERT_TRUE(t->waitForAnywhere("Already Exists Select")) << t->screenDump();
+    t->send(keys::Enter);  // Continue
+    ASSERT_TRUE(t->waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
+        << t->screenDump();
+    t->send(keys::Tab);
+    t->send(keys::Tab);
+    t->send(std::string(keys::Enter) + std::string(keys::CtrlC));  // generate, then Ctrl-C
+    EXPECT_EQ(t->waitExit(), 128 + SIGINT) << t->screenDump();
+    t->pump();
+    EXPECT_FALSE(t->altScreen());
+    EXPECT_TRUE(t->cursorVisible());
+    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
+}
+
+// Other keys typed while a generation runs are neither lost nor acted on
+// early: they act on the form once the generation is over, in order (from
+// the list to the form's Continue, which ends the program).
+TEST_F(XpklinkSafetyTest, KeysTypedDuringAGenerationActAfterIt) {
+    WriteClockFiles(dir.path());
+    auto t = StartXpklink(cwd);
+    ASSERT_TRUE(t);
+    for (const std::string_view k :
+         {std::string_view("clock.bin"), keys::Tab, std::string_view("clock.cpy"), keys::Tab,
+          std::string_view("CLKLINK.QRN"), keys::Tab}) {
+        t->send(k);
+    }
+    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 11; }))
+        << t->screenDump();
+    t->send(keys::Tab);
+    t->send(keys::Tab);
+    std::string typed(keys::Enter);  // generate
+    for (int i = 0; i < 3; ++i) {
+        typed += keys::Tab;  // the check box, the generate button, Continue
+    }
+    typed += keys::Enter;
+    t->send(typed);
+    EXPECT_EQ(t->waitExit(), 0) << t->screenDump();
+    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), ExpectedClockModule());
+}
+
 // Signals that end the program while a generation stands in the halt window
 // (its module half made): the terminal is given back, nothing is left beside
 // the old module, and the program ends as the signal ends it.
