@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing xpklink needs,
-# skipping the ones that are already there.
+# Installs the Debian packages that a use of the tree needs, skipping the
+# ones that are already there:
+#   install-deps.sh build     the program: compiler, CMake, Ninja, ncursesw
+#   install-deps.sh test      the above and what the tests use
+#   install-deps.sh bench     the benchmarks
+#   install-deps.sh fuzz      the libFuzzer targets (clang)
+# Several groups may be named. Root or sudo is needed only when something
+# is missing.
 set -euo pipefail
 
-packages=(
-    g++ clang cmake ninja-build pkg-config
-    libncurses-dev libvterm-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-)
+packages=()
+for group in "${@:-build}"; do
+    case $group in
+        build) packages+=(g++ cmake ninja-build pkg-config libncurses-dev) ;;
+        test) packages+=(g++ cmake ninja-build pkg-config libncurses-dev
+                         libgtest-dev libvterm-dev dpkg-dev file mandoc make git) ;;
+        bench) packages+=(libbenchmark-dev hyperfine) ;;
+        fuzz) packages+=(clang libclang-rt-dev) ;;
+        *) echo "install-deps: unknown group '$group' (build, test, bench, fuzz)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,10 +30,11 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}" >&2
-sudo=()
+# sudo does not pass the environment on: DEBIAN_FRONTEND goes as its argument.
+as_root=(env)
 if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install ${missing[*]}" >&2; exit 1; }
-    sudo=(sudo)
+    as_root=(sudo)
 fi
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

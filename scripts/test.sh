@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-# Under CI (CI=true) warnings are errors.
+# Under CI (CI=true) warnings are errors and the benchmarks are built too.
+# Arguments go to ctest: scripts/test.sh -LE timing
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-preset=default
-[ "${CI:-}" = "true" ] && preset=ci
-cmake --preset "$preset"
+preset=default groups=(test)
+if [ "${CI:-}" = "true" ]; then
+    preset=ci groups=(test bench)
+fi
+scripts/install-deps.sh "${groups[@]}"
+cmake --preset "$preset" -DBUILD_TESTING=ON
 cmake --build --preset "$preset"
-ctest --preset "$preset"
+ctest --preset "$preset" "$@"

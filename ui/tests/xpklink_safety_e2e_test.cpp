@@ -83,7 +83,7 @@ class XpklinkSafetyTest : public ::testing::Test {
         t.send(keys::Enter);
     }
 
-    TempDir dir;
+    TempDir dir{false};
     std::string cwd = dir.path().string();
 };
 
