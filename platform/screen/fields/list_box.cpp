@@ -83,11 +83,17 @@ void ListBoxControl::draw(FieldHost& host, bool) {
                 attr = def_.highlightAttr;
             }
         }
+        // The record's bytes, then blanks: two plain loops over the row.
+        const std::size_t skip = static_cast<std::size_t>(first - firstCol);
+        const std::size_t width = static_cast<std::size_t>(last - first + 1);
+        const std::size_t shown =
+            text.size() > skip ? std::min(text.size() - skip, width) : std::size_t{0};
         Cell* cell = &host.screen().at(row, first);
-        for (int c = first; c <= last; ++c, ++cell) {
-            const std::size_t i = static_cast<std::size_t>(c - firstCol);
-            cell->ch = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
-            cell->attr = attr;
+        for (std::size_t i = 0; i < shown; ++i) {
+            cell[i] = Cell{static_cast<std::uint8_t>(text[skip + i]), attr};
+        }
+        for (std::size_t i = shown; i < width; ++i) {
+            cell[i] = Cell{' ', attr};
         }
     }
 }
