@@ -18,6 +18,7 @@
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/screen/console.hpp"
+#include "platform/screen/glyphs.hpp"
 #include "platform/screen/halt_window.hpp"
 #include "platform/screen/window.hpp"
 #include "platform/terminal/curses_terminal.hpp"
@@ -58,7 +59,7 @@ void PaintBackground(platform::Screen& screen) {
     screen.fill(1, 1, 2, 80, ' ', kBand);
     screen.put(1, 31, "Window service demo", kBand);
     screen.put(2, 22, "Tab moves, Enter completes, F1 beeps", kBand);
-    screen.fill(3, 1, 3, 80, 0xDB, kBlocks);
+    screen.fill(3, 1, 3, 80, platform::glyph::kFullBlock, kBlocks);
     // Every glyph but 0xFF: control bytes, then the rest in code order.
     std::string glyphs;
     for (int b = 0x00; b < 0x20; ++b)
@@ -91,17 +92,18 @@ int RunDemo(platform::Console& console, std::size_t recordCount) {
     std::uint8_t check = 1;
 
     PaintBackground(console.screen());
+    using namespace platform::glyph;
     platform::WindowDef def{
         .row = 5,
         .col = 11,
         .rows = 18,
         .cols = 60,
         .paint = {{1, 1, 18, 60, ' ', kWindow},
-                  {1, 1, 1, 60, 0xDB, kFrame},
-                  {18, 1, 18, 60, 0xDC, kFrame},
-                  {2, 1, 17, 1, 0xDB, kFrame},
-                  {2, 60, 17, 60, 0xDB, kFrame},
-                  {13, 3, 13, 58, 0xCD, kRule}},
+                  {1, 1, 1, 60, kFullBlock, kFrame},
+                  {18, 1, 18, 60, kLowerHalfBlock, kFrame},
+                  {2, 1, 17, 1, kFullBlock, kFrame},
+                  {2, 60, 17, 60, kFullBlock, kFrame},
+                  {13, 3, 13, 58, kDoubleHorizontal, kRule}},
         .texts = {{2, 3, "Name:", kWindow}, {5, 3, "Records:", kWindow}},
         .fields = {platform::EntryField{.id = kName,
                                         .row = 2,
