@@ -36,8 +36,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture"
 [ "$(field Section)" = devel ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
-field Description | head -1 | grep -q 'interface source modules' || fail "Description"
-[ "$(field Description | wc -l)" -gt 2 ] || fail "no long description"
+# Captured whole first: a pipe into grep -q could end its writer early.
+description=$(field Description)
+[[ "$(head -1 <<<"$description")" == *"interface source modules"* ]] || fail "Description"
+[ "$(wc -l <<<"$description")" -gt 2 ] || fail "no long description: $description"
 depends=$(field Depends)
 for lib in libc6 libncursesw6; do
     [[ "$depends" == *"$lib "* || "$depends" == *"$lib" ]] || fail "Depends lacks $lib: $depends"
@@ -63,7 +65,7 @@ if [ "$(id -u)" -eq 0 ]; then
     dpkg --root="$work/inst" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 \
         || { cat "$work/dpkg.log" >&2; fail "dpkg --root -i failed"; }
     runs "$work/inst/usr/bin/xpklink"
-    dpkg --root="$work/inst" -s xpklink | grep -q '^Status: install ok installed' \
-        || fail "not installed"
+    status=$(dpkg --root="$work/inst" -s xpklink)
+    grep -q '^Status: install ok installed' <<<"$status" || fail "not installed: $status"
 fi
 echo "package $(basename "$deb") checked"
