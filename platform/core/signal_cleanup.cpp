@@ -3,33 +3,18 @@
 #include <signal.h>
 
 #include <cerrno>
-#include <iterator>
 
+#include "platform/core/ending_signals.hpp"
 #include "platform/core/exit_cleanup.hpp"
 
 namespace platform {
 namespace {
 
-// Every signal whose default action ends the program, apart from SIGKILL,
-// which cannot be caught, and SIGPIPE and SIGXFSZ, which the program ignores
-// so that a failed write is reported as one (IgnoreWriteSignals).
-constexpr int kFixedSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
-                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
-#ifdef SIGPWR
-                                 SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-                                 SIGSTKFLT,
-#endif
-                                 SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
-
-constexpr std::size_t kMaxSignals = std::size(kFixedSignals) + 64;
-
 struct Installed {
     int sig = 0;
     struct sigaction previous {};
 };
-Installed g_installed[kMaxSignals];
+Installed g_installed[kMaxEndingSignals];
 std::size_t g_count = 0;
 
 void OnSignal(int sig) {
@@ -52,7 +37,7 @@ void Install(int sig, const struct sigaction& action) {
     struct sigaction previous {};
     if (sigaction(sig, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
         return;
-    if (sigaction(sig, &action, nullptr) == 0 && g_count < kMaxSignals)
+    if (sigaction(sig, &action, nullptr) == 0 && g_count < kMaxEndingSignals)
         g_installed[g_count++] = {sig, previous};
 }
 
@@ -63,12 +48,9 @@ SignalCleanup::SignalCleanup() {
     action.sa_handler = OnSignal;
     sigfillset(&action.sa_mask);  // one clean-up at a time
     g_count = 0;
-    for (const int sig : kFixedSignals)
-        Install(sig, action);
-#if defined(SIGRTMIN) && defined(SIGRTMAX)
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
-        Install(sig, action);
-#endif
+    const EndingSignals ending = ListEndingSignals();
+    for (std::size_t k = 0; k < ending.count; ++k)
+        Install(ending.signals[k], action);
 }
 
 SignalCleanup::~SignalCleanup() {

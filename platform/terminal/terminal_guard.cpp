@@ -9,37 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iterator>
 
+#include "platform/core/ending_signals.hpp"
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/core/write_all.hpp"
 
 namespace platform {
 namespace {
-
-// Every signal whose default action ends the program, apart from SIGKILL,
-// which cannot be caught, and SIGPIPE and SIGXFSZ, which the program ignores
-// so that a failed write is reported as one (IgnoreWriteSignals).
-constexpr int kFixedSignals[] = {
-    // Ended from outside.
-    SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGEMT
-    SIGEMT,
-#endif
-#ifdef SIGLOST
-    SIGLOST,
-#endif
-    // Fatal errors.
-    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-
-// The real-time signals end the program by default as well.
-constexpr std::size_t kMaxSignals = std::size(kFixedSignals) + 64;
 
 // What the handlers need, prepared before they are installed: signal
 // handlers can reach nothing but static storage.
@@ -48,31 +24,13 @@ struct GuardState {
     termios saved{};
     char reset[1024]{};
     std::size_t resetLength = 0;
-    int signals[kMaxSignals]{};
-    struct sigaction previous[kMaxSignals] {};
-    std::size_t count = 0;
+    EndingSignals guarded;
+    struct sigaction previous[kMaxEndingSignals] {};
     std::terminate_handler previousTerminate = nullptr;
 };
 GuardState g_state;
 std::atomic<bool> g_armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-
-// The signals to guard: the fixed ones and the real-time ones that the C
-// library leaves to programs.
-void ListSignals() {
-    g_state.count = 0;
-    for (const int sig : kFixedSignals) {
-        bool listed = false;
-        for (std::size_t k = 0; k < g_state.count; ++k)
-            listed = listed || g_state.signals[k] == sig;  // SIGLOST may be SIGPWR
-        if (!listed)
-            g_state.signals[g_state.count++] = sig;
-    }
-#if defined(SIGRTMIN) && defined(SIGRTMAX)
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX && g_state.count < kMaxSignals; ++sig)
-        g_state.signals[g_state.count++] = sig;
-#endif
-}
 
 // Writes the reset string and restores the modes, once.
 void GiveBack() noexcept {
@@ -130,26 +88,28 @@ TerminalGuard::TerminalGuard(int fd, const termios& saved, std::string_view rese
     std::memcpy(g_state.reset, reset.data(), g_state.resetLength);
     g_armed.store(true);
 
-    ListSignals();
+    g_state.guarded = ListEndingSignals();
+    const EndingSignals& guarded = g_state.guarded;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (std::size_t k = 0; k < g_state.count; ++k)
-        sigaddset(&action.sa_mask, g_state.signals[k]);
-    for (std::size_t k = 0; k < g_state.count; ++k) {
-        sigaction(g_state.signals[k], &action, &g_state.previous[k]);
+    for (std::size_t k = 0; k < guarded.count; ++k)
+        sigaddset(&action.sa_mask, guarded.signals[k]);
+    for (std::size_t k = 0; k < guarded.count; ++k) {
+        sigaction(guarded.signals[k], &action, &g_state.previous[k]);
         // A signal ignored when the program started (nohup) stays ignored.
         if (g_state.previous[k].sa_handler == SIG_IGN &&
             !(g_state.previous[k].sa_flags & SA_SIGINFO))
-            sigaction(g_state.signals[k], &g_state.previous[k], nullptr);
+            sigaction(guarded.signals[k], &g_state.previous[k], nullptr);
     }
     g_state.previousTerminate = std::set_terminate(OnTerminate);
 }
 
 TerminalGuard::~TerminalGuard() {
     std::set_terminate(g_state.previousTerminate);
-    for (std::size_t k = 0; k < g_state.count; ++k)
-        sigaction(g_state.signals[k], &g_state.previous[k], nullptr);
+    const EndingSignals& guarded = g_state.guarded;
+    for (std::size_t k = 0; k < guarded.count; ++k)
+        sigaction(guarded.signals[k], &g_state.previous[k], nullptr);
     g_armed.store(false);
 }
 
