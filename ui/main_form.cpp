@@ -105,9 +105,7 @@ platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
 }
 
 MainForm::MainForm(platform::Console& console)
-    : console_(console),
-      progressLine_(kProgressLineLength, ' '),
-      window_(console, MainFormDefinition(vars_)) {
+    : console_(console), window_(console, MainFormDefinition(vars_)) {
     window_.expectFields({kBinaryField, kPrototypeField, kSourceField, kProgressField,
                           kGenerateField, kContinueField});
     window_.moveTo(kBinaryField);
@@ -186,15 +184,15 @@ void MainForm::Generate(const Generator& generate) {
     }
 }
 
+// The line is kept as it came, cut to 255 characters; the list pads it with
+// blanks as it draws it. Only the list is drawn, once; the terminal is sent
+// the screen at most once a frame.
 void MainForm::AddProgressLine(const char* text, std::size_t length) {
     const std::size_t kept = std::min(length, kProgressLineLength);
-    std::copy_n(text, kept, progressLine_.begin());
-    std::fill(progressLine_.begin() + static_cast<std::ptrdiff_t>(kept), progressLine_.end(), ' ');
-    vars_.ProgressList.push_back(progressLine_);
+    vars_.ProgressList.push_back(kept ? std::string(text, kept) : std::string());
 
-    window_.highlight(kProgressField, vars_.ProgressList.size() - 1);
     window_.moveTo(kProgressField);
-    window_.redisplayField(kProgressField);
+    window_.highlight(kProgressField, vars_.ProgressList.size() - 1);
     console_.presentPaced();
     CheckForInterrupt();
 }

@@ -40,8 +40,10 @@ struct MainFormVariables {
     std::string PrototypeFileField = std::string(kFileFieldLength, ' ');
     std::string SourceFileField = std::string(kFileFieldLength, ' ');
     std::uint8_t SwapFlagField = 1;
-    std::vector<std::string> ProgressList;  // ProgressLine records, never shortened
-    std::string SelectedFileName;           // the file selection dialog's result
+    // ProgressLine records, never shortened: each as it came, at most 255
+    // characters, shown blank-padded.
+    std::vector<std::string> ProgressList;
+    std::string SelectedFileName;  // the file selection dialog's result
 };
 
 platform::WindowDef MainFormDefinition(MainFormVariables& vars);
@@ -68,8 +70,8 @@ class MainForm : public engine::UserChannel {
     // Acts on one completed field; false when the loop is to end.
     bool HandleCompletion(platform::Completion done, const Generator& generate);
 
-    // Appends a line to the progress list, cut or blank-padded to 255
-    // characters, makes it current and shows it at once.
+    // Appends a line to the progress list, cut to 255 characters (the list
+    // shows it blank-padded), makes it current and shows it at once.
     void AddProgressLine(const char* text, std::size_t length) override;
     // The halt window; Halt ends the program by throwing ProgramExit.
     void ShowHaltWindow(const char* text, std::size_t length) override;
@@ -89,8 +91,7 @@ class MainForm : public engine::UserChannel {
 
     platform::Console& console_;
     MainFormVariables vars_;
-    std::string progressLine_;  // AddProgressLine's working buffer
-    platform::Window window_;   // bound to vars_, so opened after it
+    platform::Window window_;  // bound to vars_, so opened after it
 };
 
 }  // namespace ui

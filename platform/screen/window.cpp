@@ -140,13 +140,15 @@ void Window::Impl::placeCursor() {
 
 void Window::Impl::focus(int index) {
     const int old = current;
+    if (index == old) {
+        placeCursor();  // nothing to redraw
+        return;
+    }
     current = index;
-    if (index != old && index >= 0) {
+    if (index >= 0) {
         std::visit([](auto& f) { f.entered(); }, at(index));
     }
-    if (old != index) {
-        draw(old);
-    }
+    draw(old);
     draw(index);
 }
 

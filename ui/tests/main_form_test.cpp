@@ -260,8 +260,8 @@ TEST_F(MainFormTest, GenerateHandsOverClippedNamesAndTheSwapFlagOfTheMoment) {
     EXPECT_TRUE(terminal.input.empty());
 }
 
-// Every line is cut or padded to 255 characters, appended, made current and
-// drawn into the screen's cells before AddProgressLine returns: from the
+// Every line is cut to 255 characters, appended, made current and drawn,
+// blank-padded, into the screen's cells before AddProgressLine returns: from the
 // list's top while it holds at most 7 lines, then its last 7 with the new one
 // at the bottom.
 TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
@@ -283,12 +283,10 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
     });
     const auto& list = form.variables().ProgressList;
     ASSERT_EQ(list.size(), 11u);
-    for (const std::string& line : list) {
-        EXPECT_EQ(line.size(), 255u);
-    }
-    EXPECT_EQ(list[0], Padded("LINE 1", 255));
+    // Kept as they came, cut to 255 characters; the cells show them padded.
+    EXPECT_EQ(list[0], "LINE 1");
     EXPECT_EQ(list[9], longText.substr(0, 255));
-    EXPECT_EQ(list[10], std::string(255, ' '));
+    EXPECT_EQ(list[10], "");
     // After a generation that added lines the cursor is on the last one.
     EXPECT_EQ(form.window().currentField(), ui::kProgressField);
     EXPECT_EQ(form.window().highlighted(ui::kProgressField), 10u);

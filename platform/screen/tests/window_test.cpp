@@ -788,3 +788,153 @@ TEST(WindowPainting, ButtonCaptionLines) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A text area of 3 rows by 5 columns with its marks in column 7, above a
+// button, in a message window: the keys scroll the text while the cursor
+// stays on the button.
+struct Message {
+    HeadlessTerminal term;
+    Console console{term};
+    std::vector<std::string> lines = {"l0", "l1", "long line", "l3", "l4", "l5", "l6"};
+    Window window{console,
+                  WindowDef{.row = 1,
+                            .col = 1,
+                            .rows = 5,
+                            .cols = 10,
+                            .fields = {TextArea{.id = 1,
+                                                .row = 1,
+                                                .col = 1,
+                                                .rows = 3,
+                                                .cols = 5,
+                                                .lines = &lines,
+                                                .attr = 0x4F,
+                                                .marks = true},
+                                       Button{.id = 2, .row = 5, .col = 1, .caption = " OK "}},
+                            .keys = KeyMap::Message,
+                            .message = 1}};
+
+    std::vector<std::string> rows() const {
+        return {Cells(console.screen(), 1, 1, 5), Cells(console.screen(), 2, 1, 5),
+                Cells(console.screen(), 3, 1, 5)};
+    }
+    std::string marks() const {
+        return {static_cast<char>(console.screen().at(1, 7).ch),
+                static_cast<char>(console.screen().at(3, 7).ch)};
+    }
+};
+
+TEST(TextArea, ScrollsWithMarksThatTellWhereMoreLinesLie) {
+    Message m;
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(m.rows(), (Rows{"l0   ", "l1   ", "long "}));  // cut to the columns
+    EXPECT_EQ(m.marks(), " \x19");
+    struct Step {
+        Event event;
+        Rows rows;
+        std::string marks;
+    };
+    const std::vector<Step> steps = {
+        {K(Key::Down), {"l1   ", "long ", "l3   "}, "\x18\x19"},   // lines both ways
+        {K(Key::PageDown), {"l4   ", "l5   ", "l6   "}, "\x18 "},  // stops at the last page
+        {K(Key::Down), {"l4   ", "l5   ", "l6   "}, "\x18 "},
+        {Event::Mouse(MouseAction::WheelUp, 5, 9), {"l3   ", "l4   ", "l5   "}, "\x18\x19"},
+        {K(Key::PageUp), {"l0   ", "l1   ", "long "}, " \x19"},
+        {K(Key::Up), {"l0   ", "l1   ", "long "}, " \x19"},
+    };
+    for (const Step& s : steps) {
+        m.term.push(s.event);
+        EXPECT_THROW(m.window.run(), HeadlessInputExhausted);
+        EXPECT_EQ(m.rows(), s.rows);
+        EXPECT_EQ(m.marks(), s.marks);
+        EXPECT_EQ(m.window.currentField(), 2);  // the cursor stays on the button
+        EXPECT_EQ(m.console.screen().cursorRow, 5);
+    }
+    // The area takes no cursor: Tab wraps from the button to itself, a click
+    // on the text does nothing.
+    m.term.push(Event::Mouse(MouseAction::Click, 2, 2));
+    m.term.push(K(Key::Tab));
+    m.term.push(K(Key::Enter));
+    const Completion c = m.window.run();
+    EXPECT_EQ(c.completed, 2);
+    EXPECT_EQ(c.current, 2);
+}
+
+// Completions and the window's operations name fields by the ids of the
+// table, whatever their order: moving a field in the table changes only the
+// order in which the cursor visits it.
+TEST(WindowIds, CompletionsNameTheFieldsByTheirIdsNotTheirPlaces) {
+    HeadlessTerminal term;
+    Console console(term);
+    std::string text(8, ' ');
+    std::vector<std::string> records = {"a", "b", "c"};
+    Window w(
+        console,
+        WindowDef{
+            .row = 1,
+            .col = 1,
+            .rows = 6,
+            .cols = 20,
+            .fields = {Button{.id = 40, .row = 5, .caption = " OK "},
+                       EntryField{.id = 7, .row = 1, .width = 8, .value = &text, .capacity = 8},
+                       ListBox{.id = 12, .row = 2, .rows = 3, .cols = 5, .records = &records}}});
+    EXPECT_EQ(w.currentField(), 40);  // the first in the table
+    w.moveTo(7);
+    term.push(K(Key::Tab));
+    Completion c = w.run();
+    EXPECT_EQ(c.completed, 7);
+    EXPECT_EQ(c.current, 12);
+    w.highlight(12, 2);
+    EXPECT_EQ(w.highlighted(12), 2u);
+    term.push(K(Key::Tab));  // from the list, wrapping to the button
+    c = w.run();
+    EXPECT_EQ(c.completed, 12);
+    EXPECT_EQ(c.current, 40);
+    term.push(Event::Mouse(MouseAction::Click, 1, 3));  // onto the entry field
+    term.push(K(Key::Enter));
+    c = w.run();
+    EXPECT_EQ(c.completed, 7);
+    EXPECT_EQ(c.current, 12);
+}
+
+// A window whose table gives an id twice, leaves one out, or that is asked
+// to act on an id it does not have stops at once in a debug build.
+TEST(WindowIds, DebugBuildStopsOnAnIdThatIsRepeatedMissingOrUnknown) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is made in debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto open = [](std::vector<Field> fields) {
+        HeadlessTerminal term;
+        Console console(term);
+        Window w(console, WindowDef{.row = 1, .col = 1, .rows = 5, .cols = 20, .fields = fields});
+    };
+    EXPECT_DEATH(open({Button{.id = 1, .caption = "a"}, Button{.id = 1, .row = 2, .caption = "b"}}),
+                 "two fields of one id: field id 1");
+    EXPECT_DEATH(open({Button{.id = 1, .caption = "a"}, Button{.row = 2, .caption = "b"}}),
+                 "a field without an id");
+    const auto actOn = [](void (*act)(Window&)) {
+        HeadlessTerminal term;
+        Console console(term);
+        Window w(console, WindowDef{.row = 1,
+                                    .col = 1,
+                                    .rows = 5,
+                                    .cols = 20,
+                                    .fields = {Button{.id = 7, .caption = "a"}}});
+        act(w);
+    };
+    EXPECT_DEATH(actOn([](Window& w) { w.moveTo(8); }), "no field of this id: field id 8");
+    EXPECT_DEATH(actOn([](Window& w) { w.highlight(9, 0); }), "field id 9");
+    EXPECT_DEATH(actOn([](Window& w) { w.expectFields({7, 10}); }), "field id 10");
+    // The ids it has pass.
+    actOn([](Window& w) {
+        w.expectFields({7});
+        w.moveTo(7);
+    });
+#endif
+}
+
+}  // namespace
+}  // namespace platform
