@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <random>
 #include <string>
 
@@ -109,7 +111,6 @@ std::string ProcPath(int fd) {
 bool OutputFile::Create(const std::string& target) {
     Discard();
     failed_ = false;
-    used_ = 0;
     target_exists_ = false;
     if (target.empty())
         return false;
@@ -195,18 +196,30 @@ bool OutputFile::GiveName() {
 void OutputFile::Write(const char* text, std::size_t length) {
     if (fd_ < 0 || failed_)
         return;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (used_ + 2 > sizeof buffer_ && !Flush())
-            return;
-        if (text[i] == '\n')
-            buffer_[used_++] = '\r';
-        buffer_[used_++] = text[i];
+    // Run by run: the text up to each line feed, then CR LF for it.
+    try {
+        const char* end = text + length;
+        while (text < end) {
+            const auto* line_feed = static_cast<const char*>(
+                std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
+            if (line_feed == nullptr) {
+                module_.append(text, end);
+                break;
+            }
+            module_.append(text, line_feed);
+            module_.append("\r\n", 2);
+            text = line_feed + 1;
+        }
+    } catch (const std::bad_alloc&) {
+        failed_ = true;
+        module_.clear();
+        module_.shrink_to_fit();
     }
 }
 
 bool OutputFile::Flush() {
-    const bool written = platform::WriteAll(fd_, buffer_, used_);
-    used_ = 0;
+    const bool written = platform::WriteAll(fd_, module_.data(), module_.size());
+    module_.clear();
     if (!written)
         failed_ = true;
     return written;
@@ -264,7 +277,8 @@ void OutputFile::Discard() noexcept {
         platform::UnregisterExitCleanup(temp_path_.c_str());
         temp_path_.clear();
     }
-    used_ = 0;
+    module_.clear();
+    module_.shrink_to_fit();
 }
 
 }  // namespace engine

@@ -44,7 +44,8 @@ class OutputFile final : public TextOutput {
     bool Create(const std::string& target);
 
     // Appends text; each line feed is stored as a carriage return and a line
-    // feed. A failure is remembered and reported by Commit.
+    // feed. The module is held until Commit writes it in one piece; a failure
+    // (no memory to hold it) is remembered and reported by Commit.
     void Write(const char* text, std::size_t length) override;
 
     // Flushes, syncs and closes the temporary file and renames it over the
@@ -77,8 +78,7 @@ class OutputFile final : public TextOutput {
     unsigned target_mode_ = 0;
     uid_t target_uid_ = 0;
     gid_t target_gid_ = 0;
-    std::size_t used_ = 0;
-    char buffer_[8192];
+    std::string module_;  // the whole module, written in one piece by Commit
 };
 
 }  // namespace engine
