@@ -1,6 +1,8 @@
 #include "engine/binary_reader.hpp"
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "platform/core/ascii.hpp"
 
@@ -8,33 +10,25 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kHeaderSize = 10;
+constexpr std::size_t kDescriptorSize = 17;
+constexpr std::size_t kParameterSize = 7;
+constexpr std::size_t kNameField = 13;
+// The most a routine's entry can take: its descriptor and 64 parameters.
+constexpr std::size_t kLargestEntry = kDescriptorSize + kMaxParameters * kParameterSize;
 
-bool ReadWhole(std::FILE* file, void* into, std::size_t size) {
-    return std::fread(into, size, 1, file) == 1;
-}
-
-const char* TypeWord(std::uint8_t type_byte) {
-    switch (type_byte) {
-        case 0:
-            return "STRING";
-        case 1:
-            return "SHORT";
-        case 2:
-            return "LONG";
-        default:
-            return "SREAL";
-    }
+void Echo(UserChannel& user, const MessageText& line) {
+    user.AddProgressLine(line.data(), line.size());
 }
 
 // The name goes into the module as it stands: a control character would
 // write lines of its own, and an empty name, a blank or one of ' " ( ) , !
 // would leave a module that does not compile or whose text the name
 // rewrites.
-bool IsValidRoutineName(const char* name) {
-    if (*name == '\0')
+bool IsValidRoutineName(std::string_view name) {
+    if (name.empty())
         return false;
-    for (; *name != '\0'; ++name) {
-        const auto byte = static_cast<unsigned char>(*name);
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
         if (platform::IsControlCharacter(byte) || byte == ' ')
             return false;
         switch (byte) {
@@ -54,56 +48,58 @@ bool IsValidRoutineName(const char* name) {
 
 }  // namespace
 
-int ReadBinaryModule(ConversionEngine::State& state, std::FILE* binary) {
-    auto fail = [&state](std::size_t length) {
-        state.ShowMessage(length);
-        return 0;
+Result<RoutineList> ReadBinaryModule(std::FILE* binary, std::string_view binary_file_name,
+                                     UserChannel& user) {
+    auto fail = [binary_file_name](Message message) {
+        return Failure{message, std::string(binary_file_name)};
     };
 
     unsigned char header[kHeaderSize];
-    if (!ReadWhole(binary, header, sizeof header)) {
-        return fail(state.Format("Could Not Read %s", state.BinaryFileName));
-    }
-    if (header[0] != 'B' || header[1] != 'I' || header[2] != 'O') {
-        return fail(state.Format("Invalid XPK Signature: %s is not a XPK", state.BinaryFileName));
-    }
-    state.RoutineList.Initialise();
+    if (std::fread(header, sizeof header, 1, binary) != 1)
+        return fail(Message::kCouldNotReadBinary);
+    if (header[0] != 'B' || header[1] != 'I' || header[2] != 'O')
+        return fail(Message::kInvalidSignature);
     const int routine_count = header[9];
-    state.AddProgressLine(state.Format("Number Of Routines     : %d", routine_count));
+    Echo(user, RoutineCountLine(routine_count));
 
-    BinaryRoutine routine;
+    // The table through one buffer: as much of it as there can be, or as the
+    // file holds. Each descriptor counts as read only when all of its bytes
+    // are there, as a read of it alone would.
+    std::vector<unsigned char> table(static_cast<std::size_t>(routine_count) * kLargestEntry);
+    const std::size_t available = std::fread(table.data(), 1, table.size(), binary);
+    std::size_t at = 0;
+
+    RoutineList routines;
+    routines.reserve(static_cast<std::size_t>(routine_count));
     for (int r = 0; r < routine_count; ++r) {
-        RoutineDescriptor& descriptor = routine.descriptor;
-        if (!ReadWhole(binary, &descriptor, sizeof descriptor)) {
-            return fail(
-                state.Format("Could Not Read Routine Descriptor in %s", state.BinaryFileName));
-        }
+        if (available - at < kDescriptorSize)
+            return fail(Message::kCouldNotReadRoutineDescriptor);
+        const unsigned char* descriptor = table.data() + at;
+        at += kDescriptorSize;
+        BinaryRoutine routine;
         // A name without a NUL in its 13 bytes keeps its first 12 characters.
-        descriptor.name[kRoutineNameSize - 1] = '\0';
-        if (!IsValidRoutineName(descriptor.name)) {
-            return fail(state.Format("Invalid Routine Name In %s", state.BinaryFileName));
-        }
-        state.AddProgressLine(state.Format("Procedure Name         : %s", descriptor.name));
-        const int parameter_count = descriptor.parameter_count;
-        state.AddProgressLine(state.Format("Number Parameters      : %d", parameter_count));
-        if (parameter_count > kMaxParameters) {
-            return fail(
-                state.Format("Too Many Parameter In Procedure Definition %s", descriptor.name));
-        }
+        const char* name = reinterpret_cast<const char*>(descriptor);
+        routine.name.assign(name, ::strnlen(name, kNameField - 1));
+        if (!IsValidRoutineName(routine.name))
+            return fail(Message::kInvalidRoutineName);
+        routine.is_function = descriptor[15] != 0;
+        routine.parameters.count = static_cast<std::int8_t>(descriptor[16]);
+        const int parameter_count = routine.parameters.count;
+        Echo(user, ProcedureNameLine(routine.name));
+        Echo(user, ParameterCountLine(parameter_count));
+        if (parameter_count > kMaxParameters)
+            return Failure{Message::kTooManyParameters, routine.name};
         for (int i = 0; i < parameter_count; ++i) {
-            ParameterDescriptor& slot = routine.parameters[i];
-            if (!ReadWhole(binary, &slot, sizeof slot)) {
-                return fail(state.Format("Could Not Read Parameter Descriptor in %s",
-                                         state.BinaryFileName));
-            }
-            state.AddProgressLine(state.Format("Parameter Type         : %s", TypeWord(slot.type)));
-            slot.type = static_cast<TypeCode>(slot.type + 1);
+            if (available - at < kParameterSize)
+                return fail(Message::kCouldNotReadParameterDescriptor);
+            const std::uint8_t type_byte = table[at];
+            at += kParameterSize;
+            Echo(user, ParameterTypeLine(type_byte));
+            routine.parameters.types[static_cast<std::size_t>(i)] = ParameterTypeCode(type_byte);
         }
-        if (!state.RoutineList.Append(routine)) {
-            return fail(state.Format("Insufficient Memory"));
-        }
+        routines.push_back(std::move(routine));
     }
-    return 1;
+    return routines;
 }
 
 }  // namespace engine

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 
 namespace engine {
+
+struct Failure;
 
 // What the main form hands over: the three names clipped of trailing blanks
 // (an empty name is allowed) and the swap flag.
@@ -39,28 +41,39 @@ class UserChannel {
     ~UserChannel() = default;
 };
 
-// The engine's state for the whole run: MessageText, the copies of the latest
-// request and the two routine tables. One object lives as long as the program.
+// The driver's copies of the latest request, which the phases read: each
+// name cut to its first 64 characters, the swap flag as given. They stay
+// until the next generation replaces them.
+struct StoredRequest {
+    std::string BinaryFileName;
+    std::string PrototypeFileName;
+    std::string SourceFileName;
+    std::uint8_t AllowSwap = 0;
+
+    static StoredRequest From(const ConversionRequest& request);
+};
+
+// The conversion engine for the whole run of the program. Each generation
+// hands its routine tables from phase to phase as values; only the copies of
+// the latest request stay between generations.
 class ConversionEngine {
   public:
-    explicit ConversionEngine(UserChannel& user);
-    ~ConversionEngine();
+    explicit ConversionEngine(UserChannel& user) : user_(user) {}
     ConversionEngine(const ConversionEngine&) = delete;
     ConversionEngine& operator=(const ConversionEngine&) = delete;
 
-    // Runs one generation to its end or to its first failure, which has been
-    // shown in the halt window by then. No result: the user learns the outcome
-    // from the progress list and the halt window.
+    // Runs one generation to its end or to its first failure, whose message
+    // has been shown in the halt window by then. No result: the user learns
+    // the outcome from the progress list and the halt window.
     void GenerateInterfaceSource(const ConversionRequest& request);
 
-    class State;  // defined in the engine's own headers
-
-    // The engine's tables and buffers, for tests that look inside.
-    State& state() { return *state_; }
+    const StoredRequest& request() const { return request_; }
 
   private:
+    void Show(const Failure& failure);
+
     UserChannel& user_;
-    std::unique_ptr<State> state_;
+    StoredRequest request_;
 };
 
 }  // namespace engine

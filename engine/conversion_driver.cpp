@@ -1,75 +1,105 @@
 // The conversion driver: one generation from the request to the finished
-// module, or to its first failure.
+// module, or to its first failure, whose one message it shows.
+
+#include <new>
+#include <optional>
 
 #include "engine/binary_reader.hpp"
 #include "engine/conversion.hpp"
-#include "engine/engine_state.hpp"
+#include "engine/failure.hpp"
 #include "engine/input_file.hpp"
 #include "engine/output_file.hpp"
 #include "engine/prototype_parser.hpp"
 #include "engine/source_generator.hpp"
+#include "platform/core/name_limit.hpp"
+#include "platform/core/program_exit.hpp"
 #include "platform/files/host_path.hpp"
 
 namespace engine {
+namespace {
 
-ConversionEngine::ConversionEngine(UserChannel& user)
-    : user_(user), state_(std::make_unique<State>(user)) {}
+std::string Stored(std::string_view name) {
+    // An empty view may carry no pointer at all.
+    if (name.empty())
+        return {};
+    return std::string(name.substr(0, platform::kMaxNameLength));
+}
 
-ConversionEngine::~ConversionEngine() = default;
+const Failure kNoMemory{Message::kInsufficientMemory};
 
+}  // namespace
+
+StoredRequest StoredRequest::From(const ConversionRequest& request) {
+    return {Stored(request.BinaryFileName), Stored(request.PrototypeFileName),
+            Stored(request.SourceFileName), request.AllowSwap};
+}
+
+void ConversionEngine::Show(const Failure& failure) {
+    const MessageText text = failure.Text();
+    user_.ShowHaltWindow(text.data(), text.size());
+}
+
+// Every file below is closed, and the temporary module removed, by its owner
+// on every way out, a thrown ProgramExit included. A failure to open a file
+// is shown once the files opened before it are closed again; a phase's
+// failure while the files stand open, as the phase meets it.
 void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request) {
-    State& state = *state_;
-    state.AllowSwap = request.AllowSwap;
-    State::StoreName(state.BinaryFileName, request.BinaryFileName);
-    State::StoreName(state.PrototypeFileName, request.PrototypeFileName);
-    State::StoreName(state.SourceFileName, request.SourceFileName);
+    request_ = StoredRequest::From(request);
+    const StoredRequest& names = request_;
 
-    // Every file below is closed, and the temporary module removed, by its
-    // owner on every way out, a thrown ProgramExit included.
-    InputFile binary = OpenForReading(platform::HostPath(state.BinaryFileName));
-    if (!binary) {
-        state.ShowMessage(state.Format("Could Not Open %s For Reading", state.BinaryFileName));
-        return;
-    }
-    InputFile prototype = OpenForReading(platform::HostPath(state.PrototypeFileName));
+    InputFile binary = OpenForReading(platform::HostPath(names.BinaryFileName));
+    if (!binary)
+        return Show({Message::kCouldNotOpenForReading, names.BinaryFileName});
+    InputFile prototype = OpenForReading(platform::HostPath(names.PrototypeFileName));
     if (!prototype) {
         binary.reset();
-        state.ShowMessage(state.Format("Could Not Open %s For Reading", state.PrototypeFileName));
-        return;
+        return Show({Message::kCouldNotOpenForReading, names.PrototypeFileName});
     }
     // Writing the module over one of its inputs would lose that file.
-    const std::string target = platform::HostPath(state.SourceFileName);
+    const std::string target = platform::HostPath(names.SourceFileName);
     if (NamesOpenFile(target, binary.get()) || NamesOpenFile(target, prototype.get())) {
         binary.reset();
         prototype.reset();
-        state.ShowMessage(state.Format("%s Is One Of The Input Files", state.SourceFileName));
-        return;
+        return Show({Message::kIsOneOfTheInputFiles, names.SourceFileName});
     }
     OutputFile output;
     if (!output.Create(target)) {
         binary.reset();
         prototype.reset();
-        state.ShowMessage(state.Format("Could Not Open %s For Writing", state.SourceFileName));
-        return;
+        return Show({Message::kCouldNotOpenForWriting, names.SourceFileName});
     }
 
-    const int read = ReadBinaryModule(state, binary.get());
+    // Lack of memory anywhere in a phase is the one message; after the
+    // parser's the program ends.
+    std::optional<Result<RoutineList>> routines;
+    try {
+        routines.emplace(ReadBinaryModule(binary.get(), names.BinaryFileName, user_));
+    } catch (const std::bad_alloc&) {
+        routines.emplace(kNoMemory);
+    }
+    if (!routines->ok())
+        return Show(routines->failure());
     binary.reset();
-    if (!read)
-        return;
     user_.CheckForInterrupt();
 
-    const int parsed = ParsePrototypeFile(state, prototype.get());
-    prototype.reset();
-    if (!parsed)
-        return;
-    user_.CheckForInterrupt();
-
-    WriteInterfaceSource(state, output);
-    user_.CheckForInterrupt();  // the last chance to keep the old module
-    if (!output.Commit()) {
-        state.ShowMessage(state.Format("Could Not Write %s", state.SourceFileName));
+    std::optional<Result<InterfaceList>> interfaces;
+    try {
+        interfaces.emplace(
+            ParsePrototypeFile(prototype.get(), names.PrototypeFileName, routines->value()));
+    } catch (const std::bad_alloc&) {
+        Show(kNoMemory);
+        throw platform::ProgramExit{0};
     }
+    if (!interfaces->ok())
+        return Show(interfaces->failure());
+    prototype.reset();
+    routines.reset();
+    user_.CheckForInterrupt();
+
+    WriteInterfaceSource(interfaces->value(), names, output);
+    user_.CheckForInterrupt();  // the last chance to keep the old module
+    if (!output.Commit())
+        Show({Message::kCouldNotWrite, names.SourceFileName});
 }
 
 }  // namespace engine

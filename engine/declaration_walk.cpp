@@ -1,6 +1,7 @@
 #include "engine/declaration_walk.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/core/ascii.hpp"
@@ -46,6 +47,34 @@ constexpr std::array<bool, 256> MakeEventSet() {
 }
 constexpr std::array<bool, 256> kEventSet = MakeEventSet();
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of every byte of x that is zero; above the lowest zero byte a
+// byte may be marked falsely, so only the lowest mark is to be trusted.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
+    return (x - kOnes) & ~x & kHighBits;
+}
+
+// The first position at or after q that holds an "F", an "f", a "!" or the
+// zero byte at `end`: eight bytes at a time while they lie before the end,
+// where no zero byte stands, then one by one.
+std::size_t NextEvent(const unsigned char* t, std::size_t q, std::size_t end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; q + 8 <= end; q += 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, t + q, sizeof bytes);
+            const std::uint64_t hits = ZeroBytes((bytes | (kOnes * 0x20)) ^ (kOnes * 'f')) |
+                                       ZeroBytes(bytes ^ (kOnes * '!'));
+            if (hits != 0)
+                return q + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+        }
+    }
+    while (!kEventSet[t[q]])
+        ++q;
+    return q;
+}
+
 std::uint32_t HashIgnoringCase(std::string_view name) {
     std::uint32_t hash = 2166136261u;
     for (char c : name)
@@ -69,8 +98,7 @@ bool DeclarationWalk::Next() {
     const unsigned char* t = text_;
     std::size_t q = next_;
     while (true) {
-        while (!kEventSet[t[q]])
-            ++q;
+        q = NextEvent(t, q, end_);
         if (q >= end_)
             break;
         if (t[q] == '!') {
@@ -79,8 +107,10 @@ bool DeclarationWalk::Next() {
                 (q >= start_ + 2 && IsKeywordDelimiter(t[q - 1]) && !IsKeywordDelimiter(t[q - 2]));
             if (at_token_boundary) {
                 // A comment: the walk goes on from the line feed.
-                while (q < end_ && t[q] != '\n')
-                    ++q;
+                const void* line_feed = std::memchr(t + q, '\n', end_ - q);
+                q = line_feed != nullptr
+                        ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - t)
+                        : end_;
                 start_ = q;
             } else {
                 ++q;
@@ -97,9 +127,11 @@ bool DeclarationWalk::Next() {
 
         // FUNC: the first "(" after it, then the first letter. Without them
         // no search can find anything further on.
-        std::size_t p = q + 4;
-        while (p < end_ && t[p] != '(')
-            ++p;
+        const void* parenthesis = std::memchr(t + q + 4, '(', end_ - (q + 4));
+        std::size_t p =
+            parenthesis != nullptr
+                ? static_cast<std::size_t>(static_cast<const unsigned char*>(parenthesis) - t)
+                : end_;
         while (p < end_ && !platform::IsAsciiLetter(t[p]))
             ++p;
         if (p >= end_)
@@ -126,7 +158,7 @@ std::string_view DeclarationWalk::name() const {
 DeclarationResult DeclarationWalk::Conclusion() const {
     std::size_t p = name_end_;
     if (p >= end_)
-        return {DeclarationSearch::kInvalidSyntax, kTypeNone};
+        return {DeclarationSearch::kInvalidSyntax, TypeCode::kNone};
     while (kTypeSet[text_[p]] & kDelimiter)
         ++p;
     const std::size_t word = p;
@@ -134,12 +166,15 @@ DeclarationResult DeclarationWalk::Conclusion() const {
         ++p;
     const std::string_view token(reinterpret_cast<const char*>(text_ + word), p - word);
     static constexpr std::pair<std::string_view, TypeCode> kWords[] = {
-        {"STRING", kTypeString}, {"WORD", kTypeShort}, {"LONG", kTypeLong}, {"REAL", kTypeReal}};
+        {"STRING", TypeCode::kString},
+        {"WORD", TypeCode::kShort},
+        {"LONG", TypeCode::kLong},
+        {"REAL", TypeCode::kReal}};
     for (const auto& [prefix, type] : kWords) {
         if (token.starts_with(prefix))
             return {DeclarationSearch::kFound, type};
     }
-    return {DeclarationSearch::kInvalidReturnType, kTypeNone};
+    return {DeclarationSearch::kInvalidReturnType, TypeCode::kNone};
 }
 
 DeclarationTable::DeclarationTable(const char* text, std::size_t length,
@@ -161,11 +196,19 @@ DeclarationTable::DeclarationTable(const char* text, std::size_t length,
         slots_[slot] = static_cast<std::uint32_t>(entries_.size());
         if (name.size() > longest_)
             longest_ = name.size();
+        lengths_ |= std::uint64_t{1} << (name.size() < 63 ? name.size() : 63);
+        if (!name.empty())
+            first_letters_.set(platform::AsciiUpper(static_cast<unsigned char>(name[0])));
     }
 }
 
 DeclarationTable::Entry* DeclarationTable::Lookup(std::string_view name) {
-    if (name.size() > longest_ || entries_.empty())
+    // Most candidates of a text are names of other functions: what the names
+    // sought cannot be is told apart before any hashing.
+    if (name.size() > longest_ || entries_.empty() ||
+        (lengths_ & (std::uint64_t{1} << (name.size() < 63 ? name.size() : 63))) == 0 ||
+        (!name.empty() &&
+         !first_letters_.test(platform::AsciiUpper(static_cast<unsigned char>(name[0])))))
         return nullptr;
     for (std::size_t slot = HashIgnoringCase(name) & (slots_.size() - 1); slots_[slot] != 0;
          slot = (slot + 1) & (slots_.size() - 1)) {
@@ -179,7 +222,7 @@ DeclarationTable::Entry* DeclarationTable::Lookup(std::string_view name) {
 DeclarationResult DeclarationTable::Find(std::string_view name) {
     Entry* sought = Lookup(name);
     if (sought == nullptr)
-        return {DeclarationSearch::kNotDeclared, kTypeNone};
+        return {DeclarationSearch::kNotDeclared, TypeCode::kNone};
     while (!sought->known && !walked_to_stop_) {
         if (!walk_.Next()) {
             walked_to_stop_ = true;
@@ -193,7 +236,7 @@ DeclarationResult DeclarationTable::Find(std::string_view name) {
         }
     }
     return sought->known ? sought->result
-                         : DeclarationResult{DeclarationSearch::kNotDeclared, kTypeNone};
+                         : DeclarationResult{DeclarationSearch::kNotDeclared, TypeCode::kNone};
 }
 
 DeclarationResult FindDeclaration(const char* text, std::size_t length, std::string_view name) {

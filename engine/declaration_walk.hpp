@@ -13,6 +13,7 @@
 // search is the same walk, cut off at the first declaration whose candidate
 // is its name; one walk can serve all of them.
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -32,7 +33,7 @@ enum class DeclarationSearch {
 
 struct DeclarationResult {
     DeclarationSearch outcome = DeclarationSearch::kNotDeclared;
-    TypeCode return_type = kTypeNone;
+    TypeCode return_type = TypeCode::kNone;
 
     friend bool operator==(const DeclarationResult&, const DeclarationResult&) = default;
 };
@@ -93,6 +94,8 @@ class DeclarationTable {
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> slots_;  // open addressing: entry index + 1, 0 empty
     std::size_t longest_ = 0;
+    std::uint64_t lengths_ = 0;       // bit n: a name of n characters (63: of 63 or more)
+    std::bitset<256> first_letters_;  // the names' first characters, upper-cased
 };
 
 // The search for one name.

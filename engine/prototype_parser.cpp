@@ -3,91 +3,67 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string_view>
+#include <string>
 #include <vector>
-
-#include "platform/core/program_exit.hpp"
 
 namespace engine {
 namespace {
 
+// Zero bytes behind the text: the walk may look a few characters past its end.
 constexpr std::size_t kTextPadding = 64;
 
 }  // namespace
 
-int ParsePrototypeFile(ConversionEngine::State& state, std::FILE* prototype) {
-    auto fail = [&state](std::size_t length) {
-        state.ShowMessage(length);
-        return 0;
-    };
-    auto out_of_memory = [&state] {
-        state.ShowMessage(state.Format("Insufficient Memory"));
-        throw platform::ProgramExit{0};
-    };
-
-    if (std::fseek(prototype, 0, SEEK_END) != 0) {
-        return fail(state.Format("Could not read %s", state.PrototypeFileName));
-    }
+Result<InterfaceList> ParsePrototypeFile(std::FILE* prototype, std::string_view prototype_file_name,
+                                         const RoutineList& routines) {
+    const Failure unreadable{Message::kCouldNotReadPrototype, std::string(prototype_file_name)};
+    if (std::fseek(prototype, 0, SEEK_END) != 0)
+        return unreadable;
     const long end_position = std::ftell(prototype);
-    if (end_position < 0 || std::fseek(prototype, 0, SEEK_SET) != 0) {
-        return fail(state.Format("Could not read %s", state.PrototypeFileName));
-    }
+    if (end_position < 0 || std::fseek(prototype, 0, SEEK_SET) != 0)
+        return unreadable;
     const auto length = static_cast<std::size_t>(end_position);
 
-    std::unique_ptr<char[]> text;
-    try {
-        if (length > static_cast<std::size_t>(-1) - kTextPadding)
-            throw std::bad_alloc();
-        text.reset(new char[length + kTextPadding]());
-    } catch (const std::bad_alloc&) {
-        out_of_memory();
-    }
+    if (length > static_cast<std::size_t>(-1) - kTextPadding)
+        throw std::bad_alloc();
+    const auto text = std::make_unique_for_overwrite<char[]>(length + kTextPadding);
+    std::memset(text.get() + length, 0, kTextPadding);
     // An empty file is a text without declarations.
-    if (length > 0 && std::fread(text.get(), length, 1, prototype) != 1) {
-        return fail(state.Format("Could not read %s", state.PrototypeFileName));
-    }
+    if (length > 0 && std::fread(text.get(), length, 1, prototype) != 1)
+        return unreadable;
 
     // One walk over the text serves every function's search.
     std::vector<std::string_view> functions;
-    for (const BinaryRoutine& routine : state.RoutineList) {
-        if (routine.descriptor.function_flag != 0)
-            functions.emplace_back(routine.descriptor.name);
+    for (const BinaryRoutine& routine : routines) {
+        if (routine.is_function)
+            functions.emplace_back(routine.name);
     }
     DeclarationTable declarations(text.get(), length, functions);
 
-    state.InterfaceList.Initialise();
-    InterfaceRoutine record;
-    for (const BinaryRoutine& routine : state.RoutineList) {
-        const RoutineDescriptor& descriptor = routine.descriptor;
-        std::memset(record.name, 0, sizeof record.name);
-        std::strncpy(record.name, descriptor.name, sizeof record.name - 1);
-        record.parameter_count = descriptor.parameter_count;
-        for (int i = 0; i < descriptor.parameter_count; ++i) {
-            record.parameter_types[i] = routine.parameters[i].type;
-        }
-        record.return_type = kTypeNone;
-        if (descriptor.function_flag != 0) {
-            const DeclarationResult found = declarations.Find(record.name);
+    InterfaceList interfaces;
+    interfaces.reserve(routines.size());
+    for (const BinaryRoutine& routine : routines) {
+        InterfaceRoutine record{routine.name, routine.parameters, TypeCode::kNone};
+        if (routine.is_function) {
+            const DeclarationResult found = declarations.Find(routine.name);
+            const std::string file(found.outcome == DeclarationSearch::kFound
+                                       ? std::string_view()
+                                       : prototype_file_name);
             switch (found.outcome) {
                 case DeclarationSearch::kFound:
                     record.return_type = found.return_type;
                     break;
                 case DeclarationSearch::kNotDeclared:
-                    return fail(state.Format("%s Does Not Declare Function %s",
-                                             state.PrototypeFileName, record.name));
+                    return Failure{Message::kDoesNotDeclareFunction, file, routine.name};
                 case DeclarationSearch::kInvalidSyntax:
-                    return fail(state.Format("Function %s Has Invalid Syntax In %s", record.name,
-                                             state.PrototypeFileName));
+                    return Failure{Message::kInvalidSyntax, routine.name, file};
                 case DeclarationSearch::kInvalidReturnType:
-                    return fail(state.Format("Function %s Has Invalid Return Type In %s",
-                                             record.name, state.PrototypeFileName));
+                    return Failure{Message::kInvalidReturnType, routine.name, file};
             }
         }
-        if (!state.InterfaceList.Append(record))
-            out_of_memory();
+        interfaces.push_back(std::move(record));
     }
-    state.RoutineList.FreeAll();
-    return 1;
+    return interfaces;
 }
 
 }  // namespace engine

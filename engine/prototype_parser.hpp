@@ -1,19 +1,21 @@
 #pragma once
-// The second phase: builds one InterfaceRoutine per BinaryRoutine, looking up
-// the return type of every function in the prototype file.
+// The second phase: one InterfaceRoutine per BinaryRoutine, the return type
+// of every function looked up in the prototype file.
 
-#include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/declaration_walk.hpp"
-#include "engine/engine_state.hpp"
+#include "engine/failure.hpp"
+#include "engine/routine_tables.hpp"
 
 namespace engine {
 
-// Loads the prototype file whole and fills InterfaceList from RoutineList,
-// which is freed on success. Returns 1 on success, 0 after the failure has
-// been shown. Lack of memory shows "Insufficient Memory" and then ends the
-// program (throws platform::ProgramExit{0}).
-int ParsePrototypeFile(ConversionEngine::State& state, std::FILE* prototype);
+// Loads the prototype file whole and gives back the routines' interface
+// records, in order, or the Failure of the first function whose declaration
+// it cannot take, which carries `prototype_file_name` (and the routine's
+// name). Lack of memory throws std::bad_alloc.
+Result<InterfaceList> ParsePrototypeFile(std::FILE* prototype, std::string_view prototype_file_name,
+                                         const RoutineList& routines);
 
 }  // namespace engine

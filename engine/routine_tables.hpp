@@ -1,89 +1,66 @@
 #pragma once
-// The two tables that carry a generation from phase to phase: RoutineList,
-// filled by the binary reader, and InterfaceList, filled by the prototype
-// parser and written out by the source generator.
+// The two tables that carry a generation from phase to phase, as values:
+// RoutineList, which the binary reader returns, and InterfaceList, which the
+// prototype parser makes from it and the source generator writes out. The
+// position of a record, counted from 1, is the routine's number in the
+// binary's routine table.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <new>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace engine {
 
-// The type of a parameter or of a routine's result:
-// 0 none, 1 STRING, 2 SHORT, 3 LONG, 4 and 5 SREAL, 6 to 255 no known type.
-using TypeCode = std::uint8_t;
+// The type of a parameter or of a routine's result. Parameters and results
+// use the one scale; a parameter's code is its type byte in the binary plus
+// one, modulo 256, so codes 6 to 255 (and 0, from the byte 255) stand for no
+// known type.
+enum class TypeCode : std::uint8_t {
+    kNone = 0,    // a procedure's result; a parameter without a type
+    kString = 1,  // type byte 0; return type word STRING
+    kShort = 2,   // type byte 1; return type word WORD
+    kLong = 3,    // type byte 2; return type word LONG
+    kReal = 4,    // type byte 3; return type word REAL
+    kReal2 = 5,   // type byte 4; SREAL too, never a result
+};
 
-inline constexpr TypeCode kTypeNone = 0;
-inline constexpr TypeCode kTypeString = 1;
-inline constexpr TypeCode kTypeShort = 2;
-inline constexpr TypeCode kTypeLong = 3;
-inline constexpr TypeCode kTypeReal = 4;
+// The code of a parameter's type byte as the binary holds it.
+constexpr TypeCode ParameterTypeCode(std::uint8_t type_byte) {
+    return static_cast<TypeCode>(static_cast<std::uint8_t>(type_byte + 1));
+}
 
 inline constexpr int kMaxParameters = 64;
-inline constexpr std::size_t kRoutineNameSize = 13;  // 12 characters and a NUL
+inline constexpr std::size_t kMaxRoutineName = 12;  // characters
 
-// A routine descriptor as it stands in the binary's routine table.
-struct RoutineDescriptor {
-    char name[kRoutineNameSize];
-    std::uint8_t unread[2];
-    std::uint8_t function_flag;   // 0: procedure; anything else: function
-    std::int8_t parameter_count;  // negative: no parameter follows
+// The parameter types of a routine: as many as its count says, none for a
+// count of 0 or below.
+struct Parameters {
+    std::int8_t count = 0;  // as the binary holds it; negative: none follow
+    std::array<TypeCode, kMaxParameters> types{};
+
+    std::span<const TypeCode> used() const {
+        return {types.data(), count > 0 ? static_cast<std::size_t>(count) : 0};
+    }
 };
-static_assert(sizeof(RoutineDescriptor) == 17);
 
-// A parameter descriptor; in a stored BinaryRoutine its first byte holds the
-// parameter's TypeCode instead of the type byte of the file.
-struct ParameterDescriptor {
-    std::uint8_t type;
-    std::uint8_t unread[6];
-};
-static_assert(sizeof(ParameterDescriptor) == 7);
-
-// One routine as the reader found it. Slots at or beyond the parameter count
-// have no defined content.
+// One routine as the reader found it.
 struct BinaryRoutine {
-    RoutineDescriptor descriptor;
-    ParameterDescriptor parameters[kMaxParameters];
+    std::string name;  // at most 12 characters
+    bool is_function = false;
+    Parameters parameters;
 };
 
 // One routine as the generator needs it.
 struct InterfaceRoutine {
-    char name[kRoutineNameSize];  // NUL-terminated; the bytes after it are zero
-    std::int8_t parameter_count;
-    TypeCode parameter_types[kMaxParameters];
-    TypeCode return_type;  // 0 for a procedure, 1 to 4 for a function
+    std::string name;
+    Parameters parameters;
+    TypeCode return_type = TypeCode::kNone;  // kNone for a procedure
 };
 
-// An ordered list of records held by value: appended at the end, walked from
-// the first to the last, freed as a whole.
-template <typename Record>
-class RecordList {
-  public:
-    // Empties the list, freeing what an earlier generation left in it.
-    void Initialise() { FreeAll(); }
-
-    // Adds a copy of the record after the last one. False when no memory is
-    // left, in which case the list is unchanged.
-    bool Append(const Record& record) noexcept {
-        try {
-            records_.push_back(record);
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-
-    void FreeAll() noexcept { std::vector<Record>().swap(records_); }
-
-    std::size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
-    const Record& operator[](std::size_t i) const { return records_[i]; }
-    auto begin() const { return records_.begin(); }
-    auto end() const { return records_.end(); }
-
-  private:
-    std::vector<Record> records_;
-};
+using RoutineList = std::vector<BinaryRoutine>;
+using InterfaceList = std::vector<InterfaceRoutine>;
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/source_generator.hpp"
 
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/core/ascii.hpp"
@@ -31,8 +31,8 @@ class Piece {
 
     Piece& operator<<(int number) {
         char digits[16];
-        const int n = std::snprintf(digits, sizeof digits, "%d", number);
-        return *this << std::string_view(digits, static_cast<std::size_t>(n));
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
     }
 
     // A string literal's content: every apostrophe doubled.
@@ -63,44 +63,47 @@ class Piece {
     std::size_t used_ = 0;
 };
 
-const char* ParameterTypeWord(TypeCode code) {
+// A code without a word (kNone, 6 to 255) writes nothing.
+std::string_view ParameterTypeWord(TypeCode code) {
     switch (code) {
-        case 1:
+        case TypeCode::kString:
             return "*STRING";
-        case 2:
+        case TypeCode::kShort:
             return "SHORT";
-        case 3:
+        case TypeCode::kLong:
             return "LONG";
-        case 4:
-        case 5:
+        case TypeCode::kReal:
+        case TypeCode::kReal2:
             return "SREAL";
-        default:
-            return "";
+        case TypeCode::kNone:
+            break;
     }
+    return "";
 }
 
-const char* ReturnTypeWord(TypeCode code) {
+// Results are kString to kReal; a procedure (kNone) has no word.
+std::string_view ReturnTypeWord(TypeCode code) {
     switch (code) {
-        case 1:
+        case TypeCode::kString:
             return "STRING";
-        case 2:
+        case TypeCode::kShort:
             return "SHORT";
-        case 3:
+        case TypeCode::kLong:
             return "LONG";
         default:
             return "SREAL";
     }
 }
 
-const char* WrapperTail(TypeCode return_type) {
+std::string_view WrapperTail(TypeCode return_type) {
     switch (return_type) {
-        case 0:
+        case TypeCode::kNone:
             return "\n\tBINPROC(ROUTINEID)\n\tRETURN\n";
-        case 1:
+        case TypeCode::kString:
             return "\n\tRETURN(BINSTRING(ROUTINEID))\n";
-        case 2:
+        case TypeCode::kShort:
             return "\n\tRETURN(BINSHORT(ROUTINEID))\n";
-        case 3:
+        case TypeCode::kLong:
             return "\n\tRETURN(BINLONG(ROUTINEID))\n";
         default:
             return "\n\tRETURN(BINSREAL(ROUTINEID))\n";
@@ -147,15 +150,16 @@ std::string ParameterName(int index) {
     return name;
 }
 
-int WriteInterfaceSource(const ConversionEngine::State& state, TextOutput& output) {
+void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& request,
+                          TextOutput& output) {
     Piece piece(output);
-    const std::string_view binary_base = BaseName(state.BinaryFileName);
+    const std::string_view binary_base = BaseName(request.BinaryFileName);
 
     piece << "\tMEMBER('?')\n";
     piece.Flush();
 
     piece << "\t!*** Begin Global Map Reference\n\tMODULE('";
-    piece.Quoted(BaseName(state.SourceFileName)) << "')\n";
+    piece.Quoted(BaseName(request.SourceFileName)) << "')\n";
     piece.UpperCase();
     piece.Flush();
 
@@ -164,15 +168,17 @@ int WriteInterfaceSource(const ConversionEngine::State& state, TextOutput& outpu
     piece << "\n";
     piece.Flush();
 
-    for (const InterfaceRoutine& routine : state.InterfaceList) {
+    for (const InterfaceRoutine& routine : interfaces) {
         piece << "\t\t" << routine.name << "(";
-        for (int i = 0; i < routine.parameter_count; ++i) {
-            if (i > 0)
+        bool first = true;
+        for (const TypeCode type : routine.parameters.used()) {
+            if (!first)
                 piece << ",";
-            piece << ParameterTypeWord(routine.parameter_types[i]);
+            first = false;
+            piece << ParameterTypeWord(type);
         }
         piece << ")";
-        if (routine.return_type != kTypeNone)
+        if (routine.return_type != TypeCode::kNone)
             piece << "," << ReturnTypeWord(routine.return_type);
         piece << ",C\n";
         piece.Flush();
@@ -184,19 +190,20 @@ int WriteInterfaceSource(const ConversionEngine::State& state, TextOutput& outpu
     piece.Flush();
 
     piece << "\nINIT_" << binary_base << "\tPROCEDURE\n\tCODE\n\tBINID = BININIT("
-          << static_cast<int>(static_cast<std::int8_t>(state.AllowSwap)) << ",'";
-    piece.Quoted(state.BinaryFileName) << "')\n";
+          << static_cast<int>(static_cast<std::int8_t>(request.AllowSwap)) << ",'";
+    piece.Quoted(request.BinaryFileName) << "')\n";
     piece.Flush();
 
     int wrapper_number = 0;
-    for (const InterfaceRoutine& routine : state.InterfaceList) {
+    for (const InterfaceRoutine& routine : interfaces) {
         ++wrapper_number;
         piece << "\n"
               << routine.name << "\t\t"
-              << (routine.return_type != kTypeNone ? "FUNCTION" : "PROCEDURE");
-        if (routine.parameter_count >= 1) {
+              << (routine.return_type != TypeCode::kNone ? "FUNCTION" : "PROCEDURE");
+        const int parameter_count = routine.parameters.count;
+        if (parameter_count >= 1) {
             piece << "(";
-            for (int i = 0; i < routine.parameter_count; ++i) {
+            for (int i = 0; i < parameter_count; ++i) {
                 if (i > 0)
                     piece << ",";
                 piece << ParameterName(i);
@@ -208,7 +215,6 @@ int WriteInterfaceSource(const ConversionEngine::State& state, TextOutput& outpu
               << WrapperTail(routine.return_type);
         piece.Flush();
     }
-    return 1;
 }
 
 }  // namespace engine

@@ -1,12 +1,13 @@
 #pragma once
-// The last phase: writes the interface source module from InterfaceList,
-// BinaryFileName, SourceFileName and AllowSwap.
+// The last phase: writes the interface source module from the interface
+// records and the request's BinaryFileName, SourceFileName and AllowSwap.
 
 #include <string>
 #include <string_view>
 
-#include "engine/engine_state.hpp"
+#include "engine/conversion.hpp"
 #include "engine/output_file.hpp"
+#include "engine/routine_tables.hpp"
 
 namespace engine {
 
@@ -17,8 +18,10 @@ std::string_view BaseName(std::string_view file_name);
 // The name of the i-th parameter (from 0): A to Z, then AA, AB, ...
 std::string ParameterName(int index);
 
-// Writes the whole module, line feeds as "\n" (the output stores them as
-// CR LF). Always returns 1; write errors are the output's to report.
-int WriteInterfaceSource(const ConversionEngine::State& state, TextOutput& output);
+// Writes the whole module for the routines and the request's names, line
+// feeds as "\n" (the output stores them as CR LF). It cannot fail; write
+// errors are the output's to report.
+void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& request,
+                          TextOutput& output);
 
 }  // namespace engine

@@ -1,6 +1,8 @@
-// The binary reader on arbitrary bytes, then the generator on what it read.
+// The binary reader on arbitrary bytes, then the parser and the generator on
+// what it read.
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/binary_reader.hpp"
 #include "engine/fuzz/fuzz_support.hpp"
@@ -22,27 +24,31 @@ class NullOutput final : public engine::TextOutput {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::fuzzing::SilentChannel user;
-    engine::ConversionEngine engine(user);
-    auto& state = engine.state();
-    engine::ConversionEngine::State::StoreName(state.BinaryFileName, "FUZZ.BIN");
-    engine::ConversionEngine::State::StoreName(state.SourceFileName, "FUZZ.QRN");
-
     auto binary = engine::fuzzing::FileHolding(data, size);
-    if (engine::ReadBinaryModule(state, binary.get()) != 1)
+    const engine::Result<engine::RoutineList> read =
+        engine::ReadBinaryModule(binary.get(), "FUZZ.BIN", user);
+    if (!read.ok()) {
+        const engine::MessageText text = read.failure().Text();
+        user.ShowHaltWindow(text.data(), text.size());
         return 0;
+    }
 
-    // Every function declared as LONG, so that the generator sees them all.
+    // Every function declared as LONG, so that the generator sees most of
+    // them (a name that begins with no letter cannot be declared).
     std::string text;
-    for (const engine::BinaryRoutine& routine : state.RoutineList) {
+    for (const engine::BinaryRoutine& routine : read.value()) {
         text += "FUNC(";
-        text += routine.descriptor.name;
+        text += routine.name;
         text += "),LONG\r\n";
     }
     auto prototype = engine::fuzzing::FileHolding(
         reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (engine::ParsePrototypeFile(state, prototype.get()) != 1)
+    const engine::Result<engine::InterfaceList> parsed =
+        engine::ParsePrototypeFile(prototype.get(), "FUZZ.CPY", read.value());
+    if (!parsed.ok())
         return 0;
+    engine::StoredRequest request{"FUZZ.BIN", "FUZZ.CPY", "FUZZ.QRN", 1};
     NullOutput out;
-    engine::WriteInterfaceSource(state, out);
+    engine::WriteInterfaceSource(parsed.value(), request, out);
     return 0;
 }

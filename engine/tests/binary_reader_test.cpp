@@ -16,27 +16,23 @@ using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
 
 struct ReaderRun {
-    int result;
+    bool ok;
     Lines lines;
-    Lines messages;
-    std::vector<std::string> stored;  // names in RoutineList afterwards
+    Lines messages;                   // the failure's message, if any
+    std::vector<std::string> stored;  // the routines' names on success
 };
 
-// Reads `bytes` as the binary NAME.BIN, after an earlier read has left one
-// routine, OLD, in RoutineList.
+// Reads `bytes` as the binary NAME.BIN.
 ReaderRun Read(const std::string& bytes) {
     RecordingChannel user;
-    ConversionEngine engine(user);
-    ConversionEngine::State& state = engine.state();
-    ConversionEngine::State::StoreName(state.BinaryFileName, "NAME.BIN");
-    auto old = MemoryFile(XpkBuilder(1).Routine("OLD", 0, 0).bytes());
-    EXPECT_EQ(ReadBinaryModule(state, old.get()), 1);
-    user.lines.clear();
-
     auto file = MemoryFile(bytes);
-    ReaderRun run{ReadBinaryModule(state, file.get()), user.lines, user.messages, {}};
-    for (const BinaryRoutine& routine : state.RoutineList) {
-        run.stored.push_back(routine.descriptor.name);
+    const Result<RoutineList> result = ReadBinaryModule(file.get(), "NAME.BIN", user);
+    ReaderRun run{result.ok(), user.lines, user.messages, {}};
+    if (result.ok()) {
+        for (const BinaryRoutine& routine : result.value())
+            run.stored.push_back(routine.name);
+    } else {
+        run.messages.emplace_back(result.failure().Text().view());
     }
     return run;
 }
@@ -45,7 +41,7 @@ const std::string kOneRoutine = XpkBuilder(1).Routine("GETDATE", 1, 1).Parameter
 
 TEST(BinaryReader, EchoesTheRoutineTable) {
     const ReaderRun run = Read(kOneRoutine);
-    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.ok);
     EXPECT_EQ(run.lines, (Lines{"Number Of Routines     : 1", "Procedure Name         : GETDATE",
                                 "Number Parameters      : 1", "Parameter Type         : LONG"}));
     EXPECT_TRUE(run.messages.empty());
@@ -54,8 +50,6 @@ TEST(BinaryReader, EchoesTheRoutineTable) {
 
 TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
     RecordingChannel user;
-    ConversionEngine engine(user);
-    auto& state = engine.state();
     XpkBuilder binary(3);
     binary.Routine("TYPES", 7, 8);
     for (int type : {0, 1, 2, 3, 4, 9, 254, 255})
@@ -66,17 +60,23 @@ TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
         binary.Parameter(static_cast<std::uint8_t>(i % 3));
     auto file = MemoryFile(binary.bytes());  // ends right after the last descriptor
 
-    ASSERT_EQ(ReadBinaryModule(state, file.get()), 1);
-    ASSERT_EQ(state.RoutineList.size(), 3u);
-    const BinaryRoutine& types = state.RoutineList[0];
-    EXPECT_EQ(types.descriptor.function_flag, 7);
-    const std::vector<int> expected_codes{1, 2, 3, 4, 5, 10, 255, 0};
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(types.parameters[i].type, expected_codes[i]) << i;
-    EXPECT_EQ(types.parameters[0].unread[5], 0x66);
-    EXPECT_EQ(state.RoutineList[1].descriptor.parameter_count, -1);
-    EXPECT_STREQ(state.RoutineList[2].descriptor.name, "WIDE");
-    EXPECT_EQ(state.RoutineList[2].parameters[63].type, 1);  // byte 0, STRING
+    const Result<RoutineList> result = ReadBinaryModule(file.get(), "NAME.BIN", user);
+    ASSERT_TRUE(result.ok());
+    const RoutineList& routines = result.value();
+    ASSERT_EQ(routines.size(), 3u);
+    const BinaryRoutine& types = routines[0];
+    EXPECT_TRUE(types.is_function);
+    const std::vector<TypeCode> expected_codes{TypeCode::kString, TypeCode::kShort, TypeCode::kLong,
+                                               TypeCode::kReal,   TypeCode::kReal2, TypeCode{10},
+                                               TypeCode{255},     TypeCode::kNone};
+    EXPECT_EQ(std::vector<TypeCode>(types.parameters.used().begin(), types.parameters.used().end()),
+              expected_codes);
+    EXPECT_FALSE(routines[1].is_function);
+    EXPECT_EQ(routines[1].parameters.count, -1);
+    EXPECT_TRUE(routines[1].parameters.used().empty());
+    EXPECT_EQ(routines[2].name, "WIDE");
+    ASSERT_EQ(routines[2].parameters.used().size(), 64u);
+    EXPECT_EQ(routines[2].parameters.used()[63], TypeCode::kString);  // byte 0
 
     const Lines expected_types{"STRING", "SHORT", "LONG",  "SREAL",
                                "SREAL",  "SREAL", "SREAL", "SREAL"};
@@ -91,15 +91,15 @@ TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
 
 TEST(BinaryReader, CountsAreUnsignedAndZeroEndsTheTable) {
     ReaderRun empty = Read(XpkBuilder(0).Raw("anything at all").bytes());
-    EXPECT_EQ(empty.result, 1);
+    EXPECT_TRUE(empty.ok);
     EXPECT_EQ(empty.lines, (Lines{"Number Of Routines     : 0"}));
-    EXPECT_TRUE(empty.stored.empty());  // the earlier routine is gone
+    EXPECT_TRUE(empty.stored.empty());
 
     XpkBuilder many(255);
     for (int i = 0; i < 255; ++i)
         many.Routine("R" + std::to_string(i + 1), 0, 0);
     ReaderRun full = Read(many.bytes());
-    EXPECT_EQ(full.result, 1);
+    EXPECT_TRUE(full.ok);
     EXPECT_EQ(full.lines.front(), "Number Of Routines     : 255");
     ASSERT_EQ(full.stored.size(), 255u);
     EXPECT_EQ(full.stored[254], "R255");
@@ -107,7 +107,7 @@ TEST(BinaryReader, CountsAreUnsignedAndZeroEndsTheTable) {
 
 TEST(BinaryReader, NameWithoutTerminatorKeepsTwelveCharacters) {
     const ReaderRun run = Read(XpkBuilder(1).Routine("ABCDEFGHIJKLM", 0, 0).bytes());
-    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.ok);
     EXPECT_EQ(run.lines[1], "Procedure Name         : ABCDEFGHIJKL");
     EXPECT_EQ(run.stored, (std::vector<std::string>{"ABCDEFGHIJKL"}));
 }
@@ -117,7 +117,6 @@ struct FailureCase {
     std::string bytes;
     Lines lines;
     std::string message;
-    std::vector<std::string> stored;
 };
 
 TEST(BinaryReader, Failures) {
@@ -129,28 +128,20 @@ TEST(BinaryReader, Failures) {
         return lines;
     };
     const std::vector<FailureCase> cases{
-        {"nine bytes", std::string("BIO\0\0\0\0\0\x01", 9), {}, "Could Not Read NAME.BIN", {"OLD"}},
-        {"empty file", "", {}, "Could Not Read NAME.BIN", {"OLD"}},
+        {"nine bytes", std::string("BIO\0\0\0\0\0\x01", 9), {}, "Could Not Read NAME.BIN"},
+        {"empty file", "", {}, "Could Not Read NAME.BIN"},
         {"lower-case signature",
          XpkBuilder(0, "bio").bytes(),
          {},
-         "Invalid XPK Signature: NAME.BIN is not a XPK",
-         {"OLD"}},
+         "Invalid XPK Signature: NAME.BIN is not a XPK"},
         {"other signature",
          XpkBuilder(1, "BIN").Routine("X", 0, 0).bytes(),
          {},
-         "Invalid XPK Signature: NAME.BIN is not a XPK",
-         {"OLD"}},
-        {"second descriptor missing",
-         first,
-         first_lines,
-         "Could Not Read Routine Descriptor in NAME.BIN",
-         {"FIRST"}},
-        {"descriptor cut short",
-         first + std::string(16, 'A'),
-         first_lines,
-         "Could Not Read Routine Descriptor in NAME.BIN",
-         {"FIRST"}},
+         "Invalid XPK Signature: NAME.BIN is not a XPK"},
+        {"second descriptor missing", first, first_lines,
+         "Could Not Read Routine Descriptor in NAME.BIN"},
+        {"descriptor cut short", first + std::string(16, 'A'), first_lines,
+         "Could Not Read Routine Descriptor in NAME.BIN"},
         {"65 parameters",
          XpkBuilder(2)
              .Routine("FIRST", 0, 1)
@@ -159,32 +150,26 @@ TEST(BinaryReader, Failures) {
              .Parameter(0)
              .bytes(),
          with(first_lines, {"Procedure Name         : BIG", "Number Parameters      : 65"}),
-         "Too Many Parameter In Procedure Definition BIG",
-         {"FIRST"}},
+         "Too Many Parameter In Procedure Definition BIG"},
         {"parameter cut short",
          first + XpkBuilder(0).Routine("SECOND", 0, 2).Parameter(1).bytes().substr(10) + "\x02\x01",
          with(first_lines, {"Procedure Name         : SECOND", "Number Parameters      : 2",
                             "Parameter Type         : SHORT"}),
-         "Could Not Read Parameter Descriptor in NAME.BIN",
-         {"FIRST"}},
+         "Could Not Read Parameter Descriptor in NAME.BIN"},
         {"control character in a name",
-         first + XpkBuilder(0).Routine("BAD\nLINE", 0, 0).bytes().substr(10),
-         first_lines,
-         "Invalid Routine Name In NAME.BIN",
-         {"FIRST"}},
+         first + XpkBuilder(0).Routine("BAD\nLINE", 0, 0).bytes().substr(10), first_lines,
+         "Invalid Routine Name In NAME.BIN"},
         {"delete in a name",
          XpkBuilder(1).Routine("DEL\x7f", 0, 0).bytes(),
          {"Number Of Routines     : 1"},
-         "Invalid Routine Name In NAME.BIN",
-         {}},
+         "Invalid Routine Name In NAME.BIN"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.label);
         const ReaderRun run = Read(c.bytes);
-        EXPECT_EQ(run.result, 0);
+        EXPECT_FALSE(run.ok);
         EXPECT_EQ(run.lines, c.lines);
         EXPECT_EQ(run.messages, Lines{c.message});
-        EXPECT_EQ(run.stored, c.stored);
     }
 }
 
@@ -202,35 +187,19 @@ TEST(BinaryReader, RoutineNamesThatBreakTheModule) {
         SCOPED_TRACE("name \"" + name + "\"");
         const ReaderRun run =
             Read(XpkBuilder(2).Routine("FIRST", 0, 0).Routine(name, 1, 1).Parameter(0).bytes());
-        EXPECT_EQ(run.result, 0);
+        EXPECT_FALSE(run.ok);
         EXPECT_EQ(run.lines, (Lines{"Number Of Routines     : 2", "Procedure Name         : FIRST",
                                     "Number Parameters      : 0"}));
         EXPECT_EQ(run.messages, Lines{"Invalid Routine Name In NAME.BIN"});
-        EXPECT_EQ(run.stored, std::vector<std::string>{"FIRST"});
     }
     for (const std::string name :
          {"GET_DATE", "lower", "X$1", "A.B", "TWELVECHARSX", "TWELVECHARSX!"}) {
         SCOPED_TRACE(name);
         const ReaderRun run = Read(XpkBuilder(1).Routine(name, 0, 0).bytes());
-        EXPECT_EQ(run.result, 1);
+        EXPECT_TRUE(run.ok);
         EXPECT_TRUE(run.messages.empty());
         EXPECT_EQ(run.stored, std::vector<std::string>{name.substr(0, 12)});
     }
-}
-
-TEST(BinaryReader, MessagesAreCutToTheBuffer) {
-    RecordingChannel user;
-    ConversionEngine engine(user);
-    auto& state = engine.state();
-    const std::string long_name(200, 'N');
-    ConversionEngine::State::StoreName(state.BinaryFileName, long_name);
-    EXPECT_EQ(std::string(state.BinaryFileName), std::string(64, 'N'));
-    const std::size_t length = state.Format(
-        "%s%s%s%s%s%s%s%s%s", state.BinaryFileName, state.BinaryFileName, state.BinaryFileName,
-        state.BinaryFileName, state.BinaryFileName, state.BinaryFileName, state.BinaryFileName,
-        state.BinaryFileName, state.BinaryFileName);
-    EXPECT_EQ(length, 511u);
-    EXPECT_EQ(state.MessageText[511], '\0');
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "engine/conversion.hpp"
-#include "engine/engine_state.hpp"
 #include "engine/tests/test_support.hpp"
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/files/host_path.hpp"

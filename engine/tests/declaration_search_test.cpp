@@ -19,6 +19,11 @@ constexpr auto kFound = DeclarationSearch::kFound;
 constexpr auto kNotDeclared = DeclarationSearch::kNotDeclared;
 constexpr auto kSyntax = DeclarationSearch::kInvalidSyntax;
 constexpr auto kBadType = DeclarationSearch::kInvalidReturnType;
+constexpr auto kNone = TypeCode::kNone;
+constexpr auto kString = TypeCode::kString;
+constexpr auto kShort = TypeCode::kShort;
+constexpr auto kLong = TypeCode::kLong;
+constexpr auto kReal = TypeCode::kReal;
 
 // Every name's conclusion from one table over the text, the names asked in
 // the given order or the reverse, on a buffer of exactly the text and one
@@ -66,51 +71,52 @@ struct Case {
 TEST(DeclarationSearch, AdversarialTexts) {
     const std::string z(1, '\0');
     const std::vector<Case> cases{
-        {"mark right after FUNC( is skipped to the name", "FUNC(!TICKS),LONG", "TICKS", kFound, 3},
+        {"mark right after FUNC( is skipped to the name", "FUNC(!TICKS),LONG", "TICKS", kFound,
+         kLong},
         {"mark after X( opens a comment", "X(!FUNC(TICKS),LONG\r\nFUNC(TICKS),WORD", "TICKS",
-         kFound, 2},
+         kFound, kShort},
         {"mark after a non-matching name and )", "FUNC(A)!FUNC(TICKS),LONG", "TICKS", kNotDeclared,
-         0},
+         kNone},
         {"mark after a non-matching name and a blank", "FUNC(A) !FUNC(TICKS),LONG", "TICKS",
-         kNotDeclared, 0},
+         kNotDeclared, kNone},
         {"mark after a non-matching name and two blanks", "FUNC(A)  !x FUNC(TICKS),LONG", "TICKS",
-         kFound, 3},
-        {"mark after two blanks is text", "X  !FUNC(TICKS),REAL", "TICKS", kNotDeclared, 0},
-        {"mark after two blanks, then FUNC", "X  ! FUNC(TICKS),REAL", "TICKS", kFound, 4},
-        {"mark after CR LF is text", "X\r\n!x FUNC(TICKS),REAL", "TICKS", kFound, 4},
-        {"mark after a comment line is text", "!a\n!b FUNC(TICKS),WORD", "TICKS", kFound, 2},
-        {"mark inside a token", "X!FUNC(TICKS),LONG", "TICKS", kNotDeclared, 0},
-        {"FUNC right after a non-matching name", "FUNC(A)FUNC(TICKS),LONG", "TICKS", kFound, 3},
-        {"FUNC inside the name run", "FUNC(A XFUNC(TICKS),LONG", "TICKS", kNotDeclared, 0},
-        {"FUNC ended by the end of the text", "xx FUNC", "TICKS", kNotDeclared, 0},
-        {"FUNC without a parenthesis", "FUNC TICKS,LONG\r\n", "TICKS", kNotDeclared, 0},
+         kFound, kLong},
+        {"mark after two blanks is text", "X  !FUNC(TICKS),REAL", "TICKS", kNotDeclared, kNone},
+        {"mark after two blanks, then FUNC", "X  ! FUNC(TICKS),REAL", "TICKS", kFound, kReal},
+        {"mark after CR LF is text", "X\r\n!x FUNC(TICKS),REAL", "TICKS", kFound, kReal},
+        {"mark after a comment line is text", "!a\n!b FUNC(TICKS),WORD", "TICKS", kFound, kShort},
+        {"mark inside a token", "X!FUNC(TICKS),LONG", "TICKS", kNotDeclared, kNone},
+        {"FUNC right after a non-matching name", "FUNC(A)FUNC(TICKS),LONG", "TICKS", kFound, kLong},
+        {"FUNC inside the name run", "FUNC(A XFUNC(TICKS),LONG", "TICKS", kNotDeclared, kNone},
+        {"FUNC ended by the end of the text", "xx FUNC", "TICKS", kNotDeclared, kNone},
+        {"FUNC without a parenthesis", "FUNC TICKS,LONG\r\n", "TICKS", kNotDeclared, kNone},
         {"parenthesis lines further on", "FUNC\r\n! c\r\n\tx (\r\n9TICKS),STRING", "TICKS", kFound,
-         1},
-        {"FUNC ended by a zero byte", "FUNC" + z + "(TICKS),LONG", "TICKS", kNotDeclared, 0},
-        {"name ended by a zero byte", "FUNC(TICKS" + z + "),LONG", "TICKS", kSyntax, 0},
-        {"name ended by the end", "FUNC(TICKS", "TICKS", kSyntax, 0},
-        {"only blanks after the name", "FUNC(TICKS  ", "TICKS", kBadType, 0},
-        {"ends after )", "FUNC(TICKS)", "TICKS", kBadType, 0},
-        {"name runs across CR LF", "FUNC(TIC\r\nKS),LONG", "TIC\r\nKS", kFound, 3},
-        {"type word runs across CR LF", "FUNC(TICKS),LO\r\nNG", "TICKS", kBadType, 0},
-        {"type word starting the next line", "FUNC(TICKS)\r\nLONG", "TICKS", kBadType, 0},
-        {"type word after blanks and commas", "FUNC(TICKS) ,\t, ,)LONG", "TICKS", kFound, 3},
+         kString},
+        {"FUNC ended by a zero byte", "FUNC" + z + "(TICKS),LONG", "TICKS", kNotDeclared, kNone},
+        {"name ended by a zero byte", "FUNC(TICKS" + z + "),LONG", "TICKS", kSyntax, kNone},
+        {"name ended by the end", "FUNC(TICKS", "TICKS", kSyntax, kNone},
+        {"only blanks after the name", "FUNC(TICKS  ", "TICKS", kBadType, kNone},
+        {"ends after )", "FUNC(TICKS)", "TICKS", kBadType, kNone},
+        {"name runs across CR LF", "FUNC(TIC\r\nKS),LONG", "TIC\r\nKS", kFound, kLong},
+        {"type word runs across CR LF", "FUNC(TICKS),LO\r\nNG", "TICKS", kBadType, kNone},
+        {"type word starting the next line", "FUNC(TICKS)\r\nLONG", "TICKS", kBadType, kNone},
+        {"type word after blanks and commas", "FUNC(TICKS) ,\t, ,)LONG", "TICKS", kFound, kLong},
         {"match after a non-matching declaration", "FUNC(TICK),REAL FUNC(ticks),WORD", "TICKS",
-         kFound, 2},
+         kFound, kShort},
         {"high bytes before the name",
          "FUNC(\x80\xff"
          "TICKS),LONG",
-         "TICKS", kFound, 3},
-        {"high byte in the name", "FUNC(TI\x80KS),LONG", "TI\x80KS", kFound, 3},
-        {"high byte after FUNC", "FUNC\x80(TICKS),LONG", "TICKS", kNotDeclared, 0},
+         "TICKS", kFound, kLong},
+        {"high byte in the name", "FUNC(TI\x80KS),LONG", "TI\x80KS", kFound, kLong},
+        {"high byte after FUNC", "FUNC\x80(TICKS),LONG", "TICKS", kNotDeclared, kNone},
         {"name of 255 characters and more", "FUNC(" + std::string(300, 'T') + "),LONG FUNC(T),WORD",
-         "T", kFound, 2},
+         "T", kFound, kShort},
         {"keyword of 300 characters", std::string(296, 'x') + "FUNC(T),WORD FUNC(T),LONG", "T",
-         kFound, 3},
-        {"FUNC across a line end is two tokens", "FU\r\nNC(T),LONG", "T", kNotDeclared, 0},
-        {"mixed case FUNC", "fUnC(t),REAL", "T", kFound, 4},
-        {"comment without a line end", "!FUNC(T),LONG", "T", kNotDeclared, 0},
-        {"empty name never matches", "FUNC(T),LONG", "", kNotDeclared, 0},
+         kFound, kLong},
+        {"FUNC across a line end is two tokens", "FU\r\nNC(T),LONG", "T", kNotDeclared, kNone},
+        {"mixed case FUNC", "fUnC(t),REAL", "T", kFound, kReal},
+        {"comment without a line end", "!FUNC(T),LONG", "T", kNotDeclared, kNone},
+        {"empty name never matches", "FUNC(T),LONG", "", kNotDeclared, kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -132,9 +138,9 @@ TEST(DeclarationSearch, OneWalkServesEveryName) {
     const std::string text =
         "FUNC(b),BAD\r\n! FUNC(C),LONG\r\nFUNC(A),LONG FUNC(B),WORD\r\nFUNC(D\r\nFUNC( 9";
     const std::vector<std::string_view> names{"B", "A", "C", "D", "E", "B"};
-    const std::vector<DeclarationResult> expected{{kBadType, 0},     {kFound, 3},
-                                                  {kFound, 3},       {kNotDeclared, 0},
-                                                  {kNotDeclared, 0}, {kBadType, 0}};
+    const std::vector<DeclarationResult> expected{{kBadType, kNone},     {kFound, kLong},
+                                                  {kFound, kLong},       {kNotDeclared, kNone},
+                                                  {kNotDeclared, kNone}, {kBadType, kNone}};
     reference::Search plain(text);
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(plain.For(names[i]), expected[i]) << names[i];

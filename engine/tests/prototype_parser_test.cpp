@@ -23,6 +23,11 @@ constexpr auto kFound = DeclarationSearch::kFound;
 constexpr auto kNotDeclared = DeclarationSearch::kNotDeclared;
 constexpr auto kSyntax = DeclarationSearch::kInvalidSyntax;
 constexpr auto kBadType = DeclarationSearch::kInvalidReturnType;
+constexpr auto kNone = TypeCode::kNone;
+constexpr auto kString = TypeCode::kString;
+constexpr auto kShort = TypeCode::kShort;
+constexpr auto kLong = TypeCode::kLong;
+constexpr auto kReal = TypeCode::kReal;
 
 DeclarationResult Find(const std::string& text, const char* name) {
     return FindDeclaration(text.data(), text.size(), name);
@@ -40,52 +45,52 @@ TEST(PrototypeParser, DeclarationCases) {
     const std::string clock =
         "! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n    FUNC(TICKS),REAL\r\n";
     const std::vector<DeclarationCase> cases{
-        {"example, first", clock, "DAYNUM", kFound, 3},
-        {"example, second", clock, "TICKS", kFound, 4},
-        {"name without case", "    FUNC(daynum),LONG\r\n", "DAYNUM", kFound, 3},
-        {"word with case", "    FUNC(DAYNUM),long\r\n", "DAYNUM", kBadType, 0},
-        {"keyword without case", "    func(TICKS),STRING\r\n", "TICKS", kFound, 1},
-        {"LONGINT", "FUNC(T),LONGINT\r\n", "T", kFound, 3},
-        {"REALLY", "FUNC(T),REALLY\r\n", "T", kFound, 4},
-        {"STRINGS", "FUNC(T),STRINGS\r\n", "T", kFound, 1},
-        {"WORDS", "FUNC(T),WORDS\r\n", "T", kFound, 2},
-        {"unknown word", "FUNC(T),SHORT\r\n", "T", kBadType, 0},
-        {"last line without line end", "    FUNC(TICKS),REAL", "TICKS", kFound, 4},
-        {"ends after the name", "    FUNC(TICKS", "TICKS", kSyntax, 0},
-        {"ends after the parenthesis", "    FUNC(TICKS)", "TICKS", kBadType, 0},
-        {"text before the parenthesis", "    FUNC X(DAYNUM),LONG\r\n", "DAYNUM", kFound, 3},
-        {"blanks around", "    FUNC (DAYNUM) , LONG\r\n", "DAYNUM", kFound, 3},
-        {"non-letters before the name", "    FUNC( _9DAYNUM),LONG\r\n", "DAYNUM", kFound, 3},
-        {"parenthesis on a later line", "FUNC\r\n\r\n  (TICKS),WORD\r\n", "TICKS", kFound, 2},
-        {"word on the next line", "FUNC(TICKS),\r\nLONG\r\n", "TICKS", kBadType, 0},
+        {"example, first", clock, "DAYNUM", kFound, kLong},
+        {"example, second", clock, "TICKS", kFound, kReal},
+        {"name without case", "    FUNC(daynum),LONG\r\n", "DAYNUM", kFound, kLong},
+        {"word with case", "    FUNC(DAYNUM),long\r\n", "DAYNUM", kBadType, kNone},
+        {"keyword without case", "    func(TICKS),STRING\r\n", "TICKS", kFound, kString},
+        {"LONGINT", "FUNC(T),LONGINT\r\n", "T", kFound, kLong},
+        {"REALLY", "FUNC(T),REALLY\r\n", "T", kFound, kReal},
+        {"STRINGS", "FUNC(T),STRINGS\r\n", "T", kFound, kString},
+        {"WORDS", "FUNC(T),WORDS\r\n", "T", kFound, kShort},
+        {"unknown word", "FUNC(T),SHORT\r\n", "T", kBadType, kNone},
+        {"last line without line end", "    FUNC(TICKS),REAL", "TICKS", kFound, kReal},
+        {"ends after the name", "    FUNC(TICKS", "TICKS", kSyntax, kNone},
+        {"ends after the parenthesis", "    FUNC(TICKS)", "TICKS", kBadType, kNone},
+        {"text before the parenthesis", "    FUNC X(DAYNUM),LONG\r\n", "DAYNUM", kFound, kLong},
+        {"blanks around", "    FUNC (DAYNUM) , LONG\r\n", "DAYNUM", kFound, kLong},
+        {"non-letters before the name", "    FUNC( _9DAYNUM),LONG\r\n", "DAYNUM", kFound, kLong},
+        {"parenthesis on a later line", "FUNC\r\n\r\n  (TICKS),WORD\r\n", "TICKS", kFound, kShort},
+        {"word on the next line", "FUNC(TICKS),\r\nLONG\r\n", "TICKS", kBadType, kNone},
         {"name runs across the line end", "    FUNC(DAYNUM\r\n),LONG\r\n", "DAYNUM", kNotDeclared,
-         0},
-        {"longer name", "    FUNC(DAYNUMBER),LONG\r\n", "DAYNUM", kNotDeclared, 0},
-        {"FUNC inside a word", "    XFUNC(DAYNUM),LONG\r\n", "DAYNUM", kNotDeclared, 0},
-        {"FUNCS", "    FUNCS(DAYNUM),LONG\r\n", "DAYNUM", kNotDeclared, 0},
-        {"FUNC and a comma", "    FUNC,DAYNUM\r\n", "DAYNUM", kNotDeclared, 0},
-        {"FUNC, comma, parenthesis", "    FUNC,(DAYNUM),LONG\r\n", "DAYNUM", kNotDeclared, 0},
-        {"first line a comment", "!FUNC(TICKS),LONG\r\n", "TICKS", kNotDeclared, 0},
+         kNone},
+        {"longer name", "    FUNC(DAYNUMBER),LONG\r\n", "DAYNUM", kNotDeclared, kNone},
+        {"FUNC inside a word", "    XFUNC(DAYNUM),LONG\r\n", "DAYNUM", kNotDeclared, kNone},
+        {"FUNCS", "    FUNCS(DAYNUM),LONG\r\n", "DAYNUM", kNotDeclared, kNone},
+        {"FUNC and a comma", "    FUNC,DAYNUM\r\n", "DAYNUM", kNotDeclared, kNone},
+        {"FUNC, comma, parenthesis", "    FUNC,(DAYNUM),LONG\r\n", "DAYNUM", kNotDeclared, kNone},
+        {"first line a comment", "!FUNC(TICKS),LONG\r\n", "TICKS", kNotDeclared, kNone},
         {"second comment line is text", "! first line\r\n! FUNC(TICKS),WORD\r\n", "TICKS", kFound,
-         2},
+         kShort},
         {"comment after a token ended by a line feed", "X\n! FUNC(TICKS),LONG\n", "TICKS",
-         kNotDeclared, 0},
+         kNotDeclared, kNone},
         {"comment after a blank", "X ! FUNC(TICKS),LONG\r\nFUNC(TICKS),WORD\r\n", "TICKS", kFound,
-         2},
-        {"a mark inside a line is text", "X\r\n! FUNC(TICKS),LONG\r\n", "TICKS", kFound, 3},
+         kShort},
+        {"a mark inside a line is text", "X\r\n! FUNC(TICKS),LONG\r\n", "TICKS", kFound, kLong},
         {"zero byte ends the text", std::string("FUNC(X),LONG\r\n\0FUNC(TICKS),LONG\r\n", 34),
-         "TICKS", kNotDeclared, 0},
+         "TICKS", kNotDeclared, kNone},
         {"first declaration decides", "FUNC(TICKS),BAD\r\nFUNC(TICKS),LONG\r\n", "TICKS", kBadType,
-         0},
+         kNone},
         {"other declarations are passed", "FUNC(A),LONG\r\nFUNC(B),WORD\r\nFUNC(C),REAL\r\n", "C",
-         kFound, 4},
+         kFound, kReal},
         {"long run is one token", std::string(255, 'X') + "FUNC(TICKS),LONG", "TICKS", kNotDeclared,
-         0},
+         kNone},
         {"long token before a declaration", std::string(600, 'X') + " FUNC(TICKS),LONG", "TICKS",
-         kFound, 3},
-        {"empty text", "", "TICKS", kNotDeclared, 0},
-        {"only FUNC", "FUNC", "TICKS", kNotDeclared, 0},
-        {"no letter after the parenthesis", "FUNC( 99 ", "TICKS", kNotDeclared, 0},
+         kFound, kLong},
+        {"empty text", "", "TICKS", kNotDeclared, kNone},
+        {"only FUNC", "FUNC", "TICKS", kNotDeclared, kNone},
+        {"no letter after the parenthesis", "FUNC( 99 ", "TICKS", kNotDeclared, kNone},
     };
     for (const DeclarationCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -155,31 +160,41 @@ TEST(PrototypeParser, AgreesWithTheStepByStepSearch) {
     EXPECT_GT(found, 1000);  // the texts do reach declarations
 }
 
-// An engine whose RoutineList holds the routines of `binary`; the prototype
-// file is called CLOCK.CPY.
+// The routines of `binary`, as the reader gives them, and the parser's
+// outcome for them on a prototype file called CLOCK.CPY.
 class ParserTest : public ::testing::Test {
   protected:
     void Load(const XpkBuilder& binary) {
-        ConversionEngine::State::StoreName(state.PrototypeFileName, "CLOCK.CPY");
+        RecordingChannel reader_lines;
         auto file = MemoryFile(binary.bytes());
-        ASSERT_EQ(ReadBinaryModule(state, file.get()), 1);
-        user.lines.clear();
+        Result<RoutineList> read = ReadBinaryModule(file.get(), "BINARY.BIN", reader_lines);
+        ASSERT_TRUE(read.ok());
+        routines = read.value();
     }
-    int Parse(const std::string& text) {
+    // True on success; the message of a failure in `message`.
+    bool Parse(const std::string& text) {
         auto file = MemoryFile(text);
-        return ParsePrototypeFile(state, file.get());
+        return Take(ParsePrototypeFile(file.get(), "CLOCK.CPY", routines));
     }
-    std::vector<std::string> InterfaceNames() const {
-        std::vector<std::string> names;
-        for (const InterfaceRoutine& r : state.InterfaceList)
-            names.emplace_back(r.name);
-        return names;
+    bool Take(Result<InterfaceList> result) {
+        interfaces.clear();
+        message.clear();
+        if (!result.ok()) {
+            message = result.failure().Text().view();
+            return false;
+        }
+        interfaces = result.value();
+        return true;
     }
 
-    RecordingChannel user;
-    ConversionEngine engine{user};
-    ConversionEngine::State& state = engine.state();
+    RoutineList routines;
+    InterfaceList interfaces;
+    std::string message;
 };
+
+std::vector<TypeCode> Types(const InterfaceRoutine& routine) {
+    return {routine.parameters.used().begin(), routine.parameters.used().end()};
+}
 
 TEST_F(ParserTest, WorkedExample) {
     Load(XpkBuilder(3)
@@ -189,46 +204,43 @@ TEST_F(ParserTest, WorkedExample) {
              .Routine("DAYNUM", 1, 1)
              .Parameter(0)
              .Routine("TICKS", 1, 0));
-    ASSERT_EQ(Parse("! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n"
-                    "    FUNC(TICKS),REAL\r\n"),
-              1);
-    EXPECT_TRUE(user.messages.empty());
-    EXPECT_TRUE(user.lines.empty());
-    EXPECT_TRUE(state.RoutineList.empty());
-    ASSERT_EQ(state.InterfaceList.size(), 3u);
-    const InterfaceRoutine& alarm = state.InterfaceList[0];
-    EXPECT_STREQ(alarm.name, "SETALARM");
-    EXPECT_EQ(alarm.parameter_count, 2);
-    EXPECT_EQ(alarm.parameter_types[0], 2);
-    EXPECT_EQ(alarm.parameter_types[1], 1);
-    EXPECT_EQ(alarm.return_type, 0);
-    const InterfaceRoutine& daynum = state.InterfaceList[1];
-    EXPECT_EQ(daynum.parameter_count, 1);
-    EXPECT_EQ(daynum.parameter_types[0], 1);
-    EXPECT_EQ(daynum.return_type, 3);
-    const InterfaceRoutine& ticks = state.InterfaceList[2];
-    EXPECT_EQ(ticks.parameter_count, 0);
-    EXPECT_EQ(ticks.return_type, 4);
-    // The bytes after the name are zero.
-    EXPECT_EQ(std::memcmp(ticks.name, "TICKS\0\0\0\0\0\0\0\0", 13), 0);
+    ASSERT_TRUE(
+        Parse("! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n"
+              "    FUNC(TICKS),REAL\r\n"));
+    EXPECT_TRUE(message.empty());
+    ASSERT_EQ(interfaces.size(), 3u);
+    const InterfaceRoutine& alarm = interfaces[0];
+    EXPECT_EQ(alarm.name, "SETALARM");
+    EXPECT_EQ(alarm.parameters.count, 2);
+    EXPECT_EQ(Types(alarm), (std::vector<TypeCode>{TypeCode::kShort, TypeCode::kString}));
+    EXPECT_EQ(alarm.return_type, TypeCode::kNone);
+    const InterfaceRoutine& daynum = interfaces[1];
+    EXPECT_EQ(daynum.name, "DAYNUM");
+    EXPECT_EQ(Types(daynum), std::vector<TypeCode>{TypeCode::kString});
+    EXPECT_EQ(daynum.return_type, TypeCode::kLong);
+    const InterfaceRoutine& ticks = interfaces[2];
+    EXPECT_EQ(ticks.name, "TICKS");
+    EXPECT_EQ(ticks.parameters.count, 0);
+    EXPECT_EQ(ticks.return_type, TypeCode::kReal);
 }
 
 TEST_F(ParserTest, ProceduresAreNeverLookedUp) {
     Load(XpkBuilder(2).Routine("SETALARM", 0, -3).Routine("OTHER", 0, 0));
-    ASSERT_EQ(Parse("FUNC(SETALARM),BAD\r\nanything"), 1);
-    ASSERT_EQ(state.InterfaceList.size(), 2u);
-    EXPECT_EQ(state.InterfaceList[0].return_type, 0);
-    EXPECT_EQ(state.InterfaceList[0].parameter_count, -3);
+    ASSERT_TRUE(Parse("FUNC(SETALARM),BAD\r\nanything"));
+    ASSERT_EQ(interfaces.size(), 2u);
+    EXPECT_EQ(interfaces[0].return_type, TypeCode::kNone);
+    EXPECT_EQ(interfaces[0].parameters.count, -3);
 }
 
 TEST_F(ParserTest, EmptyFileHasNoDeclarations) {
     Load(XpkBuilder(1).Routine("SETALARM", 0, 0));
-    EXPECT_EQ(Parse(""), 1);
-    EXPECT_EQ(InterfaceNames(), std::vector<std::string>{"SETALARM"});
+    EXPECT_TRUE(Parse(""));
+    ASSERT_EQ(interfaces.size(), 1u);
+    EXPECT_EQ(interfaces[0].name, "SETALARM");
 
     Load(XpkBuilder(1).Routine("Ticks", 1, 0));
-    EXPECT_EQ(Parse(""), 0);
-    EXPECT_EQ(user.messages, Lines{"CLOCK.CPY Does Not Declare Function Ticks"});
+    EXPECT_FALSE(Parse(""));
+    EXPECT_EQ(message, "CLOCK.CPY Does Not Declare Function Ticks");
 }
 
 TEST_F(ParserTest, FailuresNameTheRoutineAsStored) {
@@ -242,14 +254,11 @@ TEST_F(ParserTest, FailuresNameTheRoutineAsStored) {
         {"FUNC(first),LONG\r\nFUNC(SECOND),INT\r\n",
          "Function Second Has Invalid Return Type In CLOCK.CPY"},
     };
+    Load(XpkBuilder(3).Routine("First", 1, 0).Routine("Second", 1, 0).Routine("Third", 1, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        Load(XpkBuilder(3).Routine("First", 1, 0).Routine("Second", 1, 0).Routine("Third", 1, 0));
-        user.messages.clear();
-        EXPECT_EQ(Parse(c.text), 0);
-        EXPECT_EQ(user.messages, Lines{c.message});
-        EXPECT_EQ(InterfaceNames(), std::vector<std::string>{"First"});
-        EXPECT_EQ(state.RoutineList.size(), 3u);  // not freed on failure
+        EXPECT_FALSE(Parse(c.text));
+        EXPECT_EQ(message, c.message);
     }
 }
 
@@ -260,8 +269,8 @@ TEST_F(ParserTest, UnreadableFile) {
     // Opened for appending only: the length is known, the read fails.
     InputFile file(std::fopen((dir / "clock.cpy").c_str(), "ab"));
     ASSERT_TRUE(file);
-    EXPECT_EQ(ParsePrototypeFile(state, file.get()), 0);
-    EXPECT_EQ(user.messages, Lines{"Could not read CLOCK.CPY"});
+    EXPECT_FALSE(Take(ParsePrototypeFile(file.get(), "CLOCK.CPY", routines)));
+    EXPECT_EQ(message, "Could not read CLOCK.CPY");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class Search {
         for (;;) {
             // S1
             if (p >= text_.size())
-                return {DeclarationSearch::kNotDeclared, kTypeNone};
+                return {DeclarationSearch::kNotDeclared, TypeCode::kNone};
             // S2
             if (text_[p] == '!') {
                 while (p < text_.size() && text_[p] != '\n')
@@ -52,7 +52,7 @@ class Search {
             while (p < text_.size() && !platform::IsAsciiLetter(text_[p]))
                 ++p;
             if (p >= text_.size())
-                return {DeclarationSearch::kNotDeclared, kTypeNone};
+                return {DeclarationSearch::kNotDeclared, TypeCode::kNone};
             // S6
             Take(p, kNameDelimiters);
             // S7
@@ -62,17 +62,17 @@ class Search {
             }
             // S8
             if (!Take(p, kTypeDelimiters))
-                return {DeclarationSearch::kInvalidSyntax, kTypeNone};
+                return {DeclarationSearch::kInvalidSyntax, TypeCode::kNone};
             // S9
             if (std::strncmp(token_, "STRING", 6) == 0)
-                return {DeclarationSearch::kFound, kTypeString};
+                return {DeclarationSearch::kFound, TypeCode::kString};
             if (std::strncmp(token_, "WORD", 4) == 0)
-                return {DeclarationSearch::kFound, kTypeShort};
+                return {DeclarationSearch::kFound, TypeCode::kShort};
             if (std::strncmp(token_, "LONG", 4) == 0)
-                return {DeclarationSearch::kFound, kTypeLong};
+                return {DeclarationSearch::kFound, TypeCode::kLong};
             if (std::strncmp(token_, "REAL", 4) == 0)
-                return {DeclarationSearch::kFound, kTypeReal};
-            return {DeclarationSearch::kInvalidReturnType, kTypeNone};
+                return {DeclarationSearch::kFound, TypeCode::kReal};
+            return {DeclarationSearch::kInvalidReturnType, TypeCode::kNone};
             // S10: the caller sets the return type.
         }
     }

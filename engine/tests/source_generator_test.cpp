@@ -13,7 +13,6 @@ namespace engine {
 namespace {
 
 using testing::ReadFile;
-using testing::RecordingChannel;
 using testing::TempDir;
 
 // Collects the generator's text as written, line feeds untranslated.
@@ -29,48 +28,83 @@ class StringOutput final : public TextOutput {
 
 InterfaceRoutine Routine(const char* name, std::vector<TypeCode> types, TypeCode return_type,
                          int count = -100) {
-    InterfaceRoutine r{};
-    std::memcpy(r.name, name, std::min(std::strlen(name), sizeof r.name - 1));
-    r.parameter_count = static_cast<std::int8_t>(count == -100 ? int(types.size()) : count);
+    InterfaceRoutine r;
+    r.name = name;
+    r.parameters.count = static_cast<std::int8_t>(count == -100 ? int(types.size()) : count);
     for (std::size_t i = 0; i < types.size(); ++i)
-        r.parameter_types[i] = types[i];
+        r.parameters.types[i] = types[i];
     r.return_type = return_type;
     return r;
+}
+
+constexpr auto kNone = TypeCode::kNone;
+constexpr auto kString = TypeCode::kString;
+constexpr auto kShort = TypeCode::kShort;
+constexpr auto kLong = TypeCode::kLong;
+constexpr auto kReal = TypeCode::kReal;
+constexpr auto kReal2 = TypeCode::kReal2;
+
+// The module's fixed text after the global map reference, up to BINID.
+const std::string kLocalMapAndBinid =
+    "\t.\n"
+    "\n"
+    "\t!*** Begin Local Map\n"
+    "\tMAP\n"
+    "\t\tMODULE('XPKLINK')\n"
+    "\t\t\tBINSTRING(SHORT),STRING,C,NAME('BINSTRING')\n"
+    "\t\t\tBINSHORT(SHORT),SHORT,C,NAME('BINSHORT')\n"
+    "\t\t\tBINLONG(SHORT),LONG,C,NAME('BINLONG')\n"
+    "\t\t\tBINSREAL(SHORT),SREAL,C,NAME('BINFLOAT')\n"
+    "\t\t\tBINPROC(SHORT),C,NAME('BINPROC')\n"
+    "\t\t\tBININIT(SHORT,STRING),SHORT,NAME('BININIT')\n"
+    "\t..\n"
+    "\n"
+    "BINID\tSHORT\n";
+
+// The head of the module up to its first prototype line.
+std::string Head(const std::string& module, const std::string& init) {
+    return "\tMEMBER('?')\n\t!*** BEGIN GLOBAL MAP REFERENCE\n\tMODULE('" + module +
+           "')\n\t\tINIT_" + init + "\n";
+}
+
+// The initialisation procedure.
+std::string Init(const std::string& base, int swap, const std::string& file) {
+    return "INIT_" + base + "\tPROCEDURE\n\tCODE\n\tBINID = BININIT(" + std::to_string(swap) +
+           ",'" + file + "')\n";
+}
+
+// One wrapper with its empty line before it: the head as given, the k-th
+// number, the call of `glue` (BINPROC for a procedure).
+std::string Wrapper(const std::string& head, int k, const std::string& glue) {
+    const std::string call = glue == "BINPROC" ? "\tBINPROC(ROUTINEID)\n\tRETURN\n"
+                                               : "\tRETURN(" + glue + "(ROUTINEID))\n";
+    return "\n" + head + "\nROUTINEID\tSHORT\n\tCODE\n\tROUTINEID = BINID+" + std::to_string(k) +
+           "\n" + call;
 }
 
 class GeneratorTest : public ::testing::Test {
   protected:
     void Names(const char* binary, const char* source, std::uint8_t swap = 1) {
-        ConversionEngine::State::StoreName(state.BinaryFileName, binary);
-        ConversionEngine::State::StoreName(state.SourceFileName, source);
-        state.AllowSwap = swap;
+        request.BinaryFileName = binary;
+        request.SourceFileName = source;
+        request.AllowSwap = swap;
     }
-    void Add(const InterfaceRoutine& r) { ASSERT_TRUE(state.InterfaceList.Append(r)); }
+    void Add(const InterfaceRoutine& r) { interfaces.push_back(r); }
     std::string Generate() {
         StringOutput out;
-        EXPECT_EQ(WriteInterfaceSource(state, out), 1);
+        WriteInterfaceSource(interfaces, request, out);
         return out.text_;
     }
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-            lines.push_back(text.substr(start, nl - start));
-        }
-        EXPECT_EQ(start, text.size()) << "text does not end with a line end";
-        return lines;
-    }
 
-    RecordingChannel user;
-    ConversionEngine engine{user};
-    ConversionEngine::State& state = engine.state();
+    StoredRequest request;
+    InterfaceList interfaces;
 };
 
 TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
     Names("c:\\libs\\clock.bin", "C:\\APP\\CLOCKLNK.QRN");
-    Add(Routine("SETALARM", {2, 1}, 0));
-    Add(Routine("DAYNUM", {1}, 3));
-    Add(Routine("TICKS", {}, 4));
+    Add(Routine("SETALARM", {kShort, kString}, kNone));
+    Add(Routine("DAYNUM", {kString}, kLong));
+    Add(Routine("TICKS", {}, kReal));
 
     const std::string golden = ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn");
     ASSERT_EQ(golden.size(), 865u);
@@ -80,24 +114,20 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
     {
         OutputFile file;
         ASSERT_TRUE(file.Create(dir / "clocklnk.qrn"));
-        WriteInterfaceSource(state, file);
+        WriteInterfaceSource(interfaces, request, file);
         ASSERT_TRUE(file.Commit());
     }
     const std::string written = ReadFile(dir / "clocklnk.qrn");
     EXPECT_EQ(written.size(), 865u);
     EXPECT_TRUE(written == golden) << written;
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"clocklnk.qrn"});
-    EXPECT_EQ(state.InterfaceList.size(), 3u);  // kept
 }
 
 TEST_F(GeneratorTest, EmptyListGivesTwentyOneLines) {
     Names("CLOCK", "OUT", 0);
-    const std::vector<std::string> lines = Lines(Generate());
-    ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(lines[4], "\t.");
-    EXPECT_EQ(lines[17], "BINID\tSHORT");
-    EXPECT_EQ(lines[18], "INIT_CLOCK\tPROCEDURE");
-    EXPECT_EQ(lines[20], "\tBINID = BININIT(0,'CLOCK')");
+    const std::string module = Generate();
+    EXPECT_EQ(module, Head("OUT", "CLOCK") + kLocalMapAndBinid + Init("CLOCK", 0, "CLOCK"));
+    EXPECT_EQ(std::count(module.begin(), module.end(), '\n'), 21);
 }
 
 TEST_F(GeneratorTest, BaseNames) {
@@ -126,42 +156,43 @@ TEST_F(GeneratorTest, BaseNames) {
 
 TEST_F(GeneratorTest, NamesCaseAndSwapFlag) {
     Names("lib\\verylongname.bin", "c:\\app\\mod'ule.qrn", 255);
-    Add(Routine("lower", {}, 0));
-    const std::vector<std::string> lines = Lines(Generate());
-    EXPECT_EQ(lines[2], "\tMODULE('MOD''ULE')");
-    EXPECT_EQ(lines[3], "\t\tINIT_VERYLONG");
-    EXPECT_EQ(lines[4], "\t\tlower(),C");
-    EXPECT_EQ(lines[19], "INIT_verylong\tPROCEDURE");
-    EXPECT_EQ(lines[21], "\tBINID = BININIT(-1,'lib\\verylongname.bin')");
-    EXPECT_EQ(lines[23], "lower\t\tPROCEDURE");
+    Add(Routine("lower", {}, kNone));
+    EXPECT_EQ(Generate(), Head("MOD''ULE", "VERYLONG") + "\t\tlower(),C\n" + kLocalMapAndBinid +
+                              Init("verylong", -1, "lib\\verylongname.bin") +
+                              Wrapper("lower\t\tPROCEDURE", 1, "BINPROC"));
 
     Names("it's.bin", "out.qrn", 1);
-    EXPECT_EQ(Lines(Generate())[21], "\tBINID = BININIT(1,'it''s.bin')");
+    const std::string module = Generate();
+    EXPECT_NE(module.find("\n" + Init("it's", 1, "it''s.bin") + "\n"), std::string::npos) << module;
 }
 
 TEST_F(GeneratorTest, PrototypeLinesAndWrappers) {
     Names("X.BIN", "X.QRN");
-    Add(Routine("GAPS", {2, 0, 3, 5, 6, 255}, 1));
-    Add(Routine("NEG", {}, 3, -5));
-    Add(Routine("NONE", {}, 2));
-    std::vector<TypeCode> many(30, 4);
-    Add(Routine("MANY", many, 0));
-    const std::vector<std::string> lines = Lines(Generate());
-    EXPECT_EQ(lines[4], "\t\tGAPS(SHORT,,LONG,SREAL,,),STRING,C");
-    EXPECT_EQ(lines[5], "\t\tNEG(),LONG,C");
-    EXPECT_EQ(lines[6], "\t\tNONE(),SHORT,C");
-    EXPECT_EQ(lines[26], "GAPS\t\tFUNCTION(A,B,C,D,E,F)");
-    EXPECT_EQ(lines[30], "\tRETURN(BINSTRING(ROUTINEID))");
-    EXPECT_EQ(lines[32], "NEG\t\tFUNCTION");
-    EXPECT_EQ(lines[35], "\tROUTINEID = BINID+2");
-    EXPECT_EQ(lines[36], "\tRETURN(BINLONG(ROUTINEID))");
-    EXPECT_EQ(lines[42], "\tRETURN(BINSHORT(ROUTINEID))");
-    EXPECT_EQ(lines[44],
-              "MANY\t\tPROCEDURE(A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z,AA,AB,AC,AD)");
-    EXPECT_EQ(lines[47], "\tROUTINEID = BINID+4");
-    EXPECT_EQ(lines[48], "\tBINPROC(ROUTINEID)");
-    EXPECT_EQ(lines[49], "\tRETURN");
-    EXPECT_EQ(lines.size(), 50u);
+    Add(Routine("GAPS", {kShort, kNone, kLong, kReal2, TypeCode{6}, TypeCode{255}}, kString));
+    Add(Routine("NEG", {}, kLong, -5));
+    Add(Routine("NONE", {}, kShort));
+    Add(Routine("MANY", std::vector<TypeCode>(30, kReal), kNone));
+    Add(Routine("REAL", {kString}, kReal));
+    const std::string many_types =
+        "SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,"
+        "SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL";
+    const std::string expected =
+        Head("X", "X") +
+        "\t\tGAPS(SHORT,,LONG,SREAL,,),STRING,C\n"
+        "\t\tNEG(),LONG,C\n"
+        "\t\tNONE(),SHORT,C\n"
+        "\t\tMANY(" +
+        many_types +
+        "),C\n"
+        "\t\tREAL(*STRING),SREAL,C\n" +
+        kLocalMapAndBinid + Init("X", 1, "X.BIN") +
+        Wrapper("GAPS\t\tFUNCTION(A,B,C,D,E,F)", 1, "BINSTRING") +
+        Wrapper("NEG\t\tFUNCTION", 2, "BINLONG") + Wrapper("NONE\t\tFUNCTION", 3, "BINSHORT") +
+        Wrapper(
+            "MANY\t\tPROCEDURE(A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z,AA,AB,AC,AD)", 4,
+            "BINPROC") +
+        Wrapper("REAL\t\tFUNCTION(A)", 5, "BINSREAL");
+    EXPECT_EQ(Generate(), expected);
 }
 
 TEST_F(GeneratorTest, ParameterNamesBeyondZ) {
@@ -175,23 +206,26 @@ TEST_F(GeneratorTest, ParameterNamesBeyondZ) {
 
 TEST_F(GeneratorTest, LongestPrototypeLineIsWrittenWhole) {
     Names("X.BIN", "X.QRN");
-    Add(Routine("TWELVECHARSX", std::vector<TypeCode>(64, 1), 1));
-    const std::vector<std::string> lines = Lines(Generate());
-    std::string expected = "\t\tTWELVECHARSX(*STRING";
+    Add(Routine("TWELVECHARSX", std::vector<TypeCode>(64, kString), kString));
+    std::string line = "\t\tTWELVECHARSX(*STRING";
     for (int i = 1; i < 64; ++i)
-        expected += ",*STRING";
-    expected += "),STRING,C";
-    EXPECT_EQ(lines[4], expected);
-    EXPECT_EQ(lines[4].size() + 1, 537u);
+        line += ",*STRING";
+    line += "),STRING,C\n";
+    EXPECT_EQ(line.size(), 537u);
+    const std::string module = Generate();
+    EXPECT_EQ(module.substr(0, Head("X", "X").size() + line.size() + kLocalMapAndBinid.size()),
+              Head("X", "X") + line + kLocalMapAndBinid);
 }
 
 TEST_F(GeneratorTest, TwoHundredFiftyFiveWrappers) {
     Names("X.BIN", "X.QRN");
     for (int i = 0; i < 255; ++i)
-        Add(Routine(("R" + std::to_string(i)).c_str(), {}, 0));
-    const std::vector<std::string> lines = Lines(Generate());
-    EXPECT_EQ(lines.size(), 21u + 255 + 255 * 7);
-    EXPECT_EQ(lines[lines.size() - 3], "\tROUTINEID = BINID+255");
+        Add(Routine(("R" + std::to_string(i)).c_str(), {}, kNone));
+    const std::string module = Generate();
+    EXPECT_EQ(std::count(module.begin(), module.end(), '\n'), 21 + 255 + 255 * 7);
+    const std::string last = Wrapper("R254\t\tPROCEDURE", 255, "BINPROC");
+    ASSERT_GE(module.size(), last.size());
+    EXPECT_EQ(module.substr(module.size() - last.size()), last);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// What a phase of a generation gives back: what it produced, or the Failure
+// that stopped it, which the driver shows.
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "engine/messages.hpp"
+
+namespace engine {
+
+// What failed, and the names its message carries, in the order its text
+// takes them.
+struct Failure {
+    Message message;
+    std::string first = {};
+    std::string second = {};
+
+    MessageText Text() const { return FormatMessage(message, first, second); }
+};
+
+template <typename T>
+class [[nodiscard]] Result {
+  public:
+    Result(T value) : outcome_(std::move(value)) {}
+    Result(Failure failure) : outcome_(std::move(failure)) {}
+
+    bool ok() const { return outcome_.index() == 0; }
+    T& value() { return std::get<0>(outcome_); }
+    const T& value() const { return std::get<0>(outcome_); }
+    const Failure& failure() const { return std::get<1>(outcome_); }
+
+  private:
+    std::variant<T, Failure> outcome_;
+};
+
+}  // namespace engine

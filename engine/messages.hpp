@@ -1,0 +1,64 @@
+#pragma once
+// Every text the engine shows: the messages of the halt window and the lines
+// of the progress list, in one table (messages.cpp) and formatted there.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+// What the halt window says when a generation fails.
+enum class Message : std::uint8_t {
+    // The driver's.
+    kCouldNotOpenForReading,  // the binary's or the prototype file's name
+    kCouldNotOpenForWriting,  // SourceFileName
+    kIsOneOfTheInputFiles,    // SourceFileName
+    kCouldNotWrite,           // SourceFileName
+    // The binary reader's.
+    kCouldNotReadBinary,               // BinaryFileName
+    kInvalidSignature,                 // BinaryFileName
+    kCouldNotReadRoutineDescriptor,    // BinaryFileName
+    kTooManyParameters,                // the routine's name
+    kCouldNotReadParameterDescriptor,  // BinaryFileName
+    kInvalidRoutineName,               // BinaryFileName
+    // The prototype parser's.
+    kCouldNotReadPrototype,   // PrototypeFileName
+    kDoesNotDeclareFunction,  // PrototypeFileName, the routine's name
+    kInvalidSyntax,           // the routine's name, PrototypeFileName
+    kInvalidReturnType,       // the routine's name, PrototypeFileName
+    // Any phase's.
+    kInsufficientMemory,
+};
+
+// One text as the progress list or the halt window receives it: at most 511
+// characters, NUL-terminated; what does not fit is cut.
+class MessageText {
+  public:
+    static constexpr std::size_t kCapacity = 511;
+
+    MessageText() { text_[0] = '\0'; }
+
+    const char* data() const { return text_; }
+    std::size_t size() const { return length_; }
+    std::string_view view() const { return {text_, length_}; }
+
+    MessageText& operator<<(std::string_view text);
+    MessageText& operator<<(int number);
+
+  private:
+    char text_[kCapacity + 1];
+    std::size_t length_ = 0;
+};
+
+// The message's text with its names put in for its places, in order.
+MessageText FormatMessage(Message message, std::string_view first = {},
+                          std::string_view second = {});
+
+// The lines of the progress list that echo the binary's routine table.
+MessageText RoutineCountLine(int count);
+MessageText ProcedureNameLine(std::string_view name);
+MessageText ParameterCountLine(int count);
+MessageText ParameterTypeLine(std::uint8_t type_byte);  // as the binary holds it
+
+}  // namespace engine
