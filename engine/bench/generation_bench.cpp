@@ -335,6 +335,9 @@ void BM_GenerationBig10MB(benchmark::State& s) {
 void BM_PlainFloorBig10MB(benchmark::State& s) {
     BenchFloor(s, Big(), false);
 }
+void BM_DurableFloorBig10MB(benchmark::State& s) {
+    BenchFloor(s, Big(), true);
+}
 void BM_GenerationThousandFunctions(benchmark::State& s) {
     BenchGeneration(s, Thousand());
 }
@@ -347,6 +350,7 @@ BENCHMARK(BM_PlainFloorWorstCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableFloorWorstCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerationBig10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFloorBig10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DurableFloorBig10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerationThousandFunctions)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration for the ratios.
