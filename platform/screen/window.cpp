@@ -1,6 +1,5 @@
 #include "platform/screen/window.hpp"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -10,7 +9,9 @@ namespace platform {
 namespace {
 
 // An open window's field: its definition with the state it keeps while the
-// window is open. One alternative per field kind, in the order of Field.
+// window is open, one alternative per field kind. A kind of Field without a
+// control here, or a control that lacks an operation the window visits,
+// does not compile.
 using Control = std::variant<EntryFieldControl, CheckBoxControl, ListBoxControl, ButtonControl,
                              TextAreaControl>;
 
