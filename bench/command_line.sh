@@ -41,8 +41,8 @@ filler=$((size - ${#declarations}))
 env -u TERM "$xpklink" WORST.BIN WORST.CPY WORST.QRN </dev/null
 out_size=$(stat -c %s WORST.QRN)
 # The input bytes, repeated as needed, cut to the output's size.
-while [ "$(cat WORST.BIN WORST.CPY COPY.IN 2>/dev/null | wc -c)" -lt "$out_size" ] && \
-      [ "$(stat -c %s COPY.IN 2>/dev/null || echo 0)" -lt "$out_size" ]; do
+: >COPY.IN
+while [ "$(stat -c %s COPY.IN)" -lt "$out_size" ]; do
     cat WORST.BIN WORST.CPY >>COPY.IN
 done
 truncate -s "$out_size" COPY.IN
@@ -50,11 +50,13 @@ echo "binary $(stat -c %s WORST.BIN) bytes, prototypes $size bytes, module $out_
 
 generate=("$xpklink" WORST.BIN WORST.CPY WORST.QRN)
 copy=(cp COPY.IN COPY.OUT)
+launch=("$xpklink" --version)  # the process alone: loading, no conversion
 if command -v hyperfine >/dev/null; then
     hyperfine -N --warmup 20 --min-runs 300 --export-csv times.csv \
-        "${generate[*]}" "${copy[*]}" >&2
+        "${generate[*]}" "${copy[*]}" "${launch[*]}" >&2
     xpk=$(awk -F, 'NR == 2 {print $2}' times.csv)
     cpt=$(awk -F, 'NR == 3 {print $2}' times.csv)
+    sta=$(awk -F, 'NR == 4 {print $2}' times.csv)
 else
     runs=300
     time_of() {
@@ -66,7 +68,9 @@ else
     }
     xpk=$(time_of env -u TERM "${generate[@]}")
     cpt=$(time_of "${copy[@]}")
+    sta=$(time_of "${launch[@]}")
 fi
-awk -v x="$xpk" -v c="$cpt" 'BEGIN {
-    printf "xpklink  %8.3f ms\ncp       %8.3f ms\nratio    %8.2f (target: at most 3)\n",
-        x * 1000, c * 1000, x / c }'
+awk -v x="$xpk" -v c="$cpt" -v s="$sta" 'BEGIN {
+    printf "xpklink            %8.3f ms\ncp                 %8.3f ms\n", x * 1000, c * 1000
+    printf "ratio              %8.2f (target: at most 3)\n", x / c
+    printf "xpklink --version  %8.3f ms (starting the process alone)\n", s * 1000 }'
