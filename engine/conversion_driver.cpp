@@ -69,8 +69,8 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
         return Show({Message::kCouldNotOpenForWriting, names.SourceFileName});
     }
 
-    // Lack of memory anywhere in a phase is the one message; after the
-    // parser's the program ends.
+    // Lack of memory anywhere in a phase is the one message, the old module
+    // kept; after the parser's the program ends.
     std::optional<Result<RoutineList>> routines;
     try {
         routines.emplace(ReadBinaryModule(binary.get(), names.BinaryFileName, user_));
@@ -96,7 +96,11 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
     routines.reset();
     user_.CheckForInterrupt();
 
-    WriteInterfaceSource(interfaces->value(), names, output);
+    try {
+        WriteInterfaceSource(interfaces->value(), names, output);
+    } catch (const std::bad_alloc&) {
+        return Show(kNoMemory);
+    }
     user_.CheckForInterrupt();  // the last chance to keep the old module
     if (!output.Commit())
         Show({Message::kCouldNotWrite, names.SourceFileName});

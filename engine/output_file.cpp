@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <random>
 #include <string>
 
@@ -197,23 +196,17 @@ void OutputFile::Write(const char* text, std::size_t length) {
     if (fd_ < 0 || failed_)
         return;
     // Run by run: the text up to each line feed, then CR LF for it.
-    try {
-        const char* end = text + length;
-        while (text < end) {
-            const auto* line_feed = static_cast<const char*>(
-                std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
-            if (line_feed == nullptr) {
-                module_.append(text, end);
-                break;
-            }
-            module_.append(text, line_feed);
-            module_.append("\r\n", 2);
-            text = line_feed + 1;
+    const char* end = text + length;
+    while (text < end) {
+        const auto* line_feed =
+            static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
+        if (line_feed == nullptr) {
+            module_.append(text, end);
+            break;
         }
-    } catch (const std::bad_alloc&) {
-        failed_ = true;
-        module_.clear();
-        module_.shrink_to_fit();
+        module_.append(text, line_feed);
+        module_.append("\r\n", 2);
+        text = line_feed + 1;
     }
 }
 

@@ -44,8 +44,8 @@ class OutputFile final : public TextOutput {
     bool Create(const std::string& target);
 
     // Appends text; each line feed is stored as a carriage return and a line
-    // feed. The module is held until Commit writes it in one piece; a failure
-    // (no memory to hold it) is remembered and reported by Commit.
+    // feed. The module is held until Commit writes it in one piece; lack of
+    // memory to hold it throws std::bad_alloc.
     void Write(const char* text, std::size_t length) override;
 
     // Flushes, syncs and closes the temporary file and renames it over the

@@ -1,5 +1,6 @@
 #include "engine/source_generator.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -142,12 +143,20 @@ std::string_view BaseName(std::string_view name) {
     return name.substr(0, 8);
 }
 
-std::string ParameterName(int index) {
-    std::string name;
-    if (index >= 26)
-        name += static_cast<char>('A' + index / 26 - 1);
-    name += static_cast<char>('A' + index % 26);
-    return name;
+std::string_view ParameterName(int index) {
+    static constexpr auto kNames = [] {
+        std::array<std::array<char, 2>, kMaxParameters> names{};
+        for (int i = 0; i < kMaxParameters; ++i) {
+            if (i < 26) {
+                names[i] = {static_cast<char>('A' + i), '\0'};
+            } else {
+                names[i] = {static_cast<char>('A' + i / 26 - 1), static_cast<char>('A' + i % 26)};
+            }
+        }
+        return names;
+    }();
+    const auto& name = kNames[static_cast<std::size_t>(index)];
+    return {name.data(), index < 26 ? std::size_t{1} : std::size_t{2}};
 }
 
 void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& request,

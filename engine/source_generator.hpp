@@ -15,8 +15,8 @@ namespace engine {
 // most 8 characters.
 std::string_view BaseName(std::string_view file_name);
 
-// The name of the i-th parameter (from 0): A to Z, then AA, AB, ...
-std::string ParameterName(int index);
+// The name of the i-th parameter (from 0, below 64): A to Z, then AA, AB, ...
+std::string_view ParameterName(int index);
 
 // Writes the whole module for the routines and the request's names, line
 // feeds as "\n" (the output stores them as CR LF). It cannot fail; write
