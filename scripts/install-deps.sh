@@ -5,6 +5,7 @@
 #   install-deps.sh test      the above and what the tests use
 #   install-deps.sh bench     the benchmarks
 #   install-deps.sh fuzz      the libFuzzer targets (clang)
+#   install-deps.sh lint      the naming check (clang-tidy)
 # Several groups may be named. Root or sudo is needed only when something
 # is missing.
 set -euo pipefail
@@ -17,7 +18,8 @@ for group in "${@:-build}"; do
                          libgtest-dev libvterm-dev dpkg-dev file mandoc make git) ;;
         bench) packages+=(libbenchmark-dev hyperfine) ;;
         fuzz) packages+=(clang libclang-rt-dev) ;;
-        *) echo "install-deps: unknown group '$group' (build, test, bench, fuzz)" >&2; exit 2 ;;
+        lint) packages+=(clang-tidy python3) ;;
+        *) echo "install-deps: unknown group '$group' (build, test, bench, fuzz, lint)" >&2; exit 2 ;;
     esac
 done
 

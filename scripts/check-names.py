@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Checks the names in C++ files against the rule in .clang-tidy.
+
+    check-names.py            the files changed since the merge base with main
+                              (committed or not); every file when none changed
+    check-names.py --all      every file
+    check-names.py FILE...    the files named
+
+XPK_NAMES_BASE names the commit to compare with instead of the merge base.
+Each file is checked as its own main file, so a name is reported once, in
+the file that declares it: a source file with its compile command from the
+build tree (build/, configured first when it is missing), a header with the
+flags of a source file that includes it. Exits 1 when a name breaks the rule.
+"""
+
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+FOLDERS = ("engine", "platform", "ui", "tests")
+SOURCE = (".cpp", ".hpp")
+
+
+def git(*args):
+    result = subprocess.run(["git", "-C", ROOT, *args], capture_output=True, text=True)
+    return result.stdout.split("\n") if result.returncode == 0 else None
+
+
+def all_files():
+    found = []
+    for folder in FOLDERS:
+        for dirpath, _, names in os.walk(os.path.join(ROOT, folder)):
+            found += [os.path.relpath(os.path.join(dirpath, n), ROOT) for n in names
+                      if n.endswith(SOURCE)]
+    return sorted(found)
+
+
+def changed_files():
+    base = os.environ.get("XPK_NAMES_BASE")
+    if not base:
+        for ref in ("origin/main", "main"):
+            merge_base = git("merge-base", "HEAD", ref)
+            if merge_base and merge_base[0]:
+                base = merge_base[0]
+                break
+    if not base:
+        return []
+    changed = git("diff", "--name-only", "--diff-filter=d", base, "--") or []
+    changed += git("ls-files", "--others", "--exclude-standard") or []
+    return sorted({f for f in changed
+                   if f.endswith(SOURCE) and f.split("/")[0] in FOLDERS
+                   and os.path.exists(os.path.join(ROOT, f))})
+
+
+def compile_commands(build):
+    path = os.path.join(build, "compile_commands.json")
+    if not os.path.exists(path):
+        subprocess.run(["cmake", "--preset", "default"], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
+    with open(path) as f:
+        entries = json.load(f)
+    commands = {}
+    for e in entries:
+        args = e.get("arguments") or shlex.split(e["command"])
+        commands[os.path.relpath(os.path.realpath(e["file"]), ROOT)] = args
+    return commands
+
+
+def flags_of(args):
+    """The preprocessor and language flags of a compile command."""
+    keep, i = [], 1
+    while i < len(args):
+        a = args[i]
+        if a in ("-I", "-isystem", "-D", "-include"):
+            keep += [a, args[i + 1]]
+            i += 2
+            continue
+        if a.startswith(("-I", "-D", "-std=", "-isystem")):
+            keep.append(a)
+        i += 1
+    return keep
+
+
+def includers(commands):
+    """For each header, the flags of a source file that includes it."""
+    found = {}
+    pattern = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+    for source, args in commands.items():
+        try:
+            with open(os.path.join(ROOT, source), errors="replace") as f:
+                text = f.read()
+        except OSError:
+            continue
+        for header in pattern.findall(text):
+            found.setdefault(header, flags_of(args))
+    return found
+
+
+def main():
+    argv = sys.argv[1:]
+    if argv == ["--all"]:
+        files = all_files()
+    elif argv:
+        files = [os.path.relpath(os.path.realpath(f), ROOT) for f in argv]
+    else:
+        files = changed_files() or all_files()
+    if not files:
+        return 0
+
+    tidy = shutil.which("clang-tidy-14") or shutil.which("clang-tidy")
+    if not tidy:
+        print("check-names: clang-tidy is missing (scripts/install-deps.sh lint)",
+              file=sys.stderr)
+        return 2
+    build = os.path.join(ROOT, os.environ.get("XPK_NAMES_BUILD", "build"))
+    commands = compile_commands(build)
+    headers = includers(commands)
+    fallback = ["-std=c++20", "-I" + ROOT]
+
+    def command(f):
+        if f in commands:
+            return [tidy, "--quiet", "-p", build, f]
+        flags = headers.get(f) or fallback
+        if f.endswith(".hpp"):
+            flags = ["-x", "c++", *flags, "-Wno-pragma-once-outside-header"]
+        return [tidy, "--quiet", f, "--", *flags, "-I" + ROOT]
+
+    def run(f):
+        result = subprocess.run(command(f), cwd=ROOT, capture_output=True, text=True)
+        lines = [l for l in result.stdout.splitlines() if l.strip()]
+        if result.returncode != 0 and not lines:
+            lines = result.stderr.splitlines()[-5:]
+        return [l.replace(ROOT + "/", "") for l in lines]
+
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 4) as pool:
+        reports = list(pool.map(run, files))
+    broken = [r for r in reports if r]
+    for report in broken:
+        print("\n".join(report))
+    print(f"check-names: {len(files)} files, {len(broken)} with names off the rule"
+          " (see CONTRIBUTING.md)", file=sys.stderr)
+    return 1 if broken else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
