@@ -54,7 +54,9 @@ std::string Capability(const char* name) {
 }
 
 // Mouse tracking on or off: the terminal's own string if it has one (XM),
-// else xterm's normal tracking with SGR reports.
+// then xterm's normal tracking with SGR reports, one mode per sequence. XM
+// sets both modes in one sequence ("\e[?1006;1000h"), which not every
+// terminal takes whole (libvterm's take only the first mode).
 std::string MouseTracking(bool on) {
     std::string out;
     const std::string xm = Capability("XM");
@@ -62,8 +64,7 @@ std::string MouseTracking(bool on) {
         if (const char* s = tiparm(xm.c_str(), on ? 1 : 0))
             out = s;
     }
-    if (out.empty() || !on)
-        out += on ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1006l\x1b[?1000l";
+    out += on ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1006l\x1b[?1000l";
     return out;
 }
 
@@ -212,7 +213,10 @@ CursesTerminal::CursesTerminal() {
         for (char* bound; (bound = keybound(sgrKey_, 0)) != nullptr; ++sgrKey_)
             std::free(bound);
         define_key("\x1b[<", sgrKey_);
-        putp(MouseTracking(true).c_str());
+        // Written straight to the terminal: putp would leave it in stdout's
+        // buffer, which curses never flushes, so tracking would never start
+        // (and would start only after the program had ended).
+        WriteAll(STDOUT_FILENO, MouseTracking(true));
     } else if (mouse_ == MouseMode::Curses) {
         mouseinterval(0);  // presses as they come; double clicks are told here
         mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <vterm.h>
@@ -87,6 +88,7 @@ struct TerminalSession::Impl {
     int cursorCol = 0;
     bool cursorVisible = true;
     bool altScreen = false;
+    bool mouseTracking = false;
     std::uint64_t bytes = 0;
     std::string replies;  // what the terminal answers, not yet sent to the program
     std::string buffer = std::string(kReadChunk, '\0');  // one read from the master
@@ -103,6 +105,8 @@ struct TerminalSession::Impl {
             self->altScreen = val->boolean != 0;
         } else if (prop == VTERM_PROP_CURSORVISIBLE) {
             self->cursorVisible = val->boolean != 0;
+        } else if (prop == VTERM_PROP_MOUSE) {
+            self->mouseTracking = val->number != VTERM_PROP_MOUSE_NONE;
         }
         // Accepting the property lets libvterm switch buffers and modes.
         return 1;
@@ -522,6 +526,15 @@ bool TerminalSession::cursorVisible() const {
 }
 bool TerminalSession::altScreen() const {
     return impl_->altScreen;
+}
+bool TerminalSession::mouseTracking() const {
+    return impl_->mouseTracking;
+}
+bool TerminalSession::lineMode() const {
+    termios modes{};
+    if (::tcgetattr(impl_->master, &modes) != 0)
+        return false;
+    return (modes.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG);
 }
 int TerminalSession::pid() const {
     return impl_->pid;

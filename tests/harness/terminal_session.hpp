@@ -90,7 +90,11 @@ class TerminalSession {
     int cursorRow() const;
     int cursorCol() const;
     bool cursorVisible() const;
-    bool altScreen() const;          // whether the alternate screen is active
+    bool altScreen() const;      // whether the alternate screen is active
+    bool mouseTracking() const;  // whether the program has mouse reports on
+    // Whether the terminal's input modes are those of a shell's prompt: lines
+    // edited and echoed, Ctrl-C a signal (as after a program gave it back).
+    bool lineMode() const;
     std::string screenDump() const;  // every row, numbered, for failure messages
     int rows() const;
     int cols() const;

@@ -250,11 +250,15 @@ TEST_P(XpklinkSignalTest, EndsAsTheSignalWouldAndGivesEverythingBack) {
     ASSERT_TRUE(t->waitForAnywhere("empty.cpy Does Not Declare Function DAYNUM"))
         << t->screenDump();
 
+    ASSERT_TRUE(t->mouseTracking());
+    ASSERT_FALSE(t->lineMode());
     ASSERT_EQ(::kill(t->pid(), sig), 0);
     EXPECT_EQ(t->waitExit(), 128 + sig) << t->screenDump();
     t->pump();
     EXPECT_FALSE(t->altScreen()) << "still on the alternate screen";
     EXPECT_TRUE(t->cursorVisible()) << "cursor left hidden";
+    EXPECT_FALSE(t->mouseTracking()) << "mouse tracking left on";
+    EXPECT_TRUE(t->lineMode()) << "terminal left raw";
     EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
     EXPECT_EQ(DirectoryEntries(dir.path()),
               (std::set<std::string>{"clock.bin", "empty.cpy", "CLKLINK.QRN"}));

@@ -387,6 +387,8 @@ TEST_P(CursesTerminalEnding, GivesTheTerminalBackAndRemovesRegisteredFiles) {
     TerminalSession t(kDemo, WithEnv({}, {"--temp-file", temp.string()}));
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
     ASSERT_TRUE(t.altScreen());
+    ASSERT_TRUE(t.mouseTracking());
+    ASSERT_FALSE(t.lineMode());
     ASSERT_FALSE(t.cursorVisible() && t.cursorRow() == 1 && t.cursorCol() == 1);
     ASSERT_TRUE(fs::exists(temp));
 
@@ -399,6 +401,8 @@ TEST_P(CursesTerminalEnding, GivesTheTerminalBackAndRemovesRegisteredFiles) {
     t.pump();
     EXPECT_FALSE(t.altScreen()) << "still on the alternate screen";
     EXPECT_TRUE(t.cursorVisible()) << "cursor left hidden";
+    EXPECT_FALSE(t.mouseTracking()) << "mouse tracking left on";
+    EXPECT_TRUE(t.lineMode()) << "terminal left raw";
     EXPECT_FALSE(fs::exists(temp)) << "registered file left behind";
 }
 
@@ -439,12 +443,15 @@ TEST(CursesTerminal, SignalIgnoredAtStartStaysIgnored) {
 TEST(CursesTerminal, NormalEndLeavesTheTerminalAsItWas) {
     TerminalSession t(kDemo);
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    ASSERT_TRUE(t.mouseTracking());
     t.send(keys::BackTab);  // leave the entry field for " Quit "
     t.send(keys::Enter);
     EXPECT_EQ(t.waitExit(), 0);
     t.pump();
     EXPECT_FALSE(t.altScreen());
     EXPECT_TRUE(t.cursorVisible());
+    EXPECT_FALSE(t.mouseTracking());
+    EXPECT_TRUE(t.lineMode());
 }
 
 // Runs the demo with stdin from /dev/null and stdout and stderr to pipes.
