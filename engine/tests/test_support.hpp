@@ -19,6 +19,7 @@
 #include "engine/conversion.hpp"
 #include "engine/input_file.hpp"
 #include "platform/core/program_exit.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace engine::testing {
 
@@ -40,40 +41,7 @@ class RecordingChannel final : public UserChannel {
     bool halt = false;
 };
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the test ends.
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/xpk-engine-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-    // The names in the directory, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-  private:
-    std::string path_;
-};
+using test_support::TempDir;
 
 // Whether the file system of the directory makes files without a name
 // (O_TMPFILE), which the output file uses where it can.

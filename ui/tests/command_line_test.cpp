@@ -31,7 +31,7 @@ struct Result {
 // Runs the program in cwd with the arguments; standard input is /dev/null,
 // the environment holds only PATH and a UTF-8 locale.
 Result Run(const fs::path& cwd, const std::vector<std::string>& args) {
-    TempDir capture(false);
+    TempDir capture;
     const fs::path out = capture.path() / "out", err = capture.path() / "err";
     const pid_t child = fork();
     if (child == 0) {
@@ -101,7 +101,7 @@ class CommandLine : public ::testing::Test {
   protected:
     void SetUp() override { WriteClockFiles(dir.path()); }
     Result Run(const std::vector<std::string>& args) { return ::Run(dir.path(), args); }
-    TempDir dir{false};
+    TempDir dir;
 };
 
 TEST_F(CommandLine, WritesTheModuleOfTheGoldenExampleSilently) {

@@ -15,41 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temp_dir.hpp"
+
 namespace ui_test {
 
 namespace fs = std::filesystem;
 
-// A fresh directory of its own; with enter = true the process works in it
-// until the object goes.
-class TempDir {
-  public:
-    explicit TempDir(bool enter = true) {
-        std::string tmpl = (fs::temp_directory_path() / "xpklink-ui-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = tmpl;
-        if (enter) {
-            previous_ = fs::current_path();
-            fs::current_path(path_);
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!previous_.empty()) {
-            fs::current_path(previous_, ec);
-        }
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-    fs::path previous_;
-};
+using test_support::TempDir;
 
 inline void WriteFile(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -58,7 +58,7 @@ std::set<std::string> DirectoryEntries(const fs::path& dir) {
 
 class XpklinkTest : public ::testing::Test {
   protected:
-    TempDir dir{false};
+    TempDir dir;
     std::string cwd = dir.path().string();
 
     // Types the three names and leaves the third field with Tab.

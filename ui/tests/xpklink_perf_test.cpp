@@ -74,7 +74,7 @@ std::string WorstCasePrototypes() {
 }
 
 TEST(XpklinkPerformance, StartToUsableFormUnder50ms) {
-    TempDir dir(false);
+    TempDir dir;
     std::vector<double> times;
     for (int run = 0; run < 9; ++run) {
         const auto start = Clock::now();
@@ -95,7 +95,7 @@ TEST(XpklinkPerformance, StartToUsableFormUnder50ms) {
 }
 
 TEST(XpklinkPerformance, WorstCaseGenerationShownInUnderASecond) {
-    TempDir dir(false);
+    TempDir dir;
     const std::string prototypes = WorstCasePrototypes();
     ASSERT_EQ(prototypes.size(), 65471u);
     WriteFile(dir.path() / "WORST.BIN", WorstCaseBinary());

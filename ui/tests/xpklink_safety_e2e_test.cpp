@@ -83,7 +83,7 @@ class XpklinkSafetyTest : public ::testing::Test {
         t.send(keys::Enter);
     }
 
-    TempDir dir{false};
+    TempDir dir;
     std::string cwd = dir.path().string();
 };
 

@@ -11,23 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.hpp"
+
 namespace platform {
 namespace {
 
 class ExitCleanupTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/xpk-core-XXXXXX";
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override {
-        RemoveRegisteredFiles();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { RemoveRegisteredFiles(); }
     std::string MakeFile(const std::string& name) const {
-        const std::string path = dir_ + "/" + name;
+        const std::string path = dir_ / name;
         std::ofstream(path) << "partial";
         return path;
     }
@@ -35,7 +28,7 @@ class ExitCleanupTest : public ::testing::Test {
         struct stat st;
         return stat(path.c_str(), &st) == 0;
     }
-    std::string dir_;
+    test_support::TempDir dir_;
 };
 
 TEST_F(ExitCleanupTest, RemovesRegisteredFilesOnlyUntilUnregistered) {

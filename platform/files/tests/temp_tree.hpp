@@ -1,37 +1,23 @@
 #pragma once
 // A temporary directory for one test, made current while the test runs and
-// removed with everything in it afterwards.
+// removed with everything in it afterwards, with files, directories and
+// links made in it by relative path.
 
 #include <dirent.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/core/dir_handle.hpp"
+#include "tests/support/temp_dir.hpp"
+
 namespace platform::testing {
 
-class TempTree {
+class TempTree : public test_support::TempDir {
   public:
-    TempTree() {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/xpk-files-XXXXXX";
-        if (!mkdtemp(templ.data()))
-            throw std::runtime_error("mkdtemp failed");
-        root_ = std::filesystem::canonical(templ).string();
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(root_);
-    }
-    ~TempTree() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-        std::filesystem::remove_all(root_, ec);
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
+    TempTree() : TempDir(kEnter), root_(path().string()) {}
 
     const std::string& root() const { return root_; }
 
@@ -48,22 +34,20 @@ class TempTree {
 
   private:
     std::string root_;
-    std::filesystem::path previous_;
 };
 
 // The names of a directory in the order readdir delivers them, "." and ".."
 // left out.
 inline std::vector<std::string> ReaddirOrder(const std::string& dir) {
     std::vector<std::string> names;
-    DIR* handle = opendir(dir.c_str());
+    const DirHandle handle(opendir(dir.c_str()));
     if (!handle)
         return names;
-    while (const dirent* entry = readdir(handle)) {
+    while (const dirent* entry = readdir(handle.get())) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);
     }
-    closedir(handle);
     return names;
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/core/cp437.hpp"
 #include "tests/harness/terminal_session.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -77,23 +78,7 @@ SessionOptions WithEnv(std::vector<std::string> env, std::vector<std::string> ar
     return o;
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "xpk-terminal-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using test_support::TempDir;
 
 TEST(CursesTerminal, CellsReachTheTerminalAsTheirGlyphsAndColours) {
     TerminalSession t(kDemo);

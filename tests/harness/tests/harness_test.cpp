@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/harness/terminal_session.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace harness {
 namespace {
@@ -223,9 +224,8 @@ TEST(TerminalSession, LargeInputIsSentWhileTheEchoIsDrained) {
 }
 
 TEST(TerminalSession, EnvironmentWorkingDirectoryAndStandardStreams) {
-    std::string dirTemplate = (std::filesystem::temp_directory_path() / "harness-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dirTemplate.data()), nullptr);
-    std::filesystem::path dir = std::filesystem::canonical(dirTemplate);
+    const test_support::TempDir temp;
+    const std::filesystem::path& dir = temp.path();
     ::setenv("XPK_HARNESS_LEAK", "1", 1);
     SessionOptions o = shell(
         "pwd; printf '%s|%s|%s|%s|%s|%s\\n' \"$TERM\" \"$LANG\" \"$LC_ALL\" \"$EXTRA\" "
@@ -243,7 +243,6 @@ TEST(TerminalSession, EnvironmentWorkingDirectoryAndStandardStreams) {
     EXPECT_EQ(t.text(2, 1, static_cast<int>(vars.size()) + 1), vars + " ") << t.screenDump();
     EXPECT_EQ(t.text(3, 1, 8), "all-ttys") << t.screenDump();
     EXPECT_EQ(t.text(4, 1, 9), "to-stderr") << t.screenDump();
-    std::filesystem::remove(dir);
 }
 
 TEST(TerminalSession, DestructorEndsAProgramThatIgnoresSigterm) {

@@ -1,0 +1,34 @@
+#pragma once
+// A temporary directory for one test.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test_support {
+
+// A fresh directory under the system's temporary directory (TMPDIR), by its
+// canonical path, removed with everything in it when the object goes. Made
+// with kEnter, it is the process's working directory meanwhile.
+class TempDir {
+  public:
+    enum Mode { kStay, kEnter };
+
+    explicit TempDir(Mode mode = kStay);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The path of a name inside the directory.
+    std::string operator/(std::string_view name) const;
+    // The names in the directory, sorted.
+    std::vector<std::string> Names() const;
+
+  private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;  // the working directory before, with kEnter
+};
+
+}  // namespace test_support
