@@ -43,7 +43,7 @@ bool DialogLists(TerminalSession& t, const std::string& name) {
 }
 
 TEST(Newcomer, RunScriptOpensTheFormWhereItIsCalledAndInExamplesFromTheTop) {
-    TempDir dir(false);
+    TempDir dir;
     const fs::path clone = dir.path() / "xpklink";
     const std::string command = "git clone -q '" XPK_SOURCE_DIR "' '" + clone.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
