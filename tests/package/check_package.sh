@@ -21,11 +21,13 @@ grep -i "warning" "$work/cpack.log" >&2 && fail "cpack warned"
 deb=$work/out/xpklink_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$work/out")"
 
-# The files: the program, the manual page, the documentation; nothing else.
+# The files: the program, the manual page, the documentation (with the
+# licence as Debian looks for it); nothing else.
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
 expected=$(printf '%s\n' ./usr/bin/xpklink ./usr/share/doc/xpklink/LICENSE \
-    ./usr/share/doc/xpklink/README.md ./usr/share/man/man1/xpklink.1 | sort)
+    ./usr/share/doc/xpklink/README.md ./usr/share/doc/xpklink/copyright \
+    ./usr/share/doc/xpklink/changelog.gz ./usr/share/man/man1/xpklink.1.gz | sort)
 [ "$files" = "$expected" ] || fail "files differ:"$'\n'"$files"
 grep -q '^-rwxr-xr-x root/root .* \./usr/bin/xpklink$' <<<"$listing" \
     || fail "the program is not an executable owned by root"
@@ -46,8 +48,13 @@ for lib in libc6 libncursesw6; do
 done
 
 # The manual page carries the version.
-man=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/xpklink.1)
+man=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/xpklink.1.gz | gzip -dc)
 [[ "$(head -1 <<<"$man")" == *"\"xpklink $version\""* ]] || fail "manual page without the version"
+
+# The changes, as Debian keeps them, begin with this version's entry.
+changes=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/xpklink/changelog.gz | gzip -dc)
+[[ "$(head -1 <<<"$changes")" == "xpklink ($version) "* ]] \
+    || fail "CHANGELOG does not begin with an entry for $version"
 
 runs() {
     local out
