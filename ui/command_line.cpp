@@ -204,7 +204,7 @@ int RunCommandLine(int argc, char** argv) {
         std::optional<std::string> name = EngineName(argv[i]);
         if (!name)
             return UsageError("the name '" + Shown(argv[i]) +
-                              "' holds a character that a name cannot hold");
+                              "' holds a control character or one that code page 437 lacks");
         if (name->size() > platform::kMaxNameLength)
             return UsageError("the name '" + OneLine(*name) + "' is longer than " +
                               std::to_string(platform::kMaxNameLength) + " characters");

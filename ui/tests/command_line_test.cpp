@@ -129,6 +129,22 @@ TEST_F(CommandLine, DosNamesAndAnExistingModuleAsTheFormWouldHaveThem) {
     EXPECT_TRUE(module == GoldenModule("C:LIB\\CLOCK.BIN", "CLKLINK", "CLOCK")) << module;
 }
 
+// A name the shell hands over in UTF-8 reaches the module as the code page
+// 437 bytes the form would hold for it, and the host file by its UTF-8 name.
+TEST_F(CommandLine, Utf8NamesAreTheFormsCodePage437Names) {
+    fs::rename(dir.path() / "clock.bin", dir.path() / "caf\xc3\xa9.bin");  // café.bin
+    const Result r = Run({"caf\xc3\xa9.bin", "clock.cpy", "\xc3\xa9t\xc3\xa9.QRN"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string module = ReadFile(dir.path() / "\xc3\xa9t\xc3\xa9.QRN");
+    // The module's base name and the global map are upper-cased in ASCII only.
+    std::string expected = GoldenModule("caf\x82.bin", "\x82T\x82", "caf\x82");
+    expected.replace(expected.find("\t\tINIT_CLOCK\r\n"), 14, "\t\tINIT_CAF\x82\r\n");
+    EXPECT_TRUE(module == expected) << module;
+    // A message shows the name as typed.
+    const Result missing = Run({"n\xc3\xb6pe.bin", "clock.cpy", "X.QRN"});
+    EXPECT_EQ(missing.err, "xpklink: Could Not Open n\xc3\xb6pe.bin For Reading\n");
+}
+
 TEST_F(CommandLine, NoSwapGivesZeroAndOptionsMayFollowTheNames) {
     const Result r = Run({"clock.bin", "clock.cpy", "--no-swap", "CLKLINK.QRN"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -214,7 +230,9 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
         {{too_long, "clock.cpy", "X.QRN"},
          "the name '" + too_long + "' is longer than 64 characters"},
         {{"clock.bin", "clock.cpy", "X\x1b[2J.QRN"},
-         "the name 'X?[2J.QRN' holds a character that a name cannot hold"},
+         "the name 'X?[2J.QRN' holds a control character or one that code page 437 lacks"},
+        {{"\xe6\x97\xa5.bin", "clock.cpy", "X.QRN"},
+         "the name '\xe6\x97\xa5.bin' holds a control character or one that code page 437 lacks"},
     };
     const auto before = Snapshot(dir.path());
     for (const Case& c : cases) {
