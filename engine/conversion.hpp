@@ -35,7 +35,7 @@ class UserChannel {
     // while a long generation runs. It may end the program by throwing
     // platform::ProgramExit, as Halt does, or by a signal; either way the old
     // module stays. Nothing by default.
-    virtual void CheckForInterrupt() {}
+    virtual void checkForInterrupt() {}
 
   protected:
     ~UserChannel() = default;

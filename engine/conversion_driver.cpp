@@ -80,7 +80,7 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
     if (!routines->ok())
         return Show(routines->failure());
     binary.reset();
-    user_.CheckForInterrupt();
+    user_.checkForInterrupt();
 
     std::optional<Result<InterfaceList>> interfaces;
     try {
@@ -94,14 +94,14 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
         return Show(interfaces->failure());
     prototype.reset();
     routines.reset();
-    user_.CheckForInterrupt();
+    user_.checkForInterrupt();
 
     try {
         WriteInterfaceSource(interfaces->value(), names, output);
     } catch (const std::bad_alloc&) {
         return Show(kNoMemory);
     }
-    user_.CheckForInterrupt();  // the last chance to keep the old module
+    user_.checkForInterrupt();  // the last chance to keep the old module
     if (!output.Commit())
         Show({Message::kCouldNotWrite, names.SourceFileName});
 }

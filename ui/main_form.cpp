@@ -194,10 +194,10 @@ void MainForm::AddProgressLine(const char* text, std::size_t length) {
     window_.moveTo(kProgressField);
     window_.highlight(kProgressField, vars_.ProgressList.size() - 1);
     console_.presentPaced();
-    CheckForInterrupt();
+    checkForInterrupt();
 }
 
-void MainForm::CheckForInterrupt() {
+void MainForm::checkForInterrupt() {
     console_.terminal().checkInterrupt();
 }
 

@@ -77,7 +77,7 @@ class MainForm : public engine::UserChannel {
     void ShowHaltWindow(const char* text, std::size_t length) override;
     // Looks for a Ctrl-C typed meanwhile, which ends the program; other keys
     // stay queued for the form.
-    void CheckForInterrupt() override;
+    void checkForInterrupt() override;
 
     MainFormVariables& variables() { return vars_; }
     platform::Window& window() { return window_; }

@@ -21,12 +21,12 @@ class HeadlessTerminal : public Terminal {
     void present(const Screen& screen) override;
     Event waitEvent() override;
     void beep() override { ++beeps; }
-    // Counts the checks and runs onInterruptCheck, which may throw to stand
+    // Counts the checks and runs on_interrupt_check, which may throw to stand
     // for a Ctrl-C that ends the program.
     void checkInterrupt() override {
-        ++interruptChecks;
-        if (onInterruptCheck)
-            onInterruptCheck(*this);
+        ++interrupt_checks;
+        if (on_interrupt_check)
+            on_interrupt_check(*this);
     }
 
     void push(Event e) { input.push_back(e); }
@@ -40,8 +40,8 @@ class HeadlessTerminal : public Terminal {
     // HeadlessInputExhausted.
     std::function<void(HeadlessTerminal&)> onIdle;
 
-    std::function<void(HeadlessTerminal&)> onInterruptCheck;
-    int interruptChecks = 0;
+    std::function<void(HeadlessTerminal&)> on_interrupt_check;
+    int interrupt_checks = 0;
 
     Screen shown;  // the screen as last presented
     int presents = 0;

@@ -352,16 +352,16 @@ TEST_F(MainFormTest, InterruptDuringAGenerationKeepsTheOldModule) {
     // A generation that runs to its end counts the checks.
     form.HandleCompletion(Completion{6, 6}, generate);
     ASSERT_EQ(ReadFile("CLKLINK.QRN"), ExpectedClockModule());
-    const int checks = terminal.interruptChecks;
+    const int checks = terminal.interrupt_checks;
     const int lines = static_cast<int>(form.variables().ProgressList.size());
     EXPECT_EQ(checks, lines + 3);
 
     for (int at = 1; at <= checks; ++at) {
         SCOPED_TRACE("interrupted at check " + std::to_string(at));
         WriteFile("CLKLINK.QRN", "old module");
-        terminal.interruptChecks = 0;
-        terminal.onInterruptCheck = [at](platform::HeadlessTerminal& t) {
-            if (t.interruptChecks == at)
+        terminal.interrupt_checks = 0;
+        terminal.on_interrupt_check = [at](platform::HeadlessTerminal& t) {
+            if (t.interrupt_checks == at)
                 throw platform::ProgramExit{130};
         };
         EXPECT_THROW(form.HandleCompletion(Completion{6, 6}, generate), platform::ProgramExit);

@@ -44,10 +44,10 @@ void ResizeSmall(TerminalSession& t, int rows, int cols) {
 // Starts the program as StartXpklink does, through the shell so that a
 // command such as "ulimit -f 1" runs first.
 std::unique_ptr<TerminalSession> StartXpklinkAfter(const std::string& cwd,
-                                                   const std::string& shellCommand) {
+                                                   const std::string& shell_command) {
     harness::SessionOptions options;
     options.cwd = cwd;
-    options.args = {"-c", shellCommand + "; exec \"$0\"", XpklinkPath()};
+    options.args = {"-c", shell_command + "; exec \"$0\"", XpklinkPath()};
     auto session = std::make_unique<TerminalSession>("/bin/sh", options);
     const bool ready = session->waitFor([](const TerminalSession& t) {
         return t.text(21, 35, 10) == " Continue " && t.cursorRow() == 6 && t.cursorCol() == 45;
@@ -83,8 +83,8 @@ class XpklinkSafetyTest : public ::testing::Test {
         t.send(keys::Enter);
     }
 
-    TempDir dir;
-    std::string cwd = dir.path().string();
+    TempDir dir_;
+    std::string cwd_ = dir_.path().string();
 };
 
 // What a user typed blind: the three names, Continue in the unseen overwrite
@@ -92,11 +92,11 @@ class XpklinkSafetyTest : public ::testing::Test {
 // reaches the form; once the terminal is large enough again the form stands
 // as it was, and the old module is untouched.
 TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
-    WriteClockFiles(dir.path());
-    WriteFile(dir.path() / "CLKLINK.QRN", "old module");
-    auto t = StartXpklink(cwd);
+    WriteClockFiles(dir_.path());
+    WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
-    const std::string formRow = t->rowText(6);
+    const std::string form_row = t->rowText(6);
 
     ResizeSmall(*t, 24, 79);
     for (const std::string_view k :
@@ -111,7 +111,7 @@ TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
     ResizeSmall(*t, 20, 70);
 
     t->resize(25, 80);
-    ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) { return s.rowText(6) == formRow; }))
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) { return s.rowText(6) == form_row; }))
         << t->screenDump();
     EXPECT_FALSE(t->waitForAnywhere("Please enlarge", std::chrono::milliseconds(0)));
     EXPECT_FALSE(t->waitForAnywhere("System Status Window", std::chrono::milliseconds(200)))
@@ -122,7 +122,7 @@ TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
     EXPECT_EQ(t->cursorRow(), 6);
     EXPECT_EQ(t->cursorCol(), 45);
     EXPECT_TRUE(t->running());
-    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
+    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
 
     // Keys act again, and Ctrl-C ends the program while it is too small.
     t->send("x");
@@ -133,7 +133,7 @@ TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
     t->pump();
     EXPECT_FALSE(t->altScreen());
     EXPECT_TRUE(t->cursorVisible());
-    EXPECT_EQ(DirectoryEntries(dir.path()),
+    EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
 }
 
@@ -141,11 +141,11 @@ TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
 // names that file, directory and all, and the generation rewrites it, not
 // the namesake in the current directory.
 TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
-    WriteClockFiles(dir.path());
-    fs::create_directory(dir.path() / "other");
-    WriteFile(dir.path() / "target.qrn", "namesake");
-    WriteFile(dir.path() / "other" / "target.qrn", "chosen");
-    auto t = StartXpklink(cwd);
+    WriteClockFiles(dir_.path());
+    fs::create_directory(dir_.path() / "other");
+    WriteFile(dir_.path() / "target.qrn", "namesake");
+    WriteFile(dir_.path() / "other" / "target.qrn", "chosen");
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     for (const std::string_view k : {std::string_view("clock.bin"), keys::Tab,
                                      std::string_view("clock.cpy"), keys::Tab, keys::Tab}) {
@@ -171,21 +171,21 @@ TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
     t->send(keys::Tab);
     t->send(keys::Enter);  // generate
     ASSERT_TRUE(t->waitFor([&](const TerminalSession&) {
-        return ReadFile(dir.path() / "other" / "target.qrn").rfind("\tMEMBER('?')\r\n", 0) == 0;
+        return ReadFile(dir_.path() / "other" / "target.qrn").rfind("\tMEMBER('?')\r\n", 0) == 0;
     })) << t->screenDump();
-    EXPECT_EQ(ReadFile(dir.path() / "target.qrn"), "namesake");
-    EXPECT_EQ(DirectoryEntries(dir.path()),
+    EXPECT_EQ(ReadFile(dir_.path() / "target.qrn"), "namesake");
+    EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "other", "target.qrn"}));
-    EXPECT_EQ(DirectoryEntries(dir.path() / "other"), (std::set<std::string>{"target.qrn"}));
+    EXPECT_EQ(DirectoryEntries(dir_.path() / "other"), (std::set<std::string>{"target.qrn"}));
 }
 
 // A Ctrl-C typed while a generation runs (here it is there before the
 // generation has begun to read) ends the program before the new module is
 // put in place: the old module stays and nothing is left beside it.
 TEST_F(XpklinkSafetyTest, CtrlCDuringAGenerationKeepsTheOldModule) {
-    WriteClockFiles(dir.path());
-    WriteFile(dir.path() / "CLKLINK.QRN", "old module");
-    auto t = StartXpklink(cwd);
+    WriteClockFiles(dir_.path());
+    WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     for (const std::string_view k :
          {std::string_view("clock.bin"), keys::Tab, std::string_view("clock.cpy"), keys::Tab,
@@ -203,8 +203,8 @@ TEST_F(XpklinkSafetyTest, CtrlCDuringAGenerationKeepsTheOldModule) {
     t->pump();
     EXPECT_FALSE(t->altScreen());
     EXPECT_TRUE(t->cursorVisible());
-    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
-    EXPECT_EQ(DirectoryEntries(dir.path()),
+    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
+    EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
 }
 
@@ -212,8 +212,8 @@ TEST_F(XpklinkSafetyTest, CtrlCDuringAGenerationKeepsTheOldModule) {
 // early: they act on the form once the generation is over, in order (from
 // the list to the form's Continue, which ends the program).
 TEST_F(XpklinkSafetyTest, KeysTypedDuringAGenerationActAfterIt) {
-    WriteClockFiles(dir.path());
-    auto t = StartXpklink(cwd);
+    WriteClockFiles(dir_.path());
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     for (const std::string_view k :
          {std::string_view("clock.bin"), keys::Tab, std::string_view("clock.cpy"), keys::Tab,
@@ -231,7 +231,7 @@ TEST_F(XpklinkSafetyTest, KeysTypedDuringAGenerationActAfterIt) {
     typed += keys::Enter;
     t->send(typed);
     EXPECT_EQ(t->waitExit(), 0) << t->screenDump();
-    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), ExpectedClockModule());
+    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), ExpectedClockModule());
 }
 
 // Signals that end the program while a generation stands in the halt window
@@ -241,10 +241,10 @@ class XpklinkSignalTest : public XpklinkSafetyTest, public testing::WithParamInt
 
 TEST_P(XpklinkSignalTest, EndsAsTheSignalWouldAndGivesEverythingBack) {
     const int sig = GetParam();
-    WriteFile(dir.path() / "clock.bin", ClockBinary());
-    WriteFile(dir.path() / "empty.cpy", "");
-    WriteFile(dir.path() / "CLKLINK.QRN", "old module");
-    auto t = StartXpklink(cwd);
+    WriteFile(dir_.path() / "clock.bin", ClockBinary());
+    WriteFile(dir_.path() / "empty.cpy", "");
+    WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     generate(*t, "clock.bin", "empty.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("empty.cpy Does Not Declare Function DAYNUM"))
@@ -259,8 +259,8 @@ TEST_P(XpklinkSignalTest, EndsAsTheSignalWouldAndGivesEverythingBack) {
     EXPECT_TRUE(t->cursorVisible()) << "cursor left hidden";
     EXPECT_FALSE(t->mouseTracking()) << "mouse tracking left on";
     EXPECT_TRUE(t->lineMode()) << "terminal left raw";
-    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
-    EXPECT_EQ(DirectoryEntries(dir.path()),
+    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
+    EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "empty.cpy", "CLKLINK.QRN"}));
 }
 
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, XpklinkSignalTest,
 
 // SIGPIPE and SIGXFSZ are ignored: sent from outside they change nothing.
 TEST_F(XpklinkSafetyTest, PipeAndFileSizeSignalsAreIgnored) {
-    auto t = StartXpklink(cwd);
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     ASSERT_EQ(::kill(t->pid(), SIGPIPE), 0);
     ASSERT_EQ(::kill(t->pid(), SIGXFSZ), 0);
@@ -287,16 +287,16 @@ TEST_F(XpklinkSafetyTest, PipeAndFileSizeSignalsAreIgnored) {
 // old module stays byte for byte and nothing is left beside it.
 TEST_F(XpklinkSafetyTest, FileSizeLimitGivesCouldNotWriteAndKeepsTheOldModule) {
     ASSERT_GT(ExpectedClockModule().size(), 512u);
-    WriteClockFiles(dir.path());
+    WriteClockFiles(dir_.path());
     const std::string old = "old module\r\n" + std::string(300, 'x');
-    WriteFile(dir.path() / "CLKLINK.QRN", old);
-    auto t = StartXpklinkAfter(cwd, "ulimit -f 1");  // 512 bytes
+    WriteFile(dir_.path() / "CLKLINK.QRN", old);
+    auto t = StartXpklinkAfter(cwd_, "ulimit -f 1");  // 512 bytes
     ASSERT_TRUE(t);
     generate(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("Could Not Write CLKLINK.QRN")) << t->screenDump();
     EXPECT_TRUE(t->running());
-    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), old);
-    EXPECT_EQ(DirectoryEntries(dir.path()),
+    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), old);
+    EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
     t->send(keys::Enter);  // Continue
     ASSERT_TRUE(t->waitForText(21, 35, " Continue ")) << t->screenDump();
