@@ -51,12 +51,16 @@ echo "binary $(stat -c %s WORST.BIN) bytes, prototypes $size bytes, module $out_
 generate=("$xpklink" WORST.BIN WORST.CPY WORST.QRN)
 copy=(cp COPY.IN COPY.OUT)
 launch=("$xpklink" --version)  # the process alone: loading, no conversion
+# cp does not make its copy durable; the module is (fsync before the rename):
+# a copy with fsync beside it shows what that costs on this disk.
+durable=(dd if=COPY.IN of=COPY.DUR bs=1M conv=fsync status=none)
 if command -v hyperfine >/dev/null; then
     hyperfine -N --warmup 20 --min-runs 300 --export-csv times.csv \
-        "${generate[*]}" "${copy[*]}" "${launch[*]}" >&2
+        "${generate[*]}" "${copy[*]}" "${launch[*]}" "${durable[*]}" >&2
     xpk=$(awk -F, 'NR == 2 {print $2}' times.csv)
     cpt=$(awk -F, 'NR == 3 {print $2}' times.csv)
     sta=$(awk -F, 'NR == 4 {print $2}' times.csv)
+    dur=$(awk -F, 'NR == 5 {print $2}' times.csv)
 else
     runs=300
     time_of() {
@@ -69,8 +73,10 @@ else
     xpk=$(time_of env -u TERM "${generate[@]}")
     cpt=$(time_of "${copy[@]}")
     sta=$(time_of "${launch[@]}")
+    dur=$(time_of "${durable[@]}")
 fi
-awk -v x="$xpk" -v c="$cpt" -v s="$sta" 'BEGIN {
+awk -v x="$xpk" -v c="$cpt" -v s="$sta" -v d="$dur" 'BEGIN {
     printf "xpklink            %8.3f ms\ncp                 %8.3f ms\n", x * 1000, c * 1000
     printf "ratio              %8.2f (target: at most 3)\n", x / c
-    printf "xpklink --version  %8.3f ms (starting the process alone)\n", s * 1000 }'
+    printf "xpklink --version  %8.3f ms (starting the process alone)\n", s * 1000
+    printf "copy with fsync    %8.3f ms (dd conv=fsync: a durable copy)\n", d * 1000 }'
