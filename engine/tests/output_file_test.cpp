@@ -49,7 +49,7 @@ TEST_P(OutputFileTest, ReplacesTheTargetAndLeavesNothingElse) {
 
     // While it is written: nothing beside the target, or the one hidden name
     // that the exit handler knows.
-    const Names during = dir_.Names();
+    const Names during = dir_.names();
     if (Unnamed()) {
         EXPECT_EQ(during, Names{"m.qrn"});
         EXPECT_TRUE(file.temporary_path().empty());
@@ -62,7 +62,7 @@ TEST_P(OutputFileTest, ReplacesTheTargetAndLeavesNothingElse) {
 
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(ReadFile(target), "one\r\ntwo\r\n");
-    EXPECT_EQ(dir_.Names(), Names{"m.qrn"});
+    EXPECT_EQ(dir_.names(), Names{"m.qrn"});
     struct stat st;
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
@@ -77,11 +77,11 @@ TEST_P(OutputFileTest, TheExitHandlerLeavesNoTemporaryFile) {
     ASSERT_TRUE(file.Create(target));
     file.Write("new\n", 4);
     platform::RemoveRegisteredFiles();
-    EXPECT_EQ(dir_.Names(), Names{"m.qrn"});
+    EXPECT_EQ(dir_.names(), Names{"m.qrn"});
     // A file without a name has nothing to lose and is still put in place.
     EXPECT_EQ(file.Commit(), Unnamed());
     EXPECT_EQ(ReadFile(target), Unnamed() ? "new\r\n" : kOld);
-    EXPECT_EQ(dir_.Names(), Names{"m.qrn"});
+    EXPECT_EQ(dir_.names(), Names{"m.qrn"});
 }
 
 // A rename that fails after the file got its name takes the name away again.
@@ -92,7 +92,7 @@ TEST_P(OutputFileTest, AFailedRenameLeavesNoName) {
     file.Write("new\n", 4);
     ASSERT_TRUE(std::filesystem::create_directories(target + "/in"));
     EXPECT_FALSE(file.Commit());
-    EXPECT_EQ(dir_.Names(), Names{"m.qrn"});
+    EXPECT_EQ(dir_.names(), Names{"m.qrn"});
     EXPECT_TRUE(std::filesystem::is_directory(target));
 }
 
@@ -124,7 +124,7 @@ TEST_P(OutputFileTest, TheFileSizeLimitFailsTheCommit) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile(target), kOld);
-    EXPECT_EQ(dir_.Names(), Names{"m.qrn"});
+    EXPECT_EQ(dir_.names(), Names{"m.qrn"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutputFileTest,

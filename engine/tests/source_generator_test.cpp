@@ -120,7 +120,7 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
     const std::string written = ReadFile(dir / "clocklnk.qrn");
     EXPECT_EQ(written.size(), 865u);
     EXPECT_TRUE(written == golden) << written;
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"clocklnk.qrn"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"clocklnk.qrn"});
 }
 
 TEST_F(GeneratorTest, EmptyListGivesTwentyOneLines) {

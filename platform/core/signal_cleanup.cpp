@@ -18,7 +18,7 @@ Installed g_installed[kMaxEndingSignals];
 std::size_t g_count = 0;
 
 void OnSignal(int sig) {
-    const int savedErrno = errno;
+    const int saved_errno = errno;
     RemoveRegisteredFiles();
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -28,7 +28,7 @@ void OnSignal(int sig) {
     // program as soon as the handler returns; a fault re-executes the
     // faulting instruction and ends it likewise.
     raise(sig);
-    errno = savedErrno;
+    errno = saved_errno;
 }
 
 // Installs the handler for one signal, unless the signal was ignored when

@@ -20,9 +20,9 @@ OpenFiles ListOpenFiles() {
     OpenFiles open;
     open.complete = !ec;
     for (const fs::path& entry : entries) {
-        std::error_code linkError;
-        const fs::path target = fs::read_symlink(entry, linkError);
-        if (linkError) {
+        std::error_code link_error;
+        const fs::path target = fs::read_symlink(entry, link_error);
+        if (link_error) {
             continue;
         }
         open.files.push_back(OpenFile{std::atoi(entry.filename().c_str()), target.string()});

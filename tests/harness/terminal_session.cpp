@@ -43,12 +43,13 @@ constexpr auto kTermGrace = 500ms;
 // The keys whose sequence depends on the cursor key mode (DECCKM) that the
 // program has set: a terminal sends "\x1bOA" for Up once a curses program
 // has enabled keypad transmit, "\x1b[A" otherwise.
-std::optional<VTermKey> modalKey(std::string_view bytes) {
-    static const std::pair<std::string_view, VTermKey> table[] = {
-        {keys::Up, VTERM_KEY_UP},     {keys::Down, VTERM_KEY_DOWN}, {keys::Right, VTERM_KEY_RIGHT},
-        {keys::Left, VTERM_KEY_LEFT}, {keys::Home, VTERM_KEY_HOME}, {keys::End, VTERM_KEY_END},
+std::optional<VTermKey> ModalKey(std::string_view bytes) {
+    static const std::pair<std::string_view, VTermKey> kTable[] = {
+        {keys::kUp, VTERM_KEY_UP},       {keys::kDown, VTERM_KEY_DOWN},
+        {keys::kRight, VTERM_KEY_RIGHT}, {keys::kLeft, VTERM_KEY_LEFT},
+        {keys::kHome, VTERM_KEY_HOME},   {keys::kEnd, VTERM_KEY_END},
     };
-    for (const auto& [sequence, key] : table) {
+    for (const auto& [sequence, key] : kTable) {
         if (bytes == sequence) {
             return key;
         }
@@ -56,7 +57,7 @@ std::optional<VTermKey> modalKey(std::string_view bytes) {
     return std::nullopt;
 }
 
-int statusToCode(int status) {
+int StatusToCode(int status) {
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }
@@ -66,7 +67,7 @@ int statusToCode(int status) {
     return -1;
 }
 
-int remainingMs(Clock::time_point deadline) {
+int RemainingMs(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::clamp<long long>(left.count(), 0, kPollSliceMs));
 }
@@ -77,36 +78,36 @@ struct TerminalSession::Impl {
     int master = -1;
     pid_t pid = -1;
     bool reaped = false;
-    int exitCode = -1;
-    bool ptyClosed = false;  // the master reported EOF/EIO: every slave is closed
+    int exit_code = -1;
+    bool pty_closed = false;  // the master reported EOF/EIO: every slave is closed
 
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
     int rows = 25;
     int cols = 80;
-    int cursorRow = 0;  // 0-based, as libvterm counts
-    int cursorCol = 0;
-    bool cursorVisible = true;
-    bool altScreen = false;
-    bool mouseTracking = false;
+    int cursor_row = 0;  // 0-based, as libvterm counts
+    int cursor_col = 0;
+    bool cursor_visible = true;
+    bool alt_screen = false;
+    bool mouse_tracking = false;
     std::uint64_t bytes = 0;
     std::string replies;  // what the terminal answers, not yet sent to the program
     std::string buffer = std::string(kReadChunk, '\0');  // one read from the master
 
     static int onMoveCursor(VTermPos pos, VTermPos, int, void* user) {
         auto* self = static_cast<Impl*>(user);
-        self->cursorRow = pos.row;
-        self->cursorCol = pos.col;
+        self->cursor_row = pos.row;
+        self->cursor_col = pos.col;
         return 1;
     }
     static int onSetTermProp(VTermProp prop, VTermValue* val, void* user) {
         auto* self = static_cast<Impl*>(user);
         if (prop == VTERM_PROP_ALTSCREEN) {
-            self->altScreen = val->boolean != 0;
+            self->alt_screen = val->boolean != 0;
         } else if (prop == VTERM_PROP_CURSORVISIBLE) {
-            self->cursorVisible = val->boolean != 0;
+            self->cursor_visible = val->boolean != 0;
         } else if (prop == VTERM_PROP_MOUSE) {
-            self->mouseTracking = val->number != VTERM_PROP_MOUSE_NONE;
+            self->mouse_tracking = val->number != VTERM_PROP_MOUSE_NONE;
         }
         // Accepting the property lets libvterm switch buffers and modes.
         return 1;
@@ -123,13 +124,13 @@ struct TerminalSession::Impl {
         vterm_set_utf8(vt, 1);
         vterm_output_set_callback(vt, &Impl::onOutput, this);
         screen = vterm_obtain_screen(vt);
-        static const VTermScreenCallbacks callbacks = [] {
+        static const VTermScreenCallbacks kCallbacks = [] {
             VTermScreenCallbacks cb{};
             cb.movecursor = &Impl::onMoveCursor;
             cb.settermprop = &Impl::onSetTermProp;
             return cb;
         }();
-        vterm_screen_set_callbacks(screen, &callbacks, this);
+        vterm_screen_set_callbacks(screen, &kCallbacks, this);
         vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
     }
@@ -162,7 +163,7 @@ struct TerminalSession::Impl {
 
     // Reads what is buffered on the master; returns whether anything came.
     bool readAvailable() {
-        if (master < 0 || ptyClosed) {
+        if (master < 0 || pty_closed) {
             return false;
         }
         bool any = false;
@@ -178,7 +179,7 @@ struct TerminalSession::Impl {
                 break;
             } else {
                 // 0 or EIO: the last slave descriptor has been closed.
-                ptyClosed = true;
+                pty_closed = true;
                 break;
             }
         }
@@ -188,7 +189,7 @@ struct TerminalSession::Impl {
 
     // Waits up to ms for output (or for the pty to close).
     void pollOnce(int ms) {
-        if (master < 0 || ptyClosed) {
+        if (master < 0 || pty_closed) {
             // Nothing to wait on; poll without descriptors is a plain timeout.
             ::poll(nullptr, 0, ms);
             return;
@@ -208,7 +209,7 @@ struct TerminalSession::Impl {
         } while (r < 0 && errno == EINTR);
         if (r == pid) {
             reaped = true;
-            exitCode = statusToCode(status);
+            exit_code = StatusToCode(status);
         } else if (r < 0 && errno == ECHILD) {
             reaped = true;
         }
@@ -238,7 +239,7 @@ struct TerminalSession::Impl {
         }
         VTermState* state = vterm_obtain_state(vt);
         int best = -1;
-        long bestDistance = LONG_MAX;
+        long best_distance = LONG_MAX;
         for (int i = 0; i < 16; ++i) {
             VTermColor p;
             vterm_state_get_palette_color(state, i, &p);
@@ -247,8 +248,8 @@ struct TerminalSession::Impl {
             long dg = long{p.rgb.green} - colour.rgb.green;
             long db = long{p.rgb.blue} - colour.rgb.blue;
             long d = dr * dr + dg * dg + db * db;
-            if (d < bestDistance) {
-                bestDistance = d;
+            if (d < best_distance) {
+                best_distance = d;
                 best = i;
             }
         }
@@ -291,7 +292,7 @@ TerminalSession::TerminalSession(std::string program, SessionOptions options) : 
     argv.push_back(nullptr);
 
     std::vector<std::string> env;
-    auto setVar = [&env](const std::string& entry) {
+    auto set_var = [&env](const std::string& entry) {
         auto name = entry.substr(0, entry.find('=') + 1);
         auto it = std::find_if(env.begin(), env.end(),
                                [&](const std::string& e) { return e.rfind(name, 0) == 0; });
@@ -303,14 +304,14 @@ TerminalSession::TerminalSession(std::string program, SessionOptions options) : 
     };
     for (const char* keep : {"PATH", "HOME"}) {
         if (const char* v = std::getenv(keep)) {
-            setVar(std::string(keep) + "=" + v);
+            set_var(std::string(keep) + "=" + v);
         }
     }
-    setVar("TERM=xterm-256color");
-    setVar("LANG=C.UTF-8");
-    setVar("LC_ALL=C.UTF-8");
-    for (const auto& e : options.extraEnv) {
-        setVar(e);
+    set_var("TERM=xterm-256color");
+    set_var("LANG=C.UTF-8");
+    set_var("LC_ALL=C.UTF-8");
+    for (const auto& e : options.extra_env) {
+        set_var(e);
     }
     std::vector<char*> envp;
     for (auto& e : env) {
@@ -365,7 +366,7 @@ TerminalSession::~TerminalSession() {
         const auto stop = Clock::now() + kTermGrace;
         while (!s.reap(WNOHANG) && Clock::now() < stop) {
             s.readAvailable();  // a program writing on its way out must not block
-            s.pollOnce(remainingMs(stop));
+            s.pollOnce(RemainingMs(stop));
         }
         if (!s.reaped) {
             ::kill(-s.pid, SIGKILL);
@@ -384,7 +385,7 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::send(std::string_view bytes) {
     Impl& s = *impl_;
     std::string encoded;
-    if (auto key = modalKey(bytes)) {
+    if (auto key = ModalKey(bytes)) {
         // Let the emulator encode the key for the mode the program is in;
         // what it writes goes out after any answers still pending.
         vterm_keyboard_key(s.vt, *key, VTERM_MOD_NONE);
@@ -392,13 +393,13 @@ void TerminalSession::send(std::string_view bytes) {
         s.replies.clear();
         bytes = encoded;
     }
-    auto lastProgress = Clock::now();
+    auto last_progress = Clock::now();
     constexpr auto kStall = 10s;
     while (!bytes.empty() && s.master >= 0) {
         ssize_t n = ::write(s.master, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
-            lastProgress = Clock::now();
+            last_progress = Clock::now();
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -409,12 +410,12 @@ void TerminalSession::send(std::string_view bytes) {
         }
         // The input queue is full: drain the program's output (it may be
         // blocked writing) and wait until it reads.
-        if (Clock::now() - lastProgress > kStall) {
+        if (Clock::now() - last_progress > kStall) {
             throw std::runtime_error("send: the program reads no input");
         }
         s.readAvailable();
         pollfd pfd{s.master, POLLOUT, 0};
-        if (!s.ptyClosed) {
+        if (!s.pty_closed) {
             pfd.events |= POLLIN;
         }
         ::poll(&pfd, 1, kPollSliceMs);
@@ -436,8 +437,8 @@ void TerminalSession::resize(int rows, int cols) {
     // The emulator may have moved the cursor into the new bounds.
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
-    s.cursorRow = pos.row;
-    s.cursorCol = pos.col;
+    s.cursor_row = pos.row;
+    s.cursor_col = pos.col;
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
@@ -459,7 +460,7 @@ bool TerminalSession::waitFor(const std::function<bool(const TerminalSession&)>&
         if (Clock::now() >= deadline) {
             return false;
         }
-        impl_->pollOnce(remainingMs(deadline));
+        impl_->pollOnce(RemainingMs(deadline));
     }
 }
 
@@ -516,19 +517,19 @@ CellView TerminalSession::cell(int row, int col) const {
 }
 
 int TerminalSession::cursorRow() const {
-    return impl_->cursorRow + 1;
+    return impl_->cursor_row + 1;
 }
 int TerminalSession::cursorCol() const {
-    return impl_->cursorCol + 1;
+    return impl_->cursor_col + 1;
 }
 bool TerminalSession::cursorVisible() const {
-    return impl_->cursorVisible;
+    return impl_->cursor_visible;
 }
 bool TerminalSession::altScreen() const {
-    return impl_->altScreen;
+    return impl_->alt_screen;
 }
 bool TerminalSession::mouseTracking() const {
-    return impl_->mouseTracking;
+    return impl_->mouse_tracking;
 }
 bool TerminalSession::lineMode() const {
     termios modes{};
@@ -550,8 +551,8 @@ std::string TerminalSession::screenDump() const {
     const Impl& s = *impl_;
     std::string out = "terminal " + std::to_string(s.rows) + "x" + std::to_string(s.cols) +
                       ", cursor at row " + std::to_string(cursorRow()) + " column " +
-                      std::to_string(cursorCol()) + (s.cursorVisible ? "" : " (hidden)") +
-                      (s.altScreen ? ", alternate screen" : ", primary screen") + "\n";
+                      std::to_string(cursorCol()) + (s.cursor_visible ? "" : " (hidden)") +
+                      (s.alt_screen ? ", alternate screen" : ", primary screen") + "\n";
     for (int r = 1; r <= s.rows; ++r) {
         std::string num = std::to_string(r);
         out +=
@@ -578,23 +579,23 @@ std::optional<int> TerminalSession::waitExit(std::chrono::milliseconds timeout) 
         if (s.reap(WNOHANG)) {
             while (s.readAvailable()) {
             }
-            if (s.ptyClosed || Clock::now() >= deadline) {
-                return s.exitCode;
+            if (s.pty_closed || Clock::now() >= deadline) {
+                return s.exit_code;
             }
             // Output can still be in flight from the slave to the master.
             auto settle = std::min(deadline, Clock::now() + 100ms);
-            while (!s.ptyClosed && Clock::now() < settle) {
-                s.pollOnce(remainingMs(settle));
+            while (!s.pty_closed && Clock::now() < settle) {
+                s.pollOnce(RemainingMs(settle));
                 if (s.readAvailable()) {
                     settle = std::min(deadline, Clock::now() + 100ms);
                 }
             }
-            return s.exitCode;
+            return s.exit_code;
         }
         if (Clock::now() >= deadline) {
             return std::nullopt;
         }
-        s.pollOnce(remainingMs(deadline));
+        s.pollOnce(RemainingMs(deadline));
     }
 }
 

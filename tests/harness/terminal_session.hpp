@@ -19,9 +19,9 @@ using namespace std::chrono_literals;
 struct SessionOptions {
     int rows = 25;
     int cols = 80;
-    std::string cwd;                    // empty: the current directory
-    std::vector<std::string> args;      // arguments after the program name
-    std::vector<std::string> extraEnv;  // "NAME=value", added to the defaults
+    std::string cwd;                     // empty: the current directory
+    std::vector<std::string> args;       // arguments after the program name
+    std::vector<std::string> extra_env;  // "NAME=value", added to the defaults
     // Defaults: TERM=xterm-256color, LANG=C.UTF-8, LC_ALL=C.UTF-8.
 };
 
@@ -37,23 +37,23 @@ struct CellView {
 
 // Key sequences as xterm sends them.
 namespace keys {
-inline constexpr std::string_view Tab = "\t";
-inline constexpr std::string_view BackTab = "\x1b[Z";
-inline constexpr std::string_view Enter = "\r";
-inline constexpr std::string_view Up = "\x1b[A";
-inline constexpr std::string_view Down = "\x1b[B";
-inline constexpr std::string_view Right = "\x1b[C";
-inline constexpr std::string_view Left = "\x1b[D";
-inline constexpr std::string_view Home = "\x1b[H";
-inline constexpr std::string_view End = "\x1b[F";
-inline constexpr std::string_view PageUp = "\x1b[5~";
-inline constexpr std::string_view PageDown = "\x1b[6~";
-inline constexpr std::string_view Delete = "\x1b[3~";
-inline constexpr std::string_view Insert = "\x1b[2~";
-inline constexpr std::string_view Backspace = "\x7f";
-inline constexpr std::string_view F1 = "\x1bOP";
-inline constexpr std::string_view CtrlC = "\x03";
-inline constexpr std::string_view Space = " ";
+inline constexpr std::string_view kTab = "\t";
+inline constexpr std::string_view kBackTab = "\x1b[Z";
+inline constexpr std::string_view kEnter = "\r";
+inline constexpr std::string_view kUp = "\x1b[A";
+inline constexpr std::string_view kDown = "\x1b[B";
+inline constexpr std::string_view kRight = "\x1b[C";
+inline constexpr std::string_view kLeft = "\x1b[D";
+inline constexpr std::string_view kHome = "\x1b[H";
+inline constexpr std::string_view kEnd = "\x1b[F";
+inline constexpr std::string_view kPageUp = "\x1b[5~";
+inline constexpr std::string_view kPageDown = "\x1b[6~";
+inline constexpr std::string_view kDelete = "\x1b[3~";
+inline constexpr std::string_view kInsert = "\x1b[2~";
+inline constexpr std::string_view kBackspace = "\x7f";
+inline constexpr std::string_view kF1 = "\x1bOP";
+inline constexpr std::string_view kCtrlC = "\x03";
+inline constexpr std::string_view kSpace = " ";
 }  // namespace keys
 
 class TerminalSession {

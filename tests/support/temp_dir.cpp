@@ -17,7 +17,7 @@ TempDir::TempDir(Mode mode) {
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     path_ = fs::canonical(pattern);
-    if (mode == kEnter) {
+    if (mode == Enter) {
         previous_ = fs::current_path();
         fs::current_path(path_);
     }
@@ -34,7 +34,7 @@ std::string TempDir::operator/(std::string_view name) const {
     return (path_ / name).string();
 }
 
-std::vector<std::string> TempDir::Names() const {
+std::vector<std::string> TempDir::names() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(path_))
         names.push_back(entry.path().filename().string());

@@ -13,9 +13,9 @@ namespace test_support {
 // with kEnter, it is the process's working directory meanwhile.
 class TempDir {
   public:
-    enum Mode { kStay, kEnter };
+    enum Mode { Stay, Enter };
 
-    explicit TempDir(Mode mode = kStay);
+    explicit TempDir(Mode mode = Stay);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -24,7 +24,7 @@ class TempDir {
     // The path of a name inside the directory.
     std::string operator/(std::string_view name) const;
     // The names in the directory, sorted.
-    std::vector<std::string> Names() const;
+    std::vector<std::string> names() const;
 
   private:
     std::filesystem::path path_;

@@ -58,7 +58,7 @@ class FileSelectDialogTest : public ::testing::Test {
         terminal.type(mask);
     }
 
-    TempDir dir{TempDir::kEnter};
+    TempDir dir{TempDir::Enter};
     platform::HeadlessTerminal terminal;
     platform::Console console{terminal};
     std::string selected;

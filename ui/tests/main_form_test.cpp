@@ -34,7 +34,7 @@ struct Request {
 
 class MainFormTest : public ::testing::Test {
   protected:
-    TempDir dir{TempDir::kEnter};
+    TempDir dir{TempDir::Enter};
     platform::HeadlessTerminal terminal;
     platform::Console console{terminal};
     RecordingForm form{console};

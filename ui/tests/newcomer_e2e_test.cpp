@@ -37,7 +37,7 @@ std::unique_ptr<TerminalSession> StartRunScript(const fs::path& clone, const fs:
 // Leaves the blank first field, which opens the *.BIN dialog, and tells
 // whether its list shows the name.
 bool DialogLists(TerminalSession& t, const std::string& name) {
-    t.send(keys::Tab);
+    t.send(keys::kTab);
     return t.waitForText(4, 30, "File Selection Dialog") && t.waitForText(17, 31, "Mask :*.BIN") &&
            t.waitForText(6, 31, name);
 }

@@ -65,18 +65,18 @@ class XpklinkTest : public ::testing::Test {
     void typeNames(TerminalSession& t, const std::string& binary, const std::string& prototype,
                    const std::string& source) {
         t.send(binary);
-        t.send(keys::Tab);
+        t.send(keys::kTab);
         t.send(prototype);
-        t.send(keys::Tab);
+        t.send(keys::kTab);
         t.send(source);
-        t.send(keys::Tab);
+        t.send(keys::kTab);
     }
     // From the list, where the cursor stands after leaving field 3 or after a
     // generation, to the generate button and press it.
     void generateFromList(TerminalSession& t) {
-        t.send(keys::Tab);
-        t.send(keys::Tab);
-        t.send(keys::Enter);
+        t.send(keys::kTab);
+        t.send(keys::kTab);
+        t.send(keys::kEnter);
     }
     bool fileBecomes(TerminalSession& t, const fs::path& path, const std::string& bytes) {
         return t.waitFor(
@@ -84,10 +84,10 @@ class XpklinkTest : public ::testing::Test {
     }
     // From the list to " Continue " and press it; the program then ends.
     std::optional<int> continueFromList(TerminalSession& t) {
-        t.send(keys::Tab);
-        t.send(keys::Tab);
-        t.send(keys::Tab);
-        t.send(keys::Enter);
+        t.send(keys::kTab);
+        t.send(keys::kTab);
+        t.send(keys::kTab);
+        t.send(keys::kEnter);
         return t.waitExit();
     }
 };
@@ -133,12 +133,12 @@ TEST_F(XpklinkTest, TitleScreenAndFormAsDrawn) {
         EXPECT_EQ(cell.bg, c.bg) << c.row << "," << c.col;
     }
     // Leaving the blank first field opens the dialog; out of it, Continue.
-    t->send(keys::BackTab);
+    t->send(keys::kBackTab);
     ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
-    t->send(keys::BackTab);
-    t->send(keys::Enter);
+    t->send(keys::kBackTab);
+    t->send(keys::kEnter);
     ASSERT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
-    t->send(keys::Enter);
+    t->send(keys::kEnter);
     EXPECT_EQ(t->waitExit(), 0) << t->screenDump();
 }
 
@@ -214,7 +214,7 @@ TEST_F(XpklinkTest, OverwriteWarningThenRewrite) {
         << t->screenDump();
     EXPECT_TRUE(t->waitForAnywhere("Rewrite It.")) << t->screenDump();
     EXPECT_TRUE(t->waitForAnywhere("Application Halted By STOP Command"));
-    t->send(keys::Enter);  // Continue
+    t->send(keys::kEnter);  // Continue
     ASSERT_TRUE(t->waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
         << t->screenDump();
     EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
@@ -231,8 +231,8 @@ TEST_F(XpklinkTest, HaltInTheWarningEndsWithNothingGenerated) {
     ASSERT_TRUE(t);
     typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("Already Exists Select")) << t->screenDump();
-    t->send(keys::Tab);  // from Continue to Halt
-    t->send(keys::Enter);
+    t->send(keys::kTab);  // from Continue to Halt
+    t->send(keys::kEnter);
     EXPECT_EQ(t->waitExit(), 0);
     EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
     EXPECT_EQ(DirectoryEntries(dir.path()),
@@ -248,7 +248,7 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
     fs::create_directory(dir.path() / "DIR.BIN");
     auto t = StartXpklink(cwd);
     ASSERT_TRUE(t);
-    t->send(keys::Tab);
+    t->send(keys::kTab);
     ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
     ASSERT_TRUE(t->waitForText(17, 31, "Mask :*.BIN       ")) << t->screenDump();
     EXPECT_TRUE(CursorComesTo(*t, 6, 31)) << t->screenDump();
@@ -263,13 +263,13 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
     ASSERT_EQ(std::set<std::string>(shown.begin(), shown.end()),
               (std::set<std::string>{"A.BIN", "b.bin"}));
     if (shown[0] != "b.bin") {
-        t->send(keys::Down);
+        t->send(keys::kDown);
     }
-    t->send(keys::Enter);  // accept
+    t->send(keys::kEnter);  // accept
     for (int i = 0; i < 3; ++i) {
-        t->send(keys::Tab);  // mask, Redisplay Mask, Continue
+        t->send(keys::kTab);  // mask, Redisplay Mask, Continue
     }
-    t->send(keys::Enter);
+    t->send(keys::kEnter);
     ASSERT_TRUE(t->waitForText(6, 45, "b.bin                    ")) << t->screenDump();
     EXPECT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
     EXPECT_TRUE(CursorComesTo(*t, 7, 45)) << t->screenDump();  // on in field 2
@@ -281,12 +281,12 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
 TEST_F(XpklinkTest, DoubleClickOnTheDialogsContinueClosesOnlyTheDialog) {
     auto t = StartXpklink(cwd);
     ASSERT_TRUE(t);
-    t->send(keys::BackTab);  // the cursor goes to the form's Continue
+    t->send(keys::kBackTab);  // the cursor goes to the form's Continue
     ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
     t->click(21, 38);
     t->click(21, 38);
     ASSERT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
-    t->send(keys::Tab);  // still running: from Continue round to field 1
+    t->send(keys::kTab);  // still running: from Continue round to field 1
     EXPECT_TRUE(CursorComesTo(*t, 6, 45)) << t->screenDump();
     EXPECT_TRUE(t->running());
 }
@@ -305,7 +305,7 @@ TEST_F(XpklinkTest, FailedGenerationShowsItsMessageAndKeepsItsLines) {
     const std::vector<std::string> lines = {
         "Number Of Routines     : 2", "Procedure Name         : FIRST",
         "Number Parameters      : 1", "Parameter Type         : LONG"};
-    t->send(keys::Enter);  // Continue
+    t->send(keys::kEnter);  // Continue
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(t->waitForText(11 + i, 7, lines[i])) << t->screenDump();
     }

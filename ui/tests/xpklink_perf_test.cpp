@@ -104,10 +104,10 @@ TEST(XpklinkPerformance, WorstCaseGenerationShownInUnderASecond) {
     ASSERT_TRUE(t);
     for (const char* name : {"WORST.BIN", "WORST.CPY", "WORST.QRN"}) {
         t->send(name);
-        t->send(keys::Tab);
+        t->send(keys::kTab);
     }
-    t->send(keys::Tab);  // check box
-    t->send(keys::Tab);  // generate button
+    t->send(keys::kTab);  // check box
+    t->send(keys::kTab);  // generate button
     ASSERT_TRUE(t->waitFor([](const harness::TerminalSession& s) {
         return s.cursorRow() == 19 && s.cursorCol() == 26;
     })) << t->screenDump();
@@ -124,7 +124,7 @@ TEST(XpklinkPerformance, WorstCaseGenerationShownInUnderASecond) {
     std::string lastShown;
     bool shownWhileRunning = false;  // lines on screen before the module is there
     const auto start = Clock::now();
-    t->send(keys::Enter);
+    t->send(keys::kEnter);
     const bool done = t->waitFor(
         [&](const harness::TerminalSession& s) {
             const std::string shown = s.text(11, 7, 40) + s.text(17, 7, 40);
@@ -161,10 +161,10 @@ TEST(XpklinkPerformance, WorstCaseGenerationShownInUnderASecond) {
     if (!Sanitized()) {
         EXPECT_LT(elapsed, 1000.0);
     }
-    t->send(keys::Tab);
-    t->send(keys::Tab);
-    t->send(keys::Tab);
-    t->send(keys::Enter);
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kEnter);
     EXPECT_EQ(t->waitExit(), 0);
 }
 

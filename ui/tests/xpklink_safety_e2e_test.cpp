@@ -70,17 +70,17 @@ class XpklinkSafetyTest : public ::testing::Test {
     void generate(TerminalSession& t, const std::string& binary, const std::string& prototype,
                   const std::string& source) {
         for (const std::string_view k :
-             {std::string_view(binary), keys::Tab, std::string_view(prototype), keys::Tab,
-              std::string_view(source), keys::Tab}) {
+             {std::string_view(binary), keys::kTab, std::string_view(prototype), keys::kTab,
+              std::string_view(source), keys::kTab}) {
             t.send(k);
         }
         ASSERT_TRUE(t.waitForAnywhere("Already Exists Select")) << t.screenDump();
-        t.send(keys::Enter);  // Continue
+        t.send(keys::kEnter);  // Continue
         ASSERT_TRUE(t.waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
             << t.screenDump();
-        t.send(keys::Tab);
-        t.send(keys::Tab);
-        t.send(keys::Enter);
+        t.send(keys::kTab);
+        t.send(keys::kTab);
+        t.send(keys::kEnter);
     }
 
     TempDir dir_;
@@ -100,9 +100,9 @@ TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
 
     ResizeSmall(*t, 24, 79);
     for (const std::string_view k :
-         {std::string_view("clock.bin"), keys::Tab, std::string_view("clock.cpy"), keys::Tab,
-          std::string_view("CLKLINK.QRN"), keys::Tab, keys::Enter, keys::Tab, keys::Tab,
-          keys::Enter, keys::F1}) {
+         {std::string_view("clock.bin"), keys::kTab, std::string_view("clock.cpy"), keys::kTab,
+          std::string_view("CLKLINK.QRN"), keys::kTab, keys::kEnter, keys::kTab, keys::kTab,
+          keys::kEnter, keys::kF1}) {
         t->send(k);
     }
     t->click(21, 38);  // where the form's Continue stands at full size
@@ -128,7 +128,7 @@ TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
     t->send("x");
     ASSERT_TRUE(t->waitForText(6, 45, "x ")) << t->screenDump();
     ResizeSmall(*t, 20, 70);
-    t->send(keys::CtrlC);
+    t->send(keys::kCtrlC);
     EXPECT_EQ(t->waitExit(), 128 + SIGINT);
     t->pump();
     EXPECT_FALSE(t->altScreen());
@@ -147,29 +147,29 @@ TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
     WriteFile(dir_.path() / "other" / "target.qrn", "chosen");
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
-    for (const std::string_view k : {std::string_view("clock.bin"), keys::Tab,
-                                     std::string_view("clock.cpy"), keys::Tab, keys::Tab}) {
+    for (const std::string_view k : {std::string_view("clock.bin"), keys::kTab,
+                                     std::string_view("clock.cpy"), keys::kTab, keys::kTab}) {
         t->send(k);  // the module's field left blank: the dialog opens
     }
     ASSERT_TRUE(t->waitForText(17, 31, "Mask :*.QRN       ")) << t->screenDump();
-    t->send(keys::Tab);  // to the mask
-    t->send(keys::End);
+    t->send(keys::kTab);  // to the mask
+    t->send(keys::kEnd);
     for (int i = 0; i < 12; ++i) {
-        t->send(keys::Backspace);
+        t->send(keys::kBackspace);
     }
     t->send("other\\*.QRN");
-    t->send(keys::Tab);    // Redisplay Mask
-    t->send(keys::Enter);  // lists again, the cursor on the first entry
+    t->send(keys::kTab);    // Redisplay Mask
+    t->send(keys::kEnter);  // lists again, the cursor on the first entry
     ASSERT_TRUE(t->waitForText(6, 31, "target.qrn")) << t->screenDump();
-    t->send(keys::Enter);    // accept it
-    t->send(keys::BackTab);  // Continue
-    t->send(keys::Enter);
+    t->send(keys::kEnter);    // accept it
+    t->send(keys::kBackTab);  // Continue
+    t->send(keys::kEnter);
     ASSERT_TRUE(t->waitForAnywhere("other\\target.qrn Already Exists Select")) << t->screenDump();
-    t->send(keys::Enter);  // Continue
+    t->send(keys::kEnter);  // Continue
     ASSERT_TRUE(t->waitForText(8, 45, "other\\target.qrn ")) << t->screenDump();
-    t->send(keys::Tab);
-    t->send(keys::Tab);
-    t->send(keys::Enter);  // generate
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kEnter);  // generate
     ASSERT_TRUE(t->waitFor([&](const TerminalSession&) {
         return ReadFile(dir_.path() / "other" / "target.qrn").rfind("\tMEMBER('?')\r\n", 0) == 0;
     })) << t->screenDump();
@@ -188,17 +188,17 @@ TEST_F(XpklinkSafetyTest, CtrlCDuringAGenerationKeepsTheOldModule) {
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     for (const std::string_view k :
-         {std::string_view("clock.bin"), keys::Tab, std::string_view("clock.cpy"), keys::Tab,
-          std::string_view("CLKLINK.QRN"), keys::Tab}) {
+         {std::string_view("clock.bin"), keys::kTab, std::string_view("clock.cpy"), keys::kTab,
+          std::string_view("CLKLINK.QRN"), keys::kTab}) {
         t->send(k);
     }
     ASSERT_TRUE(t->waitForAnywhere("Already Exists Select")) << t->screenDump();
-    t->send(keys::Enter);  // Continue
+    t->send(keys::kEnter);  // Continue
     ASSERT_TRUE(t->waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
         << t->screenDump();
-    t->send(keys::Tab);
-    t->send(keys::Tab);
-    t->send(std::string(keys::Enter) + std::string(keys::CtrlC));  // generate, then Ctrl-C
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(std::string(keys::kEnter) + std::string(keys::kCtrlC));  // generate, then Ctrl-C
     EXPECT_EQ(t->waitExit(), 128 + SIGINT) << t->screenDump();
     t->pump();
     EXPECT_FALSE(t->altScreen());
@@ -216,19 +216,19 @@ TEST_F(XpklinkSafetyTest, KeysTypedDuringAGenerationActAfterIt) {
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     for (const std::string_view k :
-         {std::string_view("clock.bin"), keys::Tab, std::string_view("clock.cpy"), keys::Tab,
-          std::string_view("CLKLINK.QRN"), keys::Tab}) {
+         {std::string_view("clock.bin"), keys::kTab, std::string_view("clock.cpy"), keys::kTab,
+          std::string_view("CLKLINK.QRN"), keys::kTab}) {
         t->send(k);
     }
     ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 11; }))
         << t->screenDump();
-    t->send(keys::Tab);
-    t->send(keys::Tab);
-    std::string typed(keys::Enter);  // generate
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    std::string typed(keys::kEnter);  // generate
     for (int i = 0; i < 3; ++i) {
-        typed += keys::Tab;  // the check box, the generate button, Continue
+        typed += keys::kTab;  // the check box, the generate button, Continue
     }
-    typed += keys::Enter;
+    typed += keys::kEnter;
     t->send(typed);
     EXPECT_EQ(t->waitExit(), 0) << t->screenDump();
     EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), ExpectedClockModule());
@@ -298,7 +298,7 @@ TEST_F(XpklinkSafetyTest, FileSizeLimitGivesCouldNotWriteAndKeepsTheOldModule) {
     EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), old);
     EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
-    t->send(keys::Enter);  // Continue
+    t->send(keys::kEnter);  // Continue
     ASSERT_TRUE(t->waitForText(21, 35, " Continue ")) << t->screenDump();
     EXPECT_TRUE(t->running());
 }

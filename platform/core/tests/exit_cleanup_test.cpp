@@ -19,12 +19,12 @@ namespace {
 class ExitCleanupTest : public ::testing::Test {
   protected:
     void TearDown() override { RemoveRegisteredFiles(); }
-    std::string MakeFile(const std::string& name) const {
+    std::string makeFile(const std::string& name) const {
         const std::string path = dir_ / name;
         std::ofstream(path) << "partial";
         return path;
     }
-    static bool Exists(const std::string& path) {
+    static bool exists(const std::string& path) {
         struct stat st;
         return stat(path.c_str(), &st) == 0;
     }
@@ -32,22 +32,22 @@ class ExitCleanupTest : public ::testing::Test {
 };
 
 TEST_F(ExitCleanupTest, RemovesRegisteredFilesOnlyUntilUnregistered) {
-    const std::string kept = MakeFile("kept");
-    const std::string removed = MakeFile("removed");
-    const std::string unrelated = MakeFile("unrelated");
+    const std::string kept = makeFile("kept");
+    const std::string removed = makeFile("removed");
+    const std::string unrelated = makeFile("unrelated");
     ASSERT_TRUE(RegisterExitCleanup(kept.c_str()));
     ASSERT_TRUE(RegisterExitCleanup(removed.c_str()));
     UnregisterExitCleanup(kept.c_str());
     UnregisterExitCleanup(unrelated.c_str());  // never registered: no effect
     RemoveRegisteredFiles();
-    EXPECT_TRUE(Exists(kept));
-    EXPECT_FALSE(Exists(removed));
-    EXPECT_TRUE(Exists(unrelated));
+    EXPECT_TRUE(exists(kept));
+    EXPECT_FALSE(exists(removed));
+    EXPECT_TRUE(exists(unrelated));
 
     // The table is empty again: a file made anew under the old name stays.
-    MakeFile("removed");
+    makeFile("removed");
     RemoveRegisteredFiles();
-    EXPECT_TRUE(Exists(removed));
+    EXPECT_TRUE(exists(removed));
 }
 
 TEST_F(ExitCleanupTest, RefusesWhatItCannotHold) {
@@ -55,7 +55,7 @@ TEST_F(ExitCleanupTest, RefusesWhatItCannotHold) {
     std::vector<std::string> paths;
     int accepted = 0;
     for (int i = 0; i < 64; ++i) {
-        paths.push_back(MakeFile("f" + std::to_string(i)));
+        paths.push_back(makeFile("f" + std::to_string(i)));
         if (RegisterExitCleanup(paths.back().c_str()))
             ++accepted;
     }
@@ -65,7 +65,7 @@ TEST_F(ExitCleanupTest, RefusesWhatItCannotHold) {
     // Exactly the accepted ones are gone; the refused ones are left alone.
     int gone = 0;
     for (int i = 0; i < 64; ++i) {
-        if (!Exists(paths[i])) {
+        if (!exists(paths[i])) {
             EXPECT_LT(i, accepted) << "a refused path was removed";
             ++gone;
         }
@@ -74,7 +74,7 @@ TEST_F(ExitCleanupTest, RefusesWhatItCannotHold) {
 }
 
 TEST_F(ExitCleanupTest, NormalExitRemovesRegisteredFiles) {
-    const std::string path = MakeFile("temp");
+    const std::string path = makeFile("temp");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -84,7 +84,7 @@ TEST_F(ExitCleanupTest, NormalExitRemovesRegisteredFiles) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(exists(path));
 }
 
 }  // namespace

@@ -72,29 +72,29 @@ TEST(MatchesDosMaskTest, Wildcards) {
 class FindFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        tree_.File("Clock.bin");
-        tree_.File("data.BIN");
-        tree_.File("a.b.bin");
-        tree_.File("notes.txt");
-        tree_.File("README");
-        tree_.File(".hidden.bin");
-        tree_.Dir("Sub.bin");  // a directory that the mask would match
-        tree_.File("Sub.bin/inner.bin");
-        tree_.File("Sub.bin/other.cpy");
+        tree_.file("Clock.bin");
+        tree_.file("data.BIN");
+        tree_.file("a.b.bin");
+        tree_.file("notes.txt");
+        tree_.file("README");
+        tree_.file(".hidden.bin");
+        tree_.dir("Sub.bin");  // a directory that the mask would match
+        tree_.file("Sub.bin/inner.bin");
+        tree_.file("Sub.bin/other.cpy");
         ASSERT_EQ(mkfifo((tree_.root() + "/pipe.bin").c_str(), 0600), 0);
-        tree_.Link("Clock.bin", "flink.bin");
-        tree_.Link("Sub.bin", "dlink.bin");
-        tree_.Link("missing.bin", "dangle.bin");
-        tree_.File("caf\xC3\xA9.bin");               // café: code page 437 has é
-        tree_.File("\xE6\x97\xA5\xE6\x9C\xAC.bin");  // 日本: it has neither
-        tree_.File("\xFF.bin");                      // not UTF-8
-        tree_.File(std::string(60, 'x') + ".bin");   // 64 characters
-        tree_.File(std::string(61, 'x') + ".bin");   // 65 characters
+        tree_.link("Clock.bin", "flink.bin");
+        tree_.link("Sub.bin", "dlink.bin");
+        tree_.link("missing.bin", "dangle.bin");
+        tree_.file("caf\xC3\xA9.bin");               // café: code page 437 has é
+        tree_.file("\xE6\x97\xA5\xE6\x9C\xAC.bin");  // 日本: it has neither
+        tree_.file("\xFF.bin");                      // not UTF-8
+        tree_.file(std::string(60, 'x') + ".bin");   // 64 characters
+        tree_.file(std::string(61, 'x') + ".bin");   // 65 characters
     }
 
     // The names of the root that FindFiles should give for the host names in
     // `wanted` (host name -> code page 437 name), in readdir's own order.
-    std::vector<std::string> InReaddirOrder(const std::map<std::string, std::string>& wanted) {
+    std::vector<std::string> inReaddirOrder(const std::map<std::string, std::string>& wanted) {
         std::vector<std::string> names;
         for (const std::string& host : ReaddirOrder(tree_.root())) {
             if (auto it = wanted.find(host); it != wanted.end())
@@ -108,13 +108,13 @@ class FindFilesTest : public ::testing::Test {
 
 TEST_F(FindFilesTest, NormalFilesInDirectoryOrder) {
     const std::string x64 = std::string(60, 'x') + ".bin";
-    EXPECT_EQ(FindFiles("*.BIN"), InReaddirOrder({{"Clock.bin", "Clock.bin"},
+    EXPECT_EQ(FindFiles("*.BIN"), inReaddirOrder({{"Clock.bin", "Clock.bin"},
                                                   {"data.BIN", "data.BIN"},
                                                   {"a.b.bin", "a.b.bin"},
                                                   {"flink.bin", "flink.bin"},
                                                   {"caf\xC3\xA9.bin", "caf\x82.bin"},
                                                   {x64, x64}}));
-    EXPECT_EQ(FindFiles("*.*"), InReaddirOrder({{"Clock.bin", "Clock.bin"},
+    EXPECT_EQ(FindFiles("*.*"), inReaddirOrder({{"Clock.bin", "Clock.bin"},
                                                 {"data.BIN", "data.BIN"},
                                                 {"a.b.bin", "a.b.bin"},
                                                 {"notes.txt", "notes.txt"},
@@ -135,9 +135,9 @@ TEST_F(FindFilesTest, NamesWithControlCharactersAreLeftOut) {
     const TempTree tree;
     for (const char* name : {"x\n\tHALT\n!.bin", "cr\r.bin", "esc\x1b[31m.bin", "del\x7f.bin",
                              "\x01start.bin", "tab\t.bin"}) {
-        tree.File(name);
+        tree.file(name);
     }
-    tree.File("plain.bin");
+    tree.file("plain.bin");
     EXPECT_EQ(FindFiles("*.BIN"), std::vector<std::string>{"plain.bin"});
     EXPECT_EQ(FindFiles("*.*"), std::vector<std::string>{"plain.bin"});
 }
@@ -182,7 +182,7 @@ TEST(FindFilesOrderTest, FollowsReaddirNotSorting) {
     TempTree tree;
     for (const char* name : {"m.bin", "B.bin", "z.bin", "a.bin", "Q.bin", "c.bin", "y.bin", "k.bin",
                              "D.bin", "x.bin", "e.bin", "w.bin"}) {
-        tree.File(name);
+        tree.file(name);
     }
     const std::vector<std::string> order = ReaddirOrder(tree.root());
     ASSERT_EQ(order.size(), 12u);

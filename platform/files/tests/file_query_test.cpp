@@ -110,17 +110,17 @@ TEST(IsValidPathNameTest, LengthLimitIsSixtyThree) {
 
 TEST(FileExistsTest, FilesAndDirectoriesThroughHostNames) {
     testing::TempTree tree;
-    tree.File("clock.bin");
-    tree.Dir("Sub");
-    tree.File("Sub/Inner.cpy");
-    tree.Dir("my");
-    tree.File("my mod.qrn");
-    tree.File(" lead.bin");
-    tree.Link("Sub", "dirlink");
-    tree.Link("clock.bin", "filelink");
-    tree.Link("missing", "dangling");
+    tree.file("clock.bin");
+    tree.dir("Sub");
+    tree.file("Sub/Inner.cpy");
+    tree.dir("my");
+    tree.file("my mod.qrn");
+    tree.file(" lead.bin");
+    tree.link("Sub", "dirlink");
+    tree.link("clock.bin", "filelink");
+    tree.link("missing", "dangling");
     const std::string sixty_four = std::string(60, 'A') + ".BIN";
-    tree.File(sixty_four);
+    tree.file(sixty_four);
 
     struct Case {
         std::string name;

@@ -16,13 +16,13 @@ using testing::TempTree;
 class HostPathTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        tree_.File("clock.bin");
-        tree_.Dir("lib");
-        tree_.File("lib/Clock.bin");
-        tree_.File(" lead.txt");
-        tree_.File("caf\xC3\xA9.bin");  // café.bin in UTF-8
-        tree_.File("Twin.txt");
-        tree_.File("TWIN.TXT");
+        tree_.file("clock.bin");
+        tree_.dir("lib");
+        tree_.file("lib/Clock.bin");
+        tree_.file(" lead.txt");
+        tree_.file("caf\xC3\xA9.bin");  // café.bin in UTF-8
+        tree_.file("Twin.txt");
+        tree_.file("TWIN.TXT");
     }
     TempTree tree_;
 };
@@ -78,9 +78,9 @@ TEST_F(HostPathTest, AbsoluteNamesWithAndWithoutDrive) {
 }
 
 TEST_F(HostPathTest, SeveralCaselessMatchesGiveTheFirstTheDirectoryDelivers) {
-    tree_.Dir("many");
+    tree_.dir("many");
     for (const char* name : {"mIx.txt", "Mix.txt", "miX.txt", "MIx.txt"}) {
-        tree_.File(std::string("many/") + name);
+        tree_.file(std::string("many/") + name);
     }
     const std::vector<std::string> order = ReaddirOrder(tree_.root() + "/many");
     ASSERT_EQ(order.size(), 4u);

@@ -17,18 +17,18 @@ namespace platform::testing {
 
 class TempTree : public test_support::TempDir {
   public:
-    TempTree() : TempDir(kEnter), root_(path().string()) {}
+    TempTree() : TempDir(Enter), root_(path().string()) {}
 
     const std::string& root() const { return root_; }
 
     // Paths are relative to the tree's root.
-    void File(const std::string& path, const std::string& content = "x") const {
+    void file(const std::string& path, const std::string& content = "x") const {
         std::ofstream(root_ + "/" + path, std::ios::binary) << content;
     }
-    void Dir(const std::string& path) const {
+    void dir(const std::string& path) const {
         std::filesystem::create_directories(root_ + "/" + path);
     }
-    void Link(const std::string& target, const std::string& path) const {
+    void link(const std::string& target, const std::string& path) const {
         std::filesystem::create_symlink(target, root_ + "/" + path);
     }
 

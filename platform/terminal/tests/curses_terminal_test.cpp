@@ -73,7 +73,7 @@ char32_t CodePoint(const std::string& utf8) {
 
 SessionOptions WithEnv(std::vector<std::string> env, std::vector<std::string> args = {}) {
     SessionOptions o;
-    o.extraEnv = std::move(env);
+    o.extra_env = std::move(env);
     o.args = std::move(args);
     return o;
 }
@@ -173,40 +173,40 @@ TEST(CursesTerminal, KeysMoveAndCompleteFields) {
 
     // Entry field: typing, then Enter leaves it for the check box.
     t.send("ab");
-    t.send(keys::Enter);
+    t.send(keys::kEnter);
     ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [ab] list 0")) << t.screenDump();
     // Space toggles the check box; the cursor stays.
-    t.send(keys::Space);
+    t.send(keys::kSpace);
     ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 0 entry [ab] list 0")) << t.screenDump();
     EXPECT_EQ(t.text(7, 13, 4), "[ ] ");
     // Up goes back to the entry field without a completion; Shift-Tab there
     // leaves it and wraps to the last field.
-    t.send(keys::Up);
+    t.send(keys::kUp);
     ASSERT_TRUE(t.waitFor([](const TerminalSession& s) { return s.cursorRow() == 6; }))
         << t.screenDump();
-    t.send(keys::BackTab);
+    t.send(keys::kBackTab);
     ASSERT_TRUE(WaitStatus(t, "completed 1 current 5 check 0 entry [ab] list 0")) << t.screenDump();
     // Tab on the last button wraps to the entry field, Tab leaves it, Tab
     // passes the check box; in the list Down twice and Up move the highlight
     // and Enter accepts it with the cursor staying.
-    t.send(keys::Tab);
-    t.send(keys::Tab);
+    t.send(keys::kTab);
+    t.send(keys::kTab);
     ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 0 entry [ab] list 0")) << t.screenDump();
-    t.send(keys::Tab);
-    t.send(keys::Down);
-    t.send(keys::Down);
-    t.send(keys::Up);
-    t.send(keys::Enter);
+    t.send(keys::kTab);
+    t.send(keys::kDown);
+    t.send(keys::kDown);
+    t.send(keys::kUp);
+    t.send(keys::kEnter);
     ASSERT_TRUE(WaitStatus(t, "completed 3 current 3 check 0 entry [ab] list 1")) << t.screenDump();
     EXPECT_EQ(t.cell(11, 13).bg, kBlue);  // "Record 2" highlighted
     EXPECT_EQ(t.text(11, 13, 8), "Record 2");
     // Tab leaves the list for the first button.
-    t.send(keys::Tab);
+    t.send(keys::kTab);
     ASSERT_TRUE(WaitStatus(t, "completed 3 current 4 check 0 entry [ab] list 1")) << t.screenDump();
     // Down on a button only moves; Space presses " Quit ", which ends the
     // demo (" Halt Window " would open the halt window instead).
-    t.send(keys::Down);
-    t.send(keys::Space);
+    t.send(keys::kDown);
+    t.send(keys::kSpace);
     EXPECT_EQ(t.waitExit(), 0) << t.screenDump();
 }
 
@@ -214,12 +214,12 @@ TEST(CursesTerminal, F1BeepsAndEscapeDoesNothing) {
     TerminalSession t(kDemo);
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
     t.resetByteCount();
-    t.send(keys::F1);
+    t.send(keys::kF1);
     ASSERT_TRUE(t.waitFor([](const TerminalSession& s) { return s.bytesReceived() > 0; }))
         << "F1 sent nothing";
     t.send("\x1b");
     t.send("z");
-    t.send(keys::Tab);
+    t.send(keys::kTab);
     ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [z] list 0")) << t.screenDump();
 }
 
@@ -245,7 +245,7 @@ TEST(CursesTerminal, MouseClicksActOnTheFieldsOfACentredScreen) {
 
     // A click on the check box toggles it; on a list entry highlights it;
     // a click outside the screen does nothing.
-    t.send(keys::Tab);
+    t.send(keys::kTab);
     ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [] list 0", p))
         << t.screenDump();
     t.click(p.r(7), p.c(14));
@@ -256,7 +256,7 @@ TEST(CursesTerminal, MouseClicksActOnTheFieldsOfACentredScreen) {
     ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 1 entry [] list 0", p))
         << t.screenDump();
     t.click(p.r(12), p.c(20));  // the third record
-    t.send(keys::Enter);
+    t.send(keys::kEnter);
     ASSERT_TRUE(WaitStatus(t, "completed 3 current 3 check 1 entry [] list 2", p))
         << t.screenDump();
     // A double click accepts the entry; the wheel moves through the list.
@@ -292,7 +292,7 @@ TEST(CursesTerminal, SmallTerminalShowsTheRequestUntilEnlarged) {
     for (int k = 0; k < 40; ++k) {
         const int cols = 71 - k % 2;
         t.send(k == 0 ? "x" : "");
-        t.send(k == 0 ? keys::Tab : "");
+        t.send(k == 0 ? keys::kTab : "");
         t.send(k == 0 ? "" : " ");
         t.resize(20, cols);
         ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now " +
@@ -317,10 +317,10 @@ TEST(CursesTerminal, SmallTerminalShowsTheRequestUntilEnlarged) {
     EXPECT_EQ(t.text(p.r(7), p.c(13), 2), "[" + Glyph(0xFB));
     EXPECT_EQ(t.cell(p.r(3), p.c(1)).text, "█");
     // Keys work again, and the cursor stands where they put it.
-    t.send(keys::Tab);
+    t.send(keys::kTab);
     ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [kept] list 0", p))
         << t.screenDump();
-    t.send(keys::Space);
+    t.send(keys::kSpace);
     ASSERT_TRUE(WaitStatus(t, "completed 2 current 2 check 0 entry [kept] list 0", p))
         << t.screenDump();
     EXPECT_EQ(t.cursorRow(), p.r(7));
@@ -331,22 +331,22 @@ TEST(CursesTerminal, HaltWindowContinueReturnsAndHaltEndsWithCodeZero) {
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
     const std::string before = t.rowText(12);
     for (int k = 0; k < 3; ++k)
-        t.send(keys::Tab);  // entry, check box, list
+        t.send(keys::kTab);  // entry, check box, list
     ASSERT_TRUE(WaitStatus(t, "completed 3 current 4 check 1 entry [] list 0")) << t.screenDump();
-    t.send(keys::Enter);
+    t.send(keys::kEnter);
     ASSERT_TRUE(t.waitForAnywhere("System Status Window")) << t.screenDump();
     ASSERT_TRUE(t.waitForAnywhere("Application Halted By STOP Command")) << t.screenDump();
     // Continue (where the cursor starts) gives the screen back.
-    t.send(keys::Enter);
+    t.send(keys::kEnter);
     ASSERT_TRUE(t.waitFor([&](const TerminalSession& s) { return s.rowText(12) == before; }))
         << t.screenDump();
     EXPECT_TRUE(t.running());
 
     // Again, and this time Halt.
-    t.send(keys::Space);
+    t.send(keys::kSpace);
     ASSERT_TRUE(t.waitForAnywhere("System Status Window")) << t.screenDump();
-    t.send(keys::Tab);
-    t.send(keys::Enter);
+    t.send(keys::kTab);
+    t.send(keys::kEnter);
     EXPECT_EQ(t.waitExit(), 0) << t.screenDump();
     EXPECT_FALSE(t.altScreen());
 }
@@ -378,7 +378,7 @@ TEST_P(CursesTerminalEnding, GivesTheTerminalBackAndRemovesRegisteredFiles) {
     ASSERT_TRUE(fs::exists(temp));
 
     if (e.signal == 0) {
-        t.send(keys::CtrlC);
+        t.send(keys::kCtrlC);
     } else {
         ASSERT_EQ(::kill(t.pid(), e.signal), 0);
     }
@@ -416,7 +416,7 @@ TEST(CursesTerminal, SignalIgnoredAtStartStaysIgnored) {
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
     ASSERT_EQ(::kill(t.pid(), SIGHUP), 0);
     ASSERT_EQ(::kill(t.pid(), SIGUSR1), 0);
-    t.send(keys::Tab);
+    t.send(keys::kTab);
     ASSERT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [] list 0")) << t.screenDump();
     EXPECT_TRUE(t.running());
     ASSERT_EQ(::kill(t.pid(), SIGUSR2), 0);  // not ignored: ends it
@@ -429,8 +429,8 @@ TEST(CursesTerminal, NormalEndLeavesTheTerminalAsItWas) {
     TerminalSession t(kDemo);
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
     ASSERT_TRUE(t.mouseTracking());
-    t.send(keys::BackTab);  // leave the entry field for " Quit "
-    t.send(keys::Enter);
+    t.send(keys::kBackTab);  // leave the entry field for " Quit "
+    t.send(keys::kEnter);
     EXPECT_EQ(t.waitExit(), 0);
     t.pump();
     EXPECT_FALSE(t.altScreen());
@@ -558,21 +558,21 @@ bool ListShows(const TerminalSession& s, int first) {
 std::uint64_t BytesForOneLineScroll(std::size_t records) {
     TerminalSession t(kDemo, WithEnv({}, {std::to_string(records)}));
     EXPECT_TRUE(WaitReady(t)) << t.screenDump();
-    t.send(keys::Tab);  // entry field
+    t.send(keys::kTab);  // entry field
     EXPECT_TRUE(WaitStatus(t, "completed 1 current 2 check 1 entry [] list 0")) << t.screenDump();
-    t.send(keys::Tab);  // check box, to the list
+    t.send(keys::kTab);  // check box, to the list
     for (int k = 0; k < 5; ++k)
-        t.send(keys::Down);
+        t.send(keys::kDown);
     EXPECT_TRUE(t.waitFor([](const TerminalSession& s) { return ListShows(s, 1); }))
         << t.screenDump();
     EXPECT_TRUE(WaitQuiet(t));
     t.resetByteCount();
-    t.send(keys::Down);
+    t.send(keys::kDown);
     EXPECT_TRUE(t.waitFor([](const TerminalSession& s) { return ListShows(s, 2); }))
         << t.screenDump();
     EXPECT_TRUE(WaitQuiet(t));
     const std::uint64_t bytes = t.bytesReceived();
-    t.send(keys::CtrlC);
+    t.send(keys::kCtrlC);
     t.waitExit();
     return bytes;
 }

@@ -11,14 +11,14 @@ namespace {
 
 constexpr int kListLines = 16831;
 
-void report(const char* text) {
+void Report(const char* text) {
     move(3, 0);
     clrtoeol();
     addstr(text);
     refresh();
 }
 
-void showSize() {
+void ShowSize() {
     char line[64];
     snprintf(line, sizeof line, "size %dx%d", LINES, COLS);
     move(2, 0);
@@ -26,7 +26,7 @@ void showSize() {
     addstr(line);
 }
 
-void runList() {
+void RunList() {
     WINDOW* list = newwin(15, 40, 5, 2);
     scrollok(list, TRUE);
     for (int i = 0; i < kListLines; ++i) {
@@ -34,7 +34,7 @@ void runList() {
         wrefresh(list);
     }
     delwin(list);
-    report("list done");
+    Report("list done");
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ int main() {
     mvaddstr(0, 0, "curses probe");
     attroff(COLOR_PAIR(1) | A_BOLD);
     mvaddwstr(1, 0, L"\u2588");
-    showSize();
-    report("ready");
+    ShowSize();
+    Report("ready");
 
     for (;;) {
         int key = getch();
@@ -65,23 +65,23 @@ int main() {
         }
         char line[64];
         if (key == KEY_RESIZE) {
-            showSize();
-            report("resized");
+            ShowSize();
+            Report("resized");
         } else if (key == KEY_MOUSE) {
             MEVENT event;
             if (getmouse(&event) != OK) {
-                report("mouse error");
+                Report("mouse error");
             } else if (event.bstate & BUTTON1_CLICKED) {
                 snprintf(line, sizeof line, "click %d %d", event.y + 1, event.x + 1);
-                report(line);
+                Report(line);
             }
         } else if (key == KEY_UP) {
-            report("key up");
+            Report("key up");
         } else if (key == 'l') {
-            runList();
+            RunList();
         } else if (key != ERR) {
             snprintf(line, sizeof line, "key %d", key);
-            report(line);
+            Report(line);
         }
     }
     endwin();

@@ -30,7 +30,7 @@ TEST(CursesSession, ScreenInputAndResizeOfACursesProgram) {
 
     t.click(7, 33);
     ASSERT_TRUE(t.waitForText(4, 1, "click 7 33 ")) << t.screenDump();
-    t.send(keys::Up);
+    t.send(keys::kUp);
     ASSERT_TRUE(t.waitForText(4, 1, "key up ")) << t.screenDump();
 
     t.resize(30, 100);

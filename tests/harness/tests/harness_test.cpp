@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-SessionOptions shell(std::string script) {
+SessionOptions Shell(std::string script) {
     SessionOptions o;
     o.args = {"-c", std::move(script)};
     return o;
@@ -28,7 +28,7 @@ SessionOptions shell(std::string script) {
 
 TEST(TerminalSession, TextStandsWhereTheProgramPutsItAndTheCursorFollows) {
     TerminalSession t("/bin/sh",
-                      shell("printf '\\033[5;10Hhello\\033[2;1H\\342\\226\\210\\342\\226"
+                      Shell("printf '\\033[5;10Hhello\\033[2;1H\\342\\226\\210\\342\\226"
                             "\\204\\342\\225\\220\\342\\210\\232\\342\\206\\220'; read x"));
     ASSERT_TRUE(t.waitForText(5, 10, "hello")) << t.screenDump();
     ASSERT_TRUE(t.waitForText(2, 1, "█▄═√←")) << t.screenDump();
@@ -99,23 +99,23 @@ TEST(TerminalSession, ColoursReadBackAsPaletteIndices) {
 
 TEST(TerminalSession, AlternateScreenAndCursorVisibilityAreTracked) {
     TerminalSession t("/bin/sh",
-                      shell("printf primary; tput smcup; tput civis; printf '\\033[Halt'; "
+                      Shell("printf primary; tput smcup; tput civis; printf '\\033[Halt'; "
                             "read x; tput cnorm; tput rmcup; read y"));
     ASSERT_TRUE(t.waitFor([](const TerminalSession& s) {
         return s.altScreen() && !s.cursorVisible() && s.text(1, 1, 3) == "alt";
     })) << t.screenDump();
     EXPECT_EQ(t.text(1, 1, 7), "alt    ");
-    t.send(keys::Enter);
+    t.send(keys::kEnter);
     // Leaving the alternate screen gives the primary one back as it was.
     ASSERT_TRUE(t.waitFor([](const TerminalSession& s) {
         return !s.altScreen() && s.cursorVisible() && s.text(1, 1, 7) == "primary";
     })) << t.screenDump();
-    t.send(keys::Enter);
+    t.send(keys::kEnter);
     EXPECT_EQ(t.waitExit(), 0) << t.screenDump();
 }
 
 TEST(TerminalSession, ResizeReachesTheProgramAndTheScreen) {
-    TerminalSession t("/bin/sh", shell("trap 'echo winch $(stty size)' WINCH; echo ready; "
+    TerminalSession t("/bin/sh", Shell("trap 'echo winch $(stty size)' WINCH; echo ready; "
                                        "while :; do sleep 1 & wait $!; done"));
     ASSERT_TRUE(t.waitForAnywhere("ready")) << t.screenDump();
     t.resize(20, 60);
@@ -136,7 +136,7 @@ TEST(TerminalSession, ExitCodesAndSignals) {
     for (const Case& c : {Case{"exit 0", 0}, Case{"exit 7", 7}, Case{"kill -TERM $$", 128 + 15},
                           Case{"kill -KILL $$", 128 + 9}}) {
         SCOPED_TRACE(c.script);
-        TerminalSession t("/bin/sh", shell(c.script));
+        TerminalSession t("/bin/sh", Shell(c.script));
         EXPECT_EQ(t.waitExit(), c.code) << t.screenDump();
         EXPECT_FALSE(t.running());
     }
@@ -149,7 +149,7 @@ TEST(TerminalSession, ProgramThatCannotStartEndsWith127) {
 }
 
 TEST(TerminalSession, RunningUntilInputLetsTheProgramEnd) {
-    TerminalSession t("/bin/sh", shell("printf ready; read x; exit 3"));
+    TerminalSession t("/bin/sh", Shell("printf ready; read x; exit 3"));
     ASSERT_TRUE(t.waitForAnywhere("ready")) << t.screenDump();
     EXPECT_TRUE(t.running());
     EXPECT_EQ(t.waitExit(100ms), std::nullopt);
@@ -159,7 +159,7 @@ TEST(TerminalSession, RunningUntilInputLetsTheProgramEnd) {
 }
 
 TEST(TerminalSession, WaitingGivesUpAtTheTimeoutAndSeesLateOutput) {
-    TerminalSession t("/bin/sh", shell("printf ready; read x; printf late; read y"));
+    TerminalSession t("/bin/sh", Shell("printf ready; read x; printf late; read y"));
     ASSERT_TRUE(t.waitForAnywhere("ready")) << t.screenDump();
     auto start = Clock::now();
     EXPECT_FALSE(t.waitForAnywhere("never", 200ms));
@@ -167,13 +167,13 @@ TEST(TerminalSession, WaitingGivesUpAtTheTimeoutAndSeesLateOutput) {
     auto waited = Clock::now() - start;
     EXPECT_GE(waited, 250ms);
     EXPECT_LT(waited, 2s);
-    t.send(keys::Enter);
+    t.send(keys::kEnter);
     EXPECT_TRUE(t.waitForAnywhere("late")) << t.screenDump();
 }
 
 TEST(TerminalSession, TerminalQueriesAreAnswered) {
     // Cursor position report, then primary device attributes, read back raw.
-    TerminalSession t("/bin/sh", shell("stty -echo -icanon; printf '\\033[3;7H\\033[6n'; "
+    TerminalSession t("/bin/sh", Shell("stty -echo -icanon; printf '\\033[3;7H\\033[6n'; "
                                        "r=$(dd bs=1 count=6 2>/dev/null | tr '\\033' E); "
                                        "printf '\\033[c'; "
                                        "d=$(dd bs=1 count=7 2>/dev/null | tr '\\033' E); "
@@ -183,20 +183,20 @@ TEST(TerminalSession, TerminalQueriesAreAnswered) {
 }
 
 TEST(TerminalSession, ClicksAndKeysArriveAsXtermSendsThem) {
-    TerminalSession t("/bin/sh", shell("stty raw -echo; printf ready; "
+    TerminalSession t("/bin/sh", Shell("stty raw -echo; printf ready; "
                                        "r=$(dd bs=1 count=26 2>/dev/null | tr '\\033' E); "
                                        "printf '\\r\\ngot=%s.' \"$r\""));
     ASSERT_TRUE(t.waitForAnywhere("ready")) << t.screenDump();
     t.click(3, 12);
-    t.send(keys::Up);
-    t.send(keys::F1);
+    t.send(keys::kUp);
+    t.send(keys::kF1);
     ASSERT_TRUE(t.waitForText(2, 1, "got=E[<0;12;3ME[<0;12;3mE[AEOP.")) << t.screenDump();
 }
 
 TEST(TerminalSession, MegabytesOfOutputAreDrainedExactly) {
     // 70,000 lines of 70 characters; the terminal turns each "\n" into "\r\n".
     TerminalSession t("/bin/sh",
-                      shell("yes 01234567890123456789012345678901234567890123456789012345678901"
+                      Shell("yes 01234567890123456789012345678901234567890123456789012345678901"
                             "23456789 | head -n 70000; echo END"));
     auto start = Clock::now();
     ASSERT_EQ(t.waitExit(60s), 0) << t.screenDump();
@@ -213,7 +213,7 @@ TEST(TerminalSession, LargeInputIsSentWhileTheEchoIsDrained) {
     // The program echoes all it reads; a sender that did not read meanwhile
     // would fill both directions of the pty and block for good.
     constexpr std::size_t kSize = 200000;
-    TerminalSession t("/bin/sh", shell("stty raw -echo; printf R; head -c " +
+    TerminalSession t("/bin/sh", Shell("stty raw -echo; printf R; head -c " +
                                        std::to_string(kSize) + "; printf END"));
     ASSERT_TRUE(t.waitForText(1, 1, "R")) << t.screenDump();
     t.resetByteCount();
@@ -227,12 +227,12 @@ TEST(TerminalSession, EnvironmentWorkingDirectoryAndStandardStreams) {
     const test_support::TempDir temp;
     const std::filesystem::path& dir = temp.path();
     ::setenv("XPK_HARNESS_LEAK", "1", 1);
-    SessionOptions o = shell(
+    SessionOptions o = Shell(
         "pwd; printf '%s|%s|%s|%s|%s|%s\\n' \"$TERM\" \"$LANG\" \"$LC_ALL\" \"$EXTRA\" "
         "\"${XPK_HARNESS_LEAK-unset}\" \"$HOME\"; "
         "[ -t 0 ] && [ -t 1 ] && [ -t 2 ] && echo all-ttys; echo to-stderr >&2");
     o.cwd = dir.string();
-    o.extraEnv = {"EXTRA=x y", "LC_ALL=C"};
+    o.extra_env = {"EXTRA=x y", "LC_ALL=C"};
     TerminalSession t("/bin/sh", o);
     EXPECT_EQ(t.waitExit(), 0) << t.screenDump();
     ::unsetenv("XPK_HARNESS_LEAK");
@@ -249,7 +249,7 @@ TEST(TerminalSession, DestructorEndsAProgramThatIgnoresSigterm) {
     pid_t pid;
     auto start = Clock::now();
     {
-        TerminalSession t("/bin/sh", shell("trap '' TERM HUP; printf ready; "
+        TerminalSession t("/bin/sh", Shell("trap '' TERM HUP; printf ready; "
                                            "while :; do echo busy; done"));
         ASSERT_TRUE(t.waitForAnywhere("busy")) << t.screenDump();
         pid = t.pid();
