@@ -42,7 +42,8 @@ struct Parameters {
     std::array<TypeCode, kMaxParameters> types{};
 
     std::span<const TypeCode> used() const {
-        return {types.data(), count > 0 ? static_cast<std::size_t>(count) : 0};
+        const int used = count < 0 ? 0 : count > kMaxParameters ? kMaxParameters : count;
+        return {types.data(), static_cast<std::size_t>(used)};
     }
 };
 

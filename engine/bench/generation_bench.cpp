@@ -353,26 +353,40 @@ BENCHMARK(BM_PlainFloorBig10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DurableFloorBig10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerationThousandFunctions)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
+// Keeps each benchmark's time per iteration for the ratios: the median when
+// the run is repeated (--benchmark_repetitions), else the one figure.
 class RatioReporter final : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.error_occurred)
+                continue;
+            const double value =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.str()] = value;
+            else if (run.run_type == Run::RT_Iteration)
+                seconds[run.run_name.str()] = value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    double Get(const std::string& name) const {
+        const auto median = medians.find(name);
+        if (median != medians.end())
+            return median->second;
+        const auto one = seconds.find(name);
+        return one != seconds.end() ? one->second : 0;
+    }
     std::map<std::string, double> seconds;
+    std::map<std::string, double> medians;
 };
 
 void PrintRatio(const RatioReporter& r, const char* what, const char* a, const char* b) {
-    const auto x = r.seconds.find(a);
-    const auto y = r.seconds.find(b);
-    if (x == r.seconds.end() || y == r.seconds.end() || y->second <= 0)
+    const double x = r.Get(a);
+    const double y = r.Get(b);
+    if (x <= 0 || y <= 0)
         return;
-    std::printf("  %-40s %8.2f\n", what, x->second / y->second);
+    std::printf("  %-40s %8.2f\n", what, x / y);
 }
 
 __attribute__((noinline)) void MeasuredGeneration(engine::ConversionEngine& engine,
@@ -409,7 +423,7 @@ int main(int argc, char** argv) {
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
-        std::printf("\nRatios (time per iteration):\n");
+        std::printf("\nRatios (real time per iteration):\n");
         PrintRatio(reporter, "worst / plain floor", "BM_GenerationWorstCase",
                    "BM_PlainFloorWorstCase");
         PrintRatio(reporter, "worst / durable floor", "BM_GenerationWorstCase",
