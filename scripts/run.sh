@@ -14,7 +14,8 @@ else
     # The tests are built by scripts/test.sh, which installs what they need.
     cmake --preset default -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build --preset default --target xpklink
+# Build output goes to standard error: standard output is the program's.
+cmake --build --preset default --target xpklink >&2
 cd "$here"
 if [ $# -eq 0 ] && [ "$(pwd -P)" = "$(cd "$root" && pwd -P)" ]; then
     cd examples
