@@ -31,7 +31,7 @@ platform::EntryField FileEntry(MainFormField id, int row, std::string* value) {
                                 .value = value,
                                 .capacity = platform::kMaxNameLength,
                                 .attr = colours::kEntry,
-                                .focusAttr = colours::kEntryFocus};
+                                .focus_attr = colours::kEntryFocus};
 }
 
 bool IsBlank(std::string_view text) {
@@ -80,26 +80,26 @@ platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
                           .cols = 67,
                           .records = &vars.ProgressList,
                           .attr = colours::kList,
-                          .highlightAttr = colours::kListHighlight},
+                          .highlight_attr = colours::kListHighlight},
         platform::CheckBox{.id = kSwapField,
                            .row = 6,
                            .col = 3,
                            .value = &vars.SwapFlagField,
                            .label = "Allow BIN Code To Swap",
                            .attr = colours::kCheckBox,
-                           .focusAttr = colours::kCheckBoxFocus},
+                           .focus_attr = colours::kCheckBoxFocus},
         platform::Button{.id = kGenerateField,
                          .row = 16,
                          .col = 22,
                          .caption = " Generate Interface Source ",
                          .attr = colours::kButton,
-                         .focusAttr = colours::kButtonFocus},
+                         .focus_attr = colours::kButtonFocus},
         platform::Button{.id = kContinueField,
                          .row = 18,
                          .col = 31,
                          .caption = " Continue ",
                          .attr = colours::kButton,
-                         .focusAttr = colours::kButtonFocus},
+                         .focus_attr = colours::kButtonFocus},
     };
     return def;
 }

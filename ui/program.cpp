@@ -17,7 +17,7 @@ void RunProgram(platform::Console& console) {
         });
     }
     console.screen().clear();
-    console.screen().cursorVisible = false;
+    console.screen().cursor_shown = false;
     console.present();
 }
 

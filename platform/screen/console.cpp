@@ -13,18 +13,18 @@ Console::Console(Terminal& terminal) : terminal_(terminal) {}
 void Console::present() {
     terminal_.present(screen_);
     pending_ = false;
-    lastPresent_ = std::chrono::steady_clock::now();
+    last_present_ = std::chrono::steady_clock::now();
 }
 
 void Console::presentPaced() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastPresent_ < kFrame) {
+    if (now - last_present_ < kFrame) {
         pending_ = true;
         return;
     }
     terminal_.present(screen_);
     pending_ = false;
-    lastPresent_ = now;
+    last_present_ = now;
 }
 
 void Console::flush() {
@@ -40,9 +40,9 @@ Event Console::waitEvent() {
         present();
         const Event e = terminal_.waitEvent();
         if (e.type == Event::Type::Mouse && e.mouse == MouseAction::Click) {
-            clickWindows_ = windowChanges_;
+            click_windows_ = window_changes_;
         } else if (e.type == Event::Type::Mouse && e.mouse == MouseAction::DoubleClick &&
-                   clickWindows_ && *clickWindows_ != windowChanges_) {
+                   click_windows_ && *click_windows_ != window_changes_) {
             continue;
         }
         return e;
@@ -56,16 +56,16 @@ void Console::push(const Window* window, int row1, int col1, int row2, int col2)
                 std::min(row2, kScreenRows),
                 std::min(col2, kScreenCols),
                 {},
-                screen_.cursorRow,
-                screen_.cursorCol,
-                screen_.cursorVisible};
+                screen_.cursor_row,
+                screen_.cursor_col,
+                screen_.cursor_shown};
     for (int r = layer.row1; r <= layer.row2; ++r) {
         for (int c = layer.col1; c <= layer.col2; ++c) {
             layer.cells.push_back(screen_.at(r, c));
         }
     }
     layers_.push_back(std::move(layer));
-    ++windowChanges_;
+    ++window_changes_;
 }
 
 void Console::pop(const Window* window) {
@@ -82,16 +82,16 @@ void Console::pop(const Window* window) {
         }
     }
     if (self + 1 == layers_.end()) {
-        screen_.cursorRow = self->cursorRow;
-        screen_.cursorCol = self->cursorCol;
-        screen_.cursorVisible = self->cursorVisible;
+        screen_.cursor_row = self->cursor_row;
+        screen_.cursor_col = self->cursor_col;
+        screen_.cursor_shown = self->cursor_shown;
     } else {
-        (self + 1)->cursorRow = self->cursorRow;
-        (self + 1)->cursorCol = self->cursorCol;
-        (self + 1)->cursorVisible = self->cursorVisible;
+        (self + 1)->cursor_row = self->cursor_row;
+        (self + 1)->cursor_col = self->cursor_col;
+        (self + 1)->cursor_shown = self->cursor_shown;
     }
     layers_.erase(self);
-    ++windowChanges_;
+    ++window_changes_;
 }
 
 std::vector<const Window*> Console::windows() const {

@@ -57,8 +57,8 @@ class Console {
         const Window* window;
         int row1, col1, row2, col2;
         std::vector<Cell> cells;  // row by row
-        int cursorRow, cursorCol;
-        bool cursorVisible;
+        int cursor_row, cursor_col;
+        bool cursor_shown;
         bool covers(int row, int col) const {
             return row >= row1 && row <= row2 && col >= col1 && col <= col2;
         }
@@ -70,10 +70,10 @@ class Console {
     Terminal& terminal_;
     Screen screen_;
     std::vector<Layer> layers_;
-    unsigned windowChanges_ = 0;            // counts windows opened and closed
-    std::optional<unsigned> clickWindows_;  // windowChanges_ at the last click
+    unsigned window_changes_ = 0;            // counts windows opened and closed
+    std::optional<unsigned> click_windows_;  // windowChanges_ at the last click
     bool pending_ = false;
-    std::chrono::steady_clock::time_point lastPresent_{};
+    std::chrono::steady_clock::time_point last_present_{};
 };
 
 }  // namespace platform

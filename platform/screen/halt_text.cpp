@@ -59,8 +59,8 @@ std::vector<std::string> LayoutHaltText(std::string_view text) {
         text.remove_suffix(1);
     }
     std::vector<std::string> lines;
-    const bool hasBreak = text.find_first_of("\r\n") != std::string_view::npos;
-    if (!hasBreak && text.size() < kHaltTextCols) {
+    const bool has_break = text.find_first_of("\r\n") != std::string_view::npos;
+    if (!has_break && text.size() < kHaltTextCols) {
         const std::size_t left = (kHaltTextCols - text.size()) / 2;
         lines.push_back(std::string(left, ' ') + Shown(text));
         return lines;

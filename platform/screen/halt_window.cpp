@@ -18,7 +18,7 @@ constexpr Attr kHeading = 0x4E;  // yellow on red
 constexpr Attr kButton = 0x70;   // black on light grey
 constexpr Attr kFocus = 0x1F;    // bright white on blue
 
-enum HaltField : FieldId { kMessage = 1, kContinue, kHalt, kSystem };
+enum HaltField : FieldId { Message = 1, Continue, Halt, System };
 
 // Centred in the window's 64 columns.
 Text Centred(int row, std::string text, Attr attr) {
@@ -40,7 +40,7 @@ WindowDef HaltWindowDefinition(const std::vector<std::string>* lines) {
         Centred(2, "Application Halted By STOP Command", kHeading),
     };
     def.fields = {
-        TextArea{.id = kMessage,
+        TextArea{.id = Message,
                  .row = 4,
                  .col = 11,
                  .rows = 4,
@@ -48,27 +48,27 @@ WindowDef HaltWindowDefinition(const std::vector<std::string>* lines) {
                  .lines = lines,
                  .attr = kBody,
                  .marks = true},
-        Button{.id = kContinue,
+        Button{.id = Continue,
                .row = 9,
                .col = 18,
                .caption = " Continue ",
                .attr = kButton,
-               .focusAttr = kFocus},
-        Button{.id = kHalt,
+               .focus_attr = kFocus},
+        Button{.id = Halt,
                .row = 9,
                .col = 31,
                .caption = " Halt ",
                .attr = kButton,
-               .focusAttr = kFocus},
-        Button{.id = kSystem,
+               .focus_attr = kFocus},
+        Button{.id = System,
                .row = 9,
                .col = 40,
                .caption = " System ",
                .attr = kButton,
-               .focusAttr = kFocus},
+               .focus_attr = kFocus},
     };
     def.keys = KeyMap::Message;
-    def.message = kMessage;
+    def.message = Message;
     return def;
 }
 
@@ -78,16 +78,16 @@ void ShowHaltWindow(Console& console, std::string_view text) {
     const std::vector<std::string> lines = LayoutHaltText(text);
     {
         Window window(console, HaltWindowDefinition(&lines));
-        window.expectFields({kContinue, kHalt, kSystem});
+        window.expectFields({Continue, Halt, System});
         for (;;) {
             const Completion pressed = window.run();
-            if (pressed.completed == kContinue) {
+            if (pressed.completed == Continue) {
                 break;
             }
-            if (pressed.completed == kHalt) {
+            if (pressed.completed == Halt) {
                 throw ProgramExit{0};
             }
-            if (pressed.completed == kSystem) {
+            if (pressed.completed == System) {
                 ShowStatusWindow(console);
             }
         }

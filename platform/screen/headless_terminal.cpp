@@ -8,8 +8,8 @@ void HeadlessTerminal::present(const Screen& screen) {
 }
 
 Event HeadlessTerminal::waitEvent() {
-    if (input.empty() && onIdle) {
-        onIdle(*this);
+    if (input.empty() && on_idle) {
+        on_idle(*this);
     }
     if (input.empty()) {
         throw HeadlessInputExhausted();
@@ -21,7 +21,7 @@ Event HeadlessTerminal::waitEvent() {
 
 void HeadlessTerminal::type(std::string_view text) {
     for (char c : text) {
-        input.push_back(Event::Char(static_cast<std::uint8_t>(c)));
+        input.push_back(Event::ofChar(static_cast<std::uint8_t>(c)));
     }
 }
 

@@ -30,7 +30,7 @@ class HeadlessTerminal : public Terminal {
     }
 
     void push(Event e) { input.push_back(e); }
-    void push(Key k) { input.push_back(Event::Press(k)); }
+    void push(Key k) { input.push_back(Event::ofKey(k)); }
     // Queues the characters of a text as typed keys.
     void type(std::string_view text);
 
@@ -38,7 +38,7 @@ class HeadlessTerminal : public Terminal {
     // Called when input is empty and an event is wanted; it may queue more
     // (or throw to end the test). Without it the terminal throws
     // HeadlessInputExhausted.
-    std::function<void(HeadlessTerminal&)> onIdle;
+    std::function<void(HeadlessTerminal&)> on_idle;
 
     std::function<void(HeadlessTerminal&)> on_interrupt_check;
     int interrupt_checks = 0;

@@ -8,54 +8,54 @@ namespace {
 
 // The rows of the form table: keys that act alike share a row.
 enum Row : std::uint8_t {
-    kTab,
-    kBackTab,
-    kEnter,
-    kDown,
-    kUp,
-    kSpace,
-    kEdit,  // Left, Right, Backspace, Delete, Insert
-    kHomeEnd,
-    kPage,       // PgUp, PgDn
-    kCharacter,  // any other typed character
-    kF1,
-    kNothing,  // Esc and keys no field knows
-    kRowCount
+    Tab,
+    BackTab,
+    Enter,
+    Down,
+    Up,
+    Space,
+    Edit,  // Left, Right, Backspace, Delete, Insert
+    HomeEnd,
+    Page,       // PgUp, PgDn
+    Character,  // any other typed character
+    F1,
+    Nothing,  // Esc and keys no field knows
+    RowCount
 };
 
 Row RowOf(const Event& e) {
     switch (e.key) {
         case Key::Tab:
-            return kTab;
+            return Tab;
         case Key::BackTab:
-            return kBackTab;
+            return BackTab;
         case Key::Enter:
-            return kEnter;
+            return Enter;
         case Key::Down:
-            return kDown;
+            return Down;
         case Key::Up:
-            return kUp;
+            return Up;
         case Key::Char:
-            return e.ch == ' ' ? kSpace : kCharacter;
+            return e.ch == ' ' ? Space : Character;
         case Key::Left:
         case Key::Right:
         case Key::Backspace:
         case Key::Delete:
         case Key::Insert:
-            return kEdit;
+            return Edit;
         case Key::Home:
         case Key::End:
-            return kHomeEnd;
+            return HomeEnd;
         case Key::PageUp:
         case Key::PageDown:
-            return kPage;
+            return Page;
         case Key::F1:
-            return kF1;
+            return F1;
         case Key::Escape:
         case Key::Other:
-            return kNothing;
+            return Nothing;
     }
-    return kNothing;
+    return Nothing;
 }
 
 using A = KeyAction;
@@ -64,7 +64,7 @@ using Line = std::array<KeyAction, kColumns>;
 
 // The form table, row by row; the text column takes no cursor, so it is
 // reached only by the keys that every field shares.
-constexpr std::array<Line, kRowCount> kFormKeys = {{
+constexpr std::array<Line, RowCount> kFormKeys = {{
     /* Tab       */ {A::NextField, A::NextField, A::NextField, A::NextField, A::NextField},
     /* Shift-Tab */
     {A::PreviousField, A::PreviousField, A::PreviousField, A::PreviousField, A::PreviousField},

@@ -56,9 +56,9 @@ void Screen::clear(Attr attr) {
 
 std::string_view Screen::rowBytes(int row) const {
     for (int c = 1; c <= kScreenCols; ++c) {
-        rowBuf_[static_cast<std::size_t>(c - 1)] = static_cast<char>(at(row, c).ch);
+        row_buf_[static_cast<std::size_t>(c - 1)] = static_cast<char>(at(row, c).ch);
     }
-    return std::string_view(rowBuf_.data(), rowBuf_.size());
+    return std::string_view(row_buf_.data(), row_buf_.size());
 }
 
 }  // namespace platform

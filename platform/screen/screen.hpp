@@ -35,17 +35,17 @@ class Screen {
     void fill(int row1, int col1, int row2, int col2, std::uint8_t ch, Attr attr);
     void clear(Attr attr = 0x07);
 
-    // The text cursor; hidden when cursorVisible is false.
-    int cursorRow = 1;
-    int cursorCol = 1;
-    bool cursorVisible = false;
+    // The text cursor; hidden when cursor_shown is false.
+    int cursor_row = 1;
+    int cursor_col = 1;
+    bool cursor_shown = false;
 
     // Bytes of one row, for tests and diagnostics.
     std::string_view rowBytes(int row) const;
 
   private:
     std::array<Cell, kScreenRows * kScreenCols> cells_;
-    mutable std::array<char, kScreenCols> rowBuf_{};
+    mutable std::array<char, kScreenCols> row_buf_{};
 };
 
 }  // namespace platform

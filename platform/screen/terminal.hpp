@@ -40,11 +40,11 @@ struct Event {
     int row = 0;  // mouse position on the virtual screen, from 1
     int col = 0;
 
-    static Event Press(Key k) { return Event{Type::Key, k, 0, MouseAction::Click, 0, 0}; }
-    static Event Char(std::uint8_t c) {
+    static Event ofKey(Key k) { return Event{Type::Key, k, 0, MouseAction::Click, 0, 0}; }
+    static Event ofChar(std::uint8_t c) {
         return Event{Type::Key, Key::Char, c, MouseAction::Click, 0, 0};
     }
-    static Event Mouse(MouseAction a, int row, int col) {
+    static Event ofMouse(MouseAction a, int row, int col) {
         return Event{Type::Mouse, Key::Other, 0, a, row, col};
     }
 };

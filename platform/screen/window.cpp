@@ -131,12 +131,12 @@ void Window::Impl::placeCursor() {
         current < 0 ? std::nullopt
                     : std::visit([](const auto& f) { return f.cursor(); }, at(current));
     if (!p) {
-        s.cursorVisible = false;
+        s.cursor_shown = false;
         return;
     }
-    s.cursorRow = host.screenRow(p->row);
-    s.cursorCol = host.screenCol(p->col);
-    s.cursorVisible = s.contains(s.cursorRow, s.cursorCol);
+    s.cursor_row = host.screenRow(p->row);
+    s.cursor_col = host.screenCol(p->col);
+    s.cursor_shown = s.contains(s.cursor_row, s.cursor_col);
 }
 
 void Window::Impl::focus(int index) {

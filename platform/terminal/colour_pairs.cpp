@@ -38,14 +38,14 @@ Rendition ResolveAttr(Attr attr, ColourMode mode) {
     return r;
 }
 
-ColourPairs::ColourPairs(ColourMode mode, int terminalPairs)
-    : mode_(mode), limit_(std::min(256, terminalPairs - 1)) {}
+ColourPairs::ColourPairs(ColourMode mode, int terminal_pairs)
+    : mode_(mode), limit_(std::min(256, terminal_pairs - 1)) {}
 
 Rendition ColourPairs::rendition(Attr attr) {
     Rendition r = ResolveAttr(attr, mode_);
     if (mode_ == ColourMode::Mono)
         return r;
-    short& pair = pairOf_[static_cast<std::size_t>(r.fg * 16 + r.bg)];
+    short& pair = pair_of_[static_cast<std::size_t>(r.fg * 16 + r.bg)];
     if (pair == 0 && next_ <= limit_) {
         pair = static_cast<short>(next_++);
         init_pair(pair, static_cast<short>(r.fg), static_cast<short>(r.bg));

@@ -32,7 +32,7 @@ Rendition ResolveAttr(Attr attr, ColourMode mode);
 // at most 256 of them and never more than the terminal has.
 class ColourPairs {
   public:
-    ColourPairs(ColourMode mode, int terminalPairs);
+    ColourPairs(ColourMode mode, int terminal_pairs);
 
     ColourMode mode() const { return mode_; }
     // The rendition of an attribute; allocates its pair on first use.
@@ -42,7 +42,7 @@ class ColourPairs {
     ColourMode mode_;
     int limit_;  // highest pair number that may be allocated
     int next_ = 1;
-    std::array<short, 256> pairOf_{};  // by curses fg * 16 + bg; 0: none yet
+    std::array<short, 256> pair_of_{};  // by curses fg * 16 + bg; 0: none yet
 };
 
 }  // namespace platform

@@ -107,15 +107,15 @@ void DefineExtraKeys() {
 // Refuses, before anything is written, a terminal type that terminfo does
 // not know or that cannot place the cursor (dumb, a printing terminal):
 // curses would take such a terminal over and fill it with blank lines.
-void CheckTerminalType(const char* termName) {
+void CheckTerminalType(const char* term_name) {
     int status = 0;
-    if (setupterm(termName, STDOUT_FILENO, &status) != OK) {
-        throw TerminalUnavailable(std::string("cannot use the terminal type '") + termName + "'");
+    if (setupterm(term_name, STDOUT_FILENO, &status) != OK) {
+        throw TerminalUnavailable(std::string("cannot use the terminal type '") + term_name + "'");
     }
     const bool addressable = !Capability("cup").empty() && tigetflag("hc") <= 0;
     del_curterm(cur_term);
     if (!addressable) {
-        throw TerminalUnavailable(std::string("the terminal type '") + termName +
+        throw TerminalUnavailable(std::string("the terminal type '") + term_name +
                                   "' cannot place the cursor");
     }
 }
@@ -148,7 +148,7 @@ class CursesTerminal final : public Terminal {
 
     SCREEN* term_ = nullptr;
     MouseMode mouse_ = MouseMode::None;
-    int sgrKey_ = 0;  // the key code of an SGR mouse report's introducer
+    int sgr_key_ = 0;  // the key code of an SGR mouse report's introducer
     std::unique_ptr<TerminalGuard> guard_;
     std::unique_ptr<ResizeWatch> resize_;
     std::optional<ColourPairs> pairs_;
@@ -156,17 +156,17 @@ class CursesTerminal final : public Terminal {
     bool fits_ = true;
     int top_ = 0;  // terminal row and column of the screen's top-left cell
     int left_ = 0;
-    int cursorShown_ = -1;  // curs_set state: -1 unknown, 0 hidden, 1 shown
-    Screen wanted_;         // the screen as last presented
-    Screen drawn_;          // the cells as they stand in the curses window
-    bool drawnValid_ = false;
+    int cursor_shown_ = -1;  // curs_set state: -1 unknown, 0 hidden, 1 shown
+    Screen wanted_;          // the screen as last presented
+    Screen drawn_;           // the cells as they stand in the curses window
+    bool drawn_valid_ = false;
     int errors_ = 0;            // reads that failed in a row
     std::deque<Event> queued_;  // read by checkInterrupt, for waitEvent
     struct Click {
         int row, col;
         std::chrono::steady_clock::time_point at;
     };
-    std::optional<Click> lastClick_;  // the last single click, for double clicks
+    std::optional<Click> last_click_;  // the last single click, for double clicks
 };
 
 CursesTerminal::CursesTerminal() {
@@ -180,16 +180,16 @@ CursesTerminal::CursesTerminal() {
     }
     std::setlocale(LC_ALL, "");
     utf8_ = LocaleIsUtf8();
-    const char* termName = std::getenv("TERM");
-    if (termName == nullptr || *termName == '\0') {
+    const char* term_name = std::getenv("TERM");
+    if (term_name == nullptr || *term_name == '\0') {
         throw TerminalUnavailable(
             "the terminal type is unknown: set TERM (e.g. TERM=xterm-256color)");
     }
-    CheckTerminalType(termName);
+    CheckTerminalType(term_name);
     set_escdelay(25);
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) {
-        throw TerminalUnavailable(std::string("cannot use the terminal type '") + termName + "'");
+        throw TerminalUnavailable(std::string("cannot use the terminal type '") + term_name + "'");
     }
     const std::string kmous = Capability("kmous");
     mouse_ =
@@ -209,10 +209,10 @@ CursesTerminal::CursesTerminal() {
         // The reports are read here (see ParseSgrMouse): their introducer
         // becomes a key code of its own, and tracking is switched on directly.
         define_key("\x1b[<", 0);  // curses's own binding (kmous)
-        sgrKey_ = KEY_MAX + 1;
-        for (char* bound; (bound = keybound(sgrKey_, 0)) != nullptr; ++sgrKey_)
+        sgr_key_ = KEY_MAX + 1;
+        for (char* bound; (bound = keybound(sgr_key_, 0)) != nullptr; ++sgr_key_)
             std::free(bound);
-        define_key("\x1b[<", sgrKey_);
+        define_key("\x1b[<", sgr_key_);
         // Written straight to the terminal: putp would leave it in stdout's
         // buffer, which curses never flushes, so tracking would never start
         // (and would start only after the program had ended).
@@ -249,7 +249,7 @@ void CursesTerminal::layout() {
     left_ = fits_ ? (COLS - kScreenCols) / 2 : 0;
     attr_set(A_NORMAL, 0, nullptr);
     clear();
-    drawnValid_ = false;
+    drawn_valid_ = false;
     if (fits_) {
         drawAll();
         placeCursor();
@@ -260,9 +260,9 @@ void CursesTerminal::layout() {
                                     "x" + std::to_string(LINES) + ")";
         const int width = static_cast<int>(request.size());
         mvaddnstr(LINES / 2, width < COLS ? (COLS - width) / 2 : 0, request.c_str(), COLS);
-        if (cursorShown_ != 0)
+        if (cursor_shown_ != 0)
             curs_set(0);
-        cursorShown_ = 0;
+        cursor_shown_ = 0;
     }
     refresh();
 }
@@ -293,11 +293,11 @@ void CursesTerminal::drawAll() {
             drawCell(r, c, wanted_.at(r, c));
     }
     drawn_ = wanted_;
-    drawnValid_ = true;
+    drawn_valid_ = true;
 }
 
 void CursesTerminal::drawChanged() {
-    if (!drawnValid_) {
+    if (!drawn_valid_) {
         drawAll();
         return;
     }
@@ -314,13 +314,13 @@ void CursesTerminal::drawChanged() {
 
 void CursesTerminal::placeCursor() {
     const bool show =
-        wanted_.cursorVisible && wanted_.contains(wanted_.cursorRow, wanted_.cursorCol);
+        wanted_.cursor_shown && wanted_.contains(wanted_.cursor_row, wanted_.cursor_col);
     if (show) {
-        move(top_ + wanted_.cursorRow - 1, left_ + wanted_.cursorCol - 1);
+        move(top_ + wanted_.cursor_row - 1, left_ + wanted_.cursor_col - 1);
     }
-    if (cursorShown_ != static_cast<int>(show)) {
+    if (cursor_shown_ != static_cast<int>(show)) {
         curs_set(show ? 1 : 0);
-        cursorShown_ = show ? 1 : 0;
+        cursor_shown_ = show ? 1 : 0;
     }
     leaveok(stdscr, show ? FALSE : TRUE);
 }
@@ -382,13 +382,13 @@ std::optional<Event> CursesTerminal::mouseEvent(const SgrMouse& m) {
             // A second press on the same cell soon after the first is a
             // double click; a third starts over.
             const auto now = std::chrono::steady_clock::now();
-            const bool second = lastClick_ && lastClick_->row == row && lastClick_->col == col &&
-                                now - lastClick_->at <= kDoubleClickTime;
+            const bool second = last_click_ && last_click_->row == row && last_click_->col == col &&
+                                now - last_click_->at <= kDoubleClickTime;
             action = second ? MouseAction::DoubleClick : MouseAction::Click;
             if (second) {
-                lastClick_.reset();
+                last_click_.reset();
             } else {
-                lastClick_ = Click{row, col, now};
+                last_click_ = Click{row, col, now};
             }
             break;
         }
@@ -401,7 +401,7 @@ std::optional<Event> CursesTerminal::mouseEvent(const SgrMouse& m) {
         default:
             return std::nullopt;
     }
-    return Event::Mouse(action, row, col);
+    return Event::ofMouse(action, row, col);
 }
 
 // Blocks in poll, not in a curses read, so that a resize that came after
@@ -417,7 +417,7 @@ void CursesTerminal::waitForInput() {
             break;
     }
     if (fds[0].revents != 0 && ++errors_ >= 100)
-        TerminalGuard::EndBySignal(SIGHUP);
+        TerminalGuard::endBySignal(SIGHUP);
     if (count == 2 && (fds[1].revents & POLLIN) && resize_->drain()) {
         // curses learns the size in its next call as well; where it has no
         // handler of its own (SIGWINCH ignored at start) this is the only
@@ -442,7 +442,7 @@ std::optional<Event> CursesTerminal::pendingEvent() {
         if (status == ERR)
             return std::nullopt;
         errors_ = 0;
-        if (status == KEY_CODE_YES && sgrKey_ != 0 && static_cast<int>(code) == sgrKey_) {
+        if (status == KEY_CODE_YES && sgr_key_ != 0 && static_cast<int>(code) == sgr_key_) {
             if (const auto e = sgrMouseEvent())
                 return e;
             continue;
@@ -456,7 +456,7 @@ std::optional<Event> CursesTerminal::pendingEvent() {
                     break;
                 return in.event;
             case DecodedInput::Kind::Interrupt:
-                TerminalGuard::EndBySignal(SIGINT);
+                TerminalGuard::endBySignal(SIGINT);
             case DecodedInput::Kind::Resize:
                 layout();
                 break;

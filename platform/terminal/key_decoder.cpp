@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 DecodedInput KeyEvent(Key key) {
-    return {DecodedInput::Kind::Event, Event::Press(key)};
+    return {DecodedInput::Kind::Event, Event::ofKey(key)};
 }
 
 DecodedInput DecodeFunctionKey(wint_t code) {
@@ -72,7 +72,7 @@ DecodedInput DecodeInput(int status, wint_t code) {
             break;
     }
     if (const auto byte = UnicodeToCp437(static_cast<char32_t>(code)); byte && code >= 0x20) {
-        return {DecodedInput::Kind::Event, Event::Char(*byte)};
+        return {DecodedInput::Kind::Event, Event::ofChar(*byte)};
     }
     return KeyEvent(Key::Other);
 }

@@ -12,12 +12,12 @@ namespace {
 
 // What the handler needs, in static storage: the pipe's write end and the
 // handler it chains to.
-std::atomic<int> g_writeFd{-1};
+std::atomic<int> g_write_fd{-1};
 struct sigaction g_previous {};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnResize(int sig, siginfo_t* info, void* context) {
-    const int savedErrno = errno;
+    const int saved_errno = errno;
     if (g_previous.sa_flags & SA_SIGINFO) {
         if (g_previous.sa_sigaction != nullptr)
             g_previous.sa_sigaction(sig, info, context);
@@ -25,12 +25,12 @@ void OnResize(int sig, siginfo_t* info, void* context) {
                g_previous.sa_handler != nullptr) {
         g_previous.sa_handler(sig);
     }
-    const int fd = g_writeFd.load();
+    const int fd = g_write_fd.load();
     if (fd >= 0) {
         const char byte = 1;
         (void)!write(fd, &byte, 1);  // a full pipe already holds the news
     }
-    errno = savedErrno;
+    errno = saved_errno;
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ ResizeWatch::ResizeWatch() {
         return;
     read_ = ends[0];
     write_ = ends[1];
-    g_writeFd.store(write_);
+    g_write_fd.store(write_);
 
     struct sigaction action {};
     action.sa_sigaction = OnResize;
@@ -54,7 +54,7 @@ ResizeWatch::~ResizeWatch() {
     if (read_ < 0)
         return;
     sigaction(SIGWINCH, &g_previous, nullptr);
-    g_writeFd.store(-1);
+    g_write_fd.store(-1);
     close(read_);
     close(write_);
 }

@@ -23,10 +23,10 @@ struct GuardState {
     int fd = -1;
     termios saved{};
     char reset[1024]{};
-    std::size_t resetLength = 0;
+    std::size_t reset_length = 0;
     EndingSignals guarded;
     struct sigaction previous[kMaxEndingSignals] {};
-    std::terminate_handler previousTerminate = nullptr;
+    std::terminate_handler previous_terminate = nullptr;
 };
 GuardState g_state;
 std::atomic<bool> g_armed{false};
@@ -36,7 +36,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 void GiveBack() noexcept {
     if (!g_armed.exchange(false))
         return;
-    WriteAll(g_state.fd, g_state.reset, g_state.resetLength);
+    WriteAll(g_state.fd, g_state.reset, g_state.reset_length);
     tcsetattr(g_state.fd, TCSANOW, &g_state.saved);
 }
 
@@ -52,13 +52,13 @@ void CleanUpFor(int sig) {
 }
 
 void OnSignal(int sig) {
-    const int savedErrno = errno;
+    const int saved_errno = errno;
     // The signal is blocked while this handler runs; raised again with the
     // default action, it ends the program as soon as the handler returns
     // (a fault re-executes the faulting instruction and ends it likewise).
     CleanUpFor(sig);
     raise(sig);
-    errno = savedErrno;
+    errno = saved_errno;
 }
 
 void OnTerminate() {
@@ -84,8 +84,8 @@ void OnTerminate() {
 TerminalGuard::TerminalGuard(int fd, const termios& saved, std::string_view reset) {
     g_state.fd = fd;
     g_state.saved = saved;
-    g_state.resetLength = std::min(reset.size(), sizeof g_state.reset - 1);
-    std::memcpy(g_state.reset, reset.data(), g_state.resetLength);
+    g_state.reset_length = std::min(reset.size(), sizeof g_state.reset - 1);
+    std::memcpy(g_state.reset, reset.data(), g_state.reset_length);
     g_armed.store(true);
 
     g_state.guarded = ListEndingSignals();
@@ -102,18 +102,18 @@ TerminalGuard::TerminalGuard(int fd, const termios& saved, std::string_view rese
             !(g_state.previous[k].sa_flags & SA_SIGINFO))
             sigaction(guarded.signals[k], &g_state.previous[k], nullptr);
     }
-    g_state.previousTerminate = std::set_terminate(OnTerminate);
+    g_state.previous_terminate = std::set_terminate(OnTerminate);
 }
 
 TerminalGuard::~TerminalGuard() {
-    std::set_terminate(g_state.previousTerminate);
+    std::set_terminate(g_state.previous_terminate);
     const EndingSignals& guarded = g_state.guarded;
     for (std::size_t k = 0; k < guarded.count; ++k)
         sigaction(guarded.signals[k], &g_state.previous[k], nullptr);
     g_armed.store(false);
 }
 
-void TerminalGuard::EndBySignal(int sig) noexcept {
+void TerminalGuard::endBySignal(int sig) noexcept {
     CleanUpFor(sig);
     sigset_t set;
     sigemptyset(&set);

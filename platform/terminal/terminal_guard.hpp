@@ -30,7 +30,7 @@ class TerminalGuard {
     // Gives the terminal back, removes the registered files and ends the
     // program as the signal's default action does (for SIGINT: as Ctrl-C in
     // a cooked terminal would).
-    [[noreturn]] static void EndBySignal(int sig) noexcept;
+    [[noreturn]] static void endBySignal(int sig) noexcept;
 };
 
 }  // namespace platform

@@ -87,7 +87,7 @@ struct TerminalSession::Impl {
     int cols = 80;
     int cursor_row = 0;  // 0-based, as libvterm counts
     int cursor_col = 0;
-    bool cursor_visible = true;
+    bool cursor_shown = true;
     bool alt_screen = false;
     bool mouse_tracking = false;
     std::uint64_t bytes = 0;
@@ -105,7 +105,7 @@ struct TerminalSession::Impl {
         if (prop == VTERM_PROP_ALTSCREEN) {
             self->alt_screen = val->boolean != 0;
         } else if (prop == VTERM_PROP_CURSORVISIBLE) {
-            self->cursor_visible = val->boolean != 0;
+            self->cursor_shown = val->boolean != 0;
         } else if (prop == VTERM_PROP_MOUSE) {
             self->mouse_tracking = val->number != VTERM_PROP_MOUSE_NONE;
         }
@@ -523,7 +523,7 @@ int TerminalSession::cursorCol() const {
     return impl_->cursor_col + 1;
 }
 bool TerminalSession::cursorVisible() const {
-    return impl_->cursor_visible;
+    return impl_->cursor_shown;
 }
 bool TerminalSession::altScreen() const {
     return impl_->alt_screen;
@@ -551,7 +551,7 @@ std::string TerminalSession::screenDump() const {
     const Impl& s = *impl_;
     std::string out = "terminal " + std::to_string(s.rows) + "x" + std::to_string(s.cols) +
                       ", cursor at row " + std::to_string(cursorRow()) + " column " +
-                      std::to_string(cursorCol()) + (s.cursor_visible ? "" : " (hidden)") +
+                      std::to_string(cursorCol()) + (s.cursor_shown ? "" : " (hidden)") +
                       (s.alt_screen ? ", alternate screen" : ", primary screen") + "\n";
     for (int r = 1; r <= s.rows; ++r) {
         std::string num = std::to_string(r);

@@ -146,8 +146,8 @@ TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
         }
         EXPECT_EQ(shownEntries(console.screen()), firstTen);
         EXPECT_EQ(dialog.window().currentField(), 1);
-        EXPECT_EQ(console.screen().cursorRow, kListRow);
-        EXPECT_EQ(console.screen().cursorCol, kListCol);
+        EXPECT_EQ(console.screen().cursor_row, kListRow);
+        EXPECT_EQ(console.screen().cursor_col, kListCol);
         EXPECT_EQ(selected, list.empty() ? "BEFORE" : c.directory + list.back());
         EXPECT_LE(selected.size(), 64u);
     }
@@ -244,7 +244,7 @@ TEST_F(FileSelectDialogTest, EnterAcceptsTheHighlightedEntry) {
     ui::FileSelectDialog(console, "*.BIN", selected);
     EXPECT_EQ(selected, listed[1]);
     // Leaving the list by a click on Continue accepts the highlighted entry.
-    terminal.push(platform::Event::Mouse(platform::MouseAction::Click, 21, 36));
+    terminal.push(platform::Event::ofMouse(platform::MouseAction::Click, 21, 36));
     ui::FileSelectDialog(console, "*.BIN", selected);
     EXPECT_EQ(selected, listed[0]);
     EXPECT_TRUE(terminal.input.empty());

@@ -35,7 +35,7 @@ class RecordingForm : public ui::MainForm {
 class Script {
   public:
     explicit Script(platform::HeadlessTerminal& terminal) {
-        terminal.onIdle = [this](platform::HeadlessTerminal& t) {
+        terminal.on_idle = [this](platform::HeadlessTerminal& t) {
             if (steps_.empty()) {
                 throw platform::HeadlessInputExhausted();
             }

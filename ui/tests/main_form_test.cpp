@@ -63,8 +63,8 @@ TEST_F(MainFormTest, StartsBlankWithBoxTickedAndCursorInField1) {
     EXPECT_TRUE(v.ProgressList.empty());
     EXPECT_EQ(form.window().currentField(), ui::kBinaryField);
     const platform::Screen& s = console.screen();
-    EXPECT_EQ(s.cursorRow, 6);
-    EXPECT_EQ(s.cursorCol, 45);
+    EXPECT_EQ(s.cursor_row, 6);
+    EXPECT_EQ(s.cursor_col, 45);
     EXPECT_EQ(ScreenText(s, 9, 7, 26), "[\xFB] Allow BIN Code To Swap");
 }
 
@@ -143,7 +143,7 @@ TEST_F(MainFormTest, InputFieldsOpenTheDialogOnlyForMissingNames) {
             EXPECT_EQ(maskShown, Padded(c.mask, 12));
             EXPECT_EQ(field(c.field), Padded("PICK" + c.mask.substr(1), 65));
         }
-        terminal.onIdle = nullptr;
+        terminal.on_idle = nullptr;
     }
     EXPECT_TRUE(form.messages.empty());
 }
@@ -248,7 +248,7 @@ TEST_F(MainFormTest, GenerateHandsOverClippedNamesAndTheSwapFlagOfTheMoment) {
     for (Key k : {Key::Char, Key::Tab, Key::Enter,           // untick, generate
                   Key::Up, Key::Char, Key::Tab, Key::Enter,  // tick, generate
                   Key::Tab, Key::Enter}) {                   // Continue
-        terminal.push(k == Key::Char ? platform::Event::Char(' ') : platform::Event::Press(k));
+        terminal.push(k == Key::Char ? platform::Event::ofChar(' ') : platform::Event::ofKey(k));
     }
     form.RunEventLoop(recordRequests);
     ASSERT_EQ(requests.size(), 2u);
@@ -290,7 +290,7 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
     // After a generation that added lines the cursor is on the last one.
     EXPECT_EQ(form.window().currentField(), ui::kProgressField);
     EXPECT_EQ(form.window().highlighted(ui::kProgressField), 10u);
-    EXPECT_EQ(console.screen().cursorRow, kListTopRow + 6);
+    EXPECT_EQ(console.screen().cursor_row, kListTopRow + 6);
 }
 
 // Real generations through the engine: a failure to open shows the engine's

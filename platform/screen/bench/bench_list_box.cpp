@@ -37,13 +37,13 @@ struct ListForm {
                                              .cols = 67,
                                              .records = &records,
                                              .attr = 0x70,
-                                             .highlightAttr = 0x1F},
+                                             .highlight_attr = 0x1F},
                                      Button{.id = 2,
                                             .row = 16,
                                             .col = 22,
                                             .caption = " Go ",
                                             .attr = 0x70,
-                                            .focusAttr = 0x1F}}}) {
+                                            .focus_attr = 0x1F}}}) {
         window.moveTo(1);
         window.highlight(1, n - 1);
     }
@@ -81,8 +81,8 @@ void KeyScrollThroughRun(benchmark::State& state) {
     ListForm f(static_cast<std::size_t>(state.range(0)));
     std::size_t i = 0;
     for (auto _ : state) {
-        f.term.push(Event::Press((i++ & 1) ? Key::Down : Key::Up));
-        f.term.push(Event::Press(Key::Enter));
+        f.term.push(Event::ofKey((i++ & 1) ? Key::Down : Key::Up));
+        f.term.push(Event::ofKey(Key::Enter));
         benchmark::DoNotOptimize(f.window.run());
     }
 }

@@ -44,7 +44,7 @@ ButtonControl::ButtonControl(const Button& def) : def_(def), lines_(CaptionLines
 }
 
 void ButtonControl::draw(FieldHost& host, bool focused) {
-    const Attr attr = focused ? def_.focusAttr : def_.attr;
+    const Attr attr = focused ? def_.focus_attr : def_.attr;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         host.put(def_.row + static_cast<int>(i), def_.col, lines_[i], attr);
     }

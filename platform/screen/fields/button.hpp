@@ -18,7 +18,7 @@ struct Button {
     int row = 1, col = 1;
     std::string caption;
     Attr attr = 0x07;
-    Attr focusAttr = 0x07;
+    Attr focus_attr = 0x07;
     int width = 0;
 };
 

@@ -5,7 +5,7 @@
 namespace platform {
 
 void CheckBoxControl::draw(FieldHost& host, bool focused) {
-    const Attr attr = focused ? def_.focusAttr : def_.attr;
+    const Attr attr = focused ? def_.focus_attr : def_.attr;
     std::string mark = "[ ] ";
     if (def_.value && *def_.value != 0) {
         mark[1] = static_cast<char>(glyph::kCheckMark);

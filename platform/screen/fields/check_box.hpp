@@ -18,7 +18,7 @@ struct CheckBox {
     std::uint8_t* value = nullptr;
     std::string label;
     Attr attr = 0x07;
-    Attr focusAttr = 0x07;
+    Attr focus_attr = 0x07;
 };
 
 class CheckBoxControl : public FieldBase {

@@ -25,7 +25,7 @@ void EntryFieldControl::entered() {
 }
 
 void EntryFieldControl::draw(FieldHost& host, bool focused) {
-    const Attr attr = focused ? def_.focusAttr : def_.attr;
+    const Attr attr = focused ? def_.focus_attr : def_.attr;
     const std::size_t width = static_cast<std::size_t>(std::max(def_.width, 0));
     const std::size_t max = limit();
     caret_ = std::min(caret_, max);
@@ -50,8 +50,8 @@ void EntryFieldControl::draw(FieldHost& host, bool focused) {
 }
 
 std::optional<Position> EntryFieldControl::cursor() const {
-    const std::size_t lastColumn = static_cast<std::size_t>(std::max(def_.width, 1) - 1);
-    return Position{def_.row, def_.col + static_cast<int>(std::min(caret_ - scroll_, lastColumn))};
+    const std::size_t last_column = static_cast<std::size_t>(std::max(def_.width, 1) - 1);
+    return Position{def_.row, def_.col + static_cast<int>(std::min(caret_ - scroll_, last_column))};
 }
 
 FieldOutcome EntryFieldControl::key(FieldHost& host, const Event& e) {

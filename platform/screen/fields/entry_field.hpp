@@ -20,7 +20,7 @@ struct EntryField {
     std::string* value = nullptr;
     std::size_t capacity = 0;
     Attr attr = 0x07;
-    Attr focusAttr = 0x07;
+    Attr focus_attr = 0x07;
 };
 
 class EntryFieldControl : public FieldBase {

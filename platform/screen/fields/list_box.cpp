@@ -14,8 +14,8 @@ void ListBoxControl::clamp() {
         return;
     }
     current_ = std::min(current_, n - 1);
-    const std::size_t maxTop = n > rows ? n - rows : 0;
-    top_ = std::min(top_, maxTop);
+    const std::size_t max_top = n > rows ? n - rows : 0;
+    top_ = std::min(top_, max_top);
     if (current_ < top_) {
         top_ = current_;
     } else if (current_ >= top_ + rows) {
@@ -62,10 +62,10 @@ void ListBoxControl::page(int direction) {
 void ListBoxControl::draw(FieldHost& host, bool) {
     clamp();
     const std::size_t n = size();
-    const int firstCol = host.screenCol(def_.col);
+    const int first_col = host.screenCol(def_.col);
     // The visible columns of each row, written in one pass.
-    const int first = std::max(firstCol, 1);
-    const int last = std::min(firstCol + std::max(def_.cols, 0) - 1, kScreenCols);
+    const int first = std::max(first_col, 1);
+    const int last = std::min(first_col + std::max(def_.cols, 0) - 1, kScreenCols);
     if (first > last) {
         return;
     }
@@ -80,11 +80,11 @@ void ListBoxControl::draw(FieldHost& host, bool) {
         if (idx < n) {
             text = (*def_.records)[idx];
             if (idx == current_) {
-                attr = def_.highlightAttr;
+                attr = def_.highlight_attr;
             }
         }
         // The record's bytes, then blanks: two plain loops over the row.
-        const std::size_t skip = static_cast<std::size_t>(first - firstCol);
+        const std::size_t skip = static_cast<std::size_t>(first - first_col);
         const std::size_t width = static_cast<std::size_t>(last - first + 1);
         const std::size_t shown =
             text.size() > skip ? std::min(text.size() - skip, width) : std::size_t{0};

@@ -21,7 +21,7 @@ struct ListBox {
     int rows = 1, cols = 1;
     const std::vector<std::string>* records = nullptr;
     Attr attr = 0x07;
-    Attr highlightAttr = 0x70;
+    Attr highlight_attr = 0x70;
 };
 
 class ListBoxControl : public FieldBase {

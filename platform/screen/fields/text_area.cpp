@@ -33,10 +33,10 @@ void TextAreaControl::draw(FieldHost& host, bool) {
         host.put(def_.row + r, def_.col, line, def_.attr);
     }
     if (def_.marks) {
-        const int markCol = def_.col + def_.cols + 1;
-        host.set(def_.row, markCol,
+        const int mark_col = def_.col + def_.cols + 1;
+        host.set(def_.row, mark_col,
                  Cell{top_ > 0 ? glyph::kArrowUp : std::uint8_t(' '), def_.attr});
-        host.set(def_.row + def_.rows - 1, markCol,
+        host.set(def_.row + def_.rows - 1, mark_col,
                  Cell{top_ < maxTop() ? glyph::kArrowDown : std::uint8_t(' '), def_.attr});
     }
 }

@@ -86,9 +86,9 @@ void FillPattern(Screen& s) {
             s.at(r, c) = Cell{static_cast<std::uint8_t>(r * 7 + c), static_cast<Attr>(r + c * 3)};
         }
     }
-    s.cursorRow = 5;
-    s.cursorCol = 6;
-    s.cursorVisible = true;
+    s.cursor_row = 5;
+    s.cursor_col = 6;
+    s.cursor_shown = true;
 }
 
 struct Halt {
@@ -100,7 +100,7 @@ struct Halt {
     // queues the given keys.
     void show(std::string_view text, std::vector<Event> keys) {
         bool first = true;
-        term.onIdle = [&, keys](HeadlessTerminal& t) {
+        term.on_idle = [&, keys](HeadlessTerminal& t) {
             if (first) {
                 seen = t.shown;
                 first = false;
@@ -119,7 +119,7 @@ struct Halt {
 
 TEST(HaltWindow, CellsStandAtTheirRowsAndColumns) {
     Halt h;
-    h.show("Could Not Open X.BIN", {Event::Press(Key::Enter)});
+    h.show("Could Not Open X.BIN", {Event::ofKey(Key::Enter)});
     const Screen& s = h.seen;
     // The frame: rows 8 to 18, columns 9 to 72.
     EXPECT_EQ(s.at(8, 9).ch, 0xC9);
@@ -145,9 +145,9 @@ TEST(HaltWindow, CellsStandAtTheirRowsAndColumns) {
     EXPECT_EQ(h.at(s, 16, 39, 6), " Halt ");
     EXPECT_EQ(h.at(s, 16, 48, 8), " System ");
     // The cursor starts on Continue, which is highlighted.
-    EXPECT_TRUE(s.cursorVisible);
-    EXPECT_EQ(s.cursorRow, 16);
-    EXPECT_EQ(s.cursorCol, 26);
+    EXPECT_TRUE(s.cursor_shown);
+    EXPECT_EQ(s.cursor_row, 16);
+    EXPECT_EQ(s.cursor_col, 26);
     EXPECT_NE(s.at(16, 26).attr, s.at(16, 39).attr);
     EXPECT_EQ(s.at(16, 39).attr, s.at(16, 48).attr);
 }
@@ -156,12 +156,12 @@ TEST(HaltWindow, LongMessageWrapsAndScrolls) {
     Halt h;
     const std::string text = "one\ntwo\nthree\nfour\nfive\nsix";
     Screen scrolled;
-    h.term.push(Event::Press(Key::Down));
-    h.term.push(Event::Press(Key::Down));
-    h.term.onIdle = [&](HeadlessTerminal& t) {
+    h.term.push(Event::ofKey(Key::Down));
+    h.term.push(Event::ofKey(Key::Down));
+    h.term.on_idle = [&](HeadlessTerminal& t) {
         scrolled = t.shown;
-        t.onIdle = nullptr;
-        t.push(Event::Press(Key::Enter));
+        t.on_idle = nullptr;
+        t.push(Event::ofKey(Key::Enter));
     };
     ShowHaltWindow(h.console, text);
     EXPECT_EQ(h.at(scrolled, 11, 19, 6), "three ");
@@ -171,13 +171,13 @@ TEST(HaltWindow, LongMessageWrapsAndScrolls) {
     EXPECT_EQ(scrolled.at(14, 65).ch, ' ');
 
     Halt h2;  // PgDn goes no further than the last four lines; PgUp back to the top
-    h2.term.push(Event::Press(Key::PageDown));
-    h2.term.push(Event::Press(Key::PageDown));
-    h2.term.push(Event::Press(Key::PageUp));
-    h2.term.onIdle = [&](HeadlessTerminal& t) {
+    h2.term.push(Event::ofKey(Key::PageDown));
+    h2.term.push(Event::ofKey(Key::PageDown));
+    h2.term.push(Event::ofKey(Key::PageUp));
+    h2.term.on_idle = [&](HeadlessTerminal& t) {
         scrolled = t.shown;
-        t.onIdle = nullptr;
-        t.push(Event::Press(Key::Enter));
+        t.on_idle = nullptr;
+        t.push(Event::ofKey(Key::Enter));
     };
     ShowHaltWindow(h2.console, text);
     EXPECT_EQ(h2.at(scrolled, 11, 19, 4), "one ");
@@ -189,8 +189,8 @@ TEST(HaltWindow, ContinueGivesTheScreenBackExactly) {
     Halt h;
     FillPattern(h.console.screen());
     const Screen before = h.console.screen();
-    h.show("Message", {Event::Press(Key::Tab), Event::Press(Key::BackTab), Event::Press(Key::F1),
-                       Event::Press(Key::Escape), Event::Char(' ')});
+    h.show("Message", {Event::ofKey(Key::Tab), Event::ofKey(Key::BackTab), Event::ofKey(Key::F1),
+                       Event::ofKey(Key::Escape), Event::ofChar(' ')});
     EXPECT_EQ(h.term.beeps, 1);
     const Screen& after = h.console.screen();
     for (int r = 1; r <= kScreenRows; ++r) {
@@ -199,9 +199,9 @@ TEST(HaltWindow, ContinueGivesTheScreenBackExactly) {
             ASSERT_EQ(after.at(r, c), before.at(r, c)) << r << "," << c;
         }
     }
-    EXPECT_EQ(after.cursorRow, 5);
-    EXPECT_EQ(after.cursorCol, 6);
-    EXPECT_TRUE(after.cursorVisible);
+    EXPECT_EQ(after.cursor_row, 5);
+    EXPECT_EQ(after.cursor_col, 6);
+    EXPECT_TRUE(after.cursor_shown);
     EXPECT_TRUE(h.console.windows().empty());
     // And the terminal was shown the restored screen.
     EXPECT_EQ(h.term.shown.at(12, 30), before.at(12, 30));
@@ -209,10 +209,10 @@ TEST(HaltWindow, ContinueGivesTheScreenBackExactly) {
 
 TEST(HaltWindow, HaltThrowsProgramExitZeroFromEveryWayOfPressingIt) {
     const std::vector<std::vector<Event>> ways = {
-        {Event::Press(Key::Tab), Event::Press(Key::Enter)},
-        {Event::Press(Key::Right), Event::Char(' ')},
-        {Event::Press(Key::Left), Event::Press(Key::Left), Event::Press(Key::Enter)},
-        {Event::Mouse(MouseAction::Click, 16, 41)},
+        {Event::ofKey(Key::Tab), Event::ofKey(Key::Enter)},
+        {Event::ofKey(Key::Right), Event::ofChar(' ')},
+        {Event::ofKey(Key::Left), Event::ofKey(Key::Left), Event::ofKey(Key::Enter)},
+        {Event::ofMouse(MouseAction::Click, 16, 41)},
     };
     for (std::size_t i = 0; i < ways.size(); ++i) {
         SCOPED_TRACE(i);
@@ -233,21 +233,21 @@ TEST(HaltWindow, HaltThrowsProgramExitZeroFromEveryWayOfPressingIt) {
 TEST(HaltWindow, SystemShowsStatusAndComesBack) {
     HeadlessTerminal term;
     Console console(term);
-    Screen status, afterF1, back;
+    Screen status, after_f1, back;
     int step = 0;
-    term.push(Event::Press(Key::BackTab));  // Continue -> System (wraps)
-    term.push(Event::Press(Key::Enter));
-    term.onIdle = [&](HeadlessTerminal& t) {
+    term.push(Event::ofKey(Key::BackTab));  // Continue -> System (wraps)
+    term.push(Event::ofKey(Key::Enter));
+    term.on_idle = [&](HeadlessTerminal& t) {
         if (step == 0) {
             status = t.shown;
-            t.push(Event::Press(Key::F1));  // beeps, and the status stays
+            t.push(Event::ofKey(Key::F1));  // beeps, and the status stays
         } else if (step == 1) {
-            afterF1 = t.shown;
-            t.push(Event::Char('q'));  // any other key goes back
+            after_f1 = t.shown;
+            t.push(Event::ofChar('q'));  // any other key goes back
         } else if (step == 2) {
             back = t.shown;
-            t.push(Event::Press(Key::Tab));  // System -> Continue
-            t.push(Event::Press(Key::Enter));
+            t.push(Event::ofKey(Key::Tab));  // System -> Continue
+            t.push(Event::ofKey(Key::Enter));
         }
         ++step;
     };
@@ -263,12 +263,12 @@ TEST(HaltWindow, SystemShowsStatusAndComesBack) {
     EXPECT_NE(all.find("rows 8-18, columns 9-72"), std::string::npos) << all;
     EXPECT_EQ(term.beeps, 1);
     for (int r = 1; r <= kScreenRows; ++r) {
-        EXPECT_EQ(afterF1.rowBytes(r), status.rowBytes(r)) << "row " << r;
+        EXPECT_EQ(after_f1.rowBytes(r), status.rowBytes(r)) << "row " << r;
     }
     // Back in the halt window, the message and the buttons are there again.
     EXPECT_EQ(std::string(back.rowBytes(11).substr(18, 45)).find("stopped"), 19u);
     EXPECT_EQ(std::string(back.rowBytes(16).substr(47, 8)), " System ");
-    EXPECT_EQ(back.cursorCol, 48);
+    EXPECT_EQ(back.cursor_col, 48);
 }
 
 // The open files are the program's own: a file it holds is listed, the

@@ -48,14 +48,14 @@ struct Form {
                                      .value = &name,
                                      .capacity = 16,
                                      .attr = kEntry,
-                                     .focusAttr = kEntryFocus},
+                                     .focus_attr = kEntryFocus},
                           CheckBox{.id = 2,
                                    .row = 3,
                                    .col = 3,
                                    .value = &flag,
                                    .label = "Flag",
                                    .attr = 0x17,
-                                   .focusAttr = 0x1F},
+                                   .focus_attr = 0x1F},
                           ListBox{.id = 3,
                                   .row = 5,
                                   .col = 3,
@@ -63,13 +63,13 @@ struct Form {
                                   .cols = 12,
                                   .records = &records,
                                   .attr = kList,
-                                  .highlightAttr = kHigh},
+                                  .highlight_attr = kHigh},
                           Button{.id = 4,
                                  .row = 10,
                                  .col = 3,
                                  .caption = " OK |",
                                  .attr = kButton,
-                                 .focusAttr = kButtonFocus},
+                                 .focus_attr = kButtonFocus},
                           EntryField{.id = 5,
                                      .row = 12,
                                      .col = 3,
@@ -77,11 +77,11 @@ struct Form {
                                      .value = &other,
                                      .capacity = 8,
                                      .attr = kEntry,
-                                     .focusAttr = kEntryFocus}}};
+                                     .focus_attr = kEntryFocus}}};
     }
     // Screen position of a window position.
-    static int R(int r) { return 3 + r - 1; }
-    static int C(int c) { return 5 + c - 1; }
+    static int r(int r) { return 3 + r - 1; }
+    static int c(int c) { return 5 + c - 1; }
 };
 
 // What one event does in a field: the completion it reports (or none) and
@@ -90,14 +90,14 @@ struct KeyCase {
     int from;
     Event event;
     std::optional<Completion> completes;
-    int cursorAfter;
+    int cursor_after;
 };
 
 Event K(Key k) {
-    return Event::Press(k);
+    return Event::ofKey(k);
 }
 Event Space() {
-    return Event::Char(' ');
+    return Event::ofChar(' ');
 }
 
 TEST(WindowKeys, TableOfKeysPerFieldKind) {
@@ -123,7 +123,7 @@ TEST(WindowKeys, TableOfKeysPerFieldKind) {
         {2, Space(), Completion{2, 2}, 2},
         {2, K(Key::Left), std::nullopt, 2},
         {2, K(Key::Escape), std::nullopt, 2},
-        {2, Event::Char('x'), std::nullopt, 2},
+        {2, Event::ofChar('x'), std::nullopt, 2},
         // list
         {3, K(Key::Tab), Completion{3, 4}, 4},
         {3, K(Key::BackTab), Completion{3, 2}, 2},
@@ -162,7 +162,7 @@ TEST(WindowKeys, TableOfKeysPerFieldKind) {
         } else {
             EXPECT_THROW(w.run(), HeadlessInputExhausted);
         }
-        EXPECT_EQ(w.currentField(), kc.cursorAfter);
+        EXPECT_EQ(w.currentField(), kc.cursor_after);
         EXPECT_EQ(f.term.beeps, kc.event.key == Key::F1 ? 1 : 0);
     }
 }
@@ -172,7 +172,7 @@ TEST(WindowKeys, SpaceTogglesTheCheckBoxAndItsMark) {
     Window w(f.console, f.def());
     w.moveTo(2);
     const auto mark = [&] {
-        return std::string(f.console.screen().rowBytes(Form::R(3)).substr(Form::C(3) - 1, 8));
+        return std::string(f.console.screen().rowBytes(Form::r(3)).substr(Form::c(3) - 1, 8));
     };
     EXPECT_EQ(mark(), "[\xFB] Flag");
     f.term.push(Space());
@@ -184,8 +184,8 @@ TEST(WindowKeys, SpaceTogglesTheCheckBoxAndItsMark) {
     EXPECT_EQ(f.flag, 1);
     EXPECT_EQ(mark(), "[\xFB] Flag");
     // The cursor stands on the mark.
-    EXPECT_EQ(f.console.screen().cursorRow, Form::R(3));
-    EXPECT_EQ(f.console.screen().cursorCol, Form::C(4));
+    EXPECT_EQ(f.console.screen().cursor_row, Form::r(3));
+    EXPECT_EQ(f.console.screen().cursor_col, Form::c(4));
 }
 
 // The text of a window row range as shown on the screen.
@@ -212,7 +212,7 @@ struct EditCase {
 std::vector<Event> Typed(std::string_view text) {
     std::vector<Event> out;
     for (char c : text) {
-        out.push_back(Event::Char(static_cast<std::uint8_t>(c)));
+        out.push_back(Event::ofChar(static_cast<std::uint8_t>(c)));
     }
     return out;
 }
@@ -261,8 +261,8 @@ TEST(EntryField, EditingKeys) {
         EXPECT_EQ(f.name.size(), 20u);  // the variable keeps its length
         EXPECT_EQ(Clip(f.name), c.value);
         EXPECT_EQ(f.name.substr(16), "    ");  // nothing typed past the capacity
-        EXPECT_EQ(f.console.screen().cursorRow, Form::R(2));
-        EXPECT_EQ(f.console.screen().cursorCol, Form::C(3) + c.caret);
+        EXPECT_EQ(f.console.screen().cursor_row, Form::r(2));
+        EXPECT_EQ(f.console.screen().cursor_col, Form::c(3) + c.caret);
         EXPECT_EQ(f.term.beeps, c.beeps);
     }
 }
@@ -273,29 +273,29 @@ TEST(EntryField, ScrollsWithinTheColumnsShown) {
     const Screen& s = f.console.screen();
     f.term.type("abcdefghijklmn");
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
-    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "fghijklmn ");
-    EXPECT_EQ(s.cursorCol, Form::C(3) + 9);
-    EXPECT_EQ(s.at(Form::R(2), Form::C(3)).attr, kEntryFocus);
-    EXPECT_EQ(s.at(Form::R(2), Form::C(3) + 10), (Cell{' ', 0x17}));  // nothing past the field
+    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "fghijklmn ");
+    EXPECT_EQ(s.cursor_col, Form::c(3) + 9);
+    EXPECT_EQ(s.at(Form::r(2), Form::c(3)).attr, kEntryFocus);
+    EXPECT_EQ(s.at(Form::r(2), Form::c(3) + 10), (Cell{' ', 0x17}));  // nothing past the field
     f.term.push(K(Key::Home));
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
-    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "abcdefghij");
-    EXPECT_EQ(s.cursorCol, Form::C(3));
+    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "abcdefghij");
+    EXPECT_EQ(s.cursor_col, Form::c(3));
     f.term.push(K(Key::End));
     f.term.push(K(Key::Left));
     f.term.push(K(Key::Left));
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
-    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "fghijklmn ");  // the view holds
-    EXPECT_EQ(s.cursorCol, Form::C(3) + 7);
+    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "fghijklmn ");  // the view holds
+    EXPECT_EQ(s.cursor_col, Form::c(3) + 7);
     // Left unfocused, the field shows its start again in its normal colour.
     f.term.push(K(Key::Tab));
     EXPECT_EQ(w.run().completed, 1);
-    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "abcdefghij");
-    EXPECT_EQ(s.at(Form::R(2), Form::C(3)).attr, kEntry);
+    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "abcdefghij");
+    EXPECT_EQ(s.at(Form::r(2), Form::c(3)).attr, kEntry);
     // Coming back, the caret stands at the end of the text.
     w.moveTo(1);
-    EXPECT_EQ(s.cursorCol, Form::C(3) + 9);
-    EXPECT_EQ(Cells(s, Form::R(2), Form::C(3), 10), "fghijklmn ");
+    EXPECT_EQ(s.cursor_col, Form::c(3) + 9);
+    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "fghijklmn ");
 }
 
 // A field filled to its capacity shows its last characters in every column
@@ -322,7 +322,7 @@ TEST(EntryField, FullFieldShowsItsLastCharactersInEveryColumn) {
                                                 .value = &value,
                                                 .capacity = fc.capacity,
                                                 .attr = 0x1F,
-                                                .focusAttr = 0x1E}}});
+                                                .focus_attr = 0x1E}}});
         std::string typed;
         for (std::size_t i = 0; i < fc.capacity + 1; ++i) {
             typed += static_cast<char>('A' + i % 26);
@@ -334,13 +334,13 @@ TEST(EntryField, FullFieldShowsItsLastCharactersInEveryColumn) {
         EXPECT_EQ(value.substr(0, fc.capacity), kept);
         const Screen& s = console.screen();
         EXPECT_EQ(Cells(s, 1, 1, fc.width), kept.substr(fc.capacity - fc.width));
-        EXPECT_EQ(s.cursorCol, fc.width);
+        EXPECT_EQ(s.cursor_col, fc.width);
         // Backspace takes the last character; the view stays.
         term.push(K(Key::Backspace));
         EXPECT_THROW(w.run(), HeadlessInputExhausted);
         EXPECT_EQ(Cells(s, 1, 1, fc.width),
                   kept.substr(fc.capacity - fc.width, fc.width - 1) + " ");
-        EXPECT_EQ(s.cursorCol, fc.width);
+        EXPECT_EQ(s.cursor_col, fc.width);
     }
 }
 
@@ -348,12 +348,12 @@ TEST(EntryField, CaretStartsAtTheTextEnd) {
     Form f;
     f.name.replace(0, 3, "abc");
     Window w(f.console, f.def());
-    EXPECT_EQ(f.console.screen().cursorCol, Form::C(3) + 3);
-    EXPECT_TRUE(f.console.screen().cursorVisible);
+    EXPECT_EQ(f.console.screen().cursor_col, Form::c(3) + 3);
+    EXPECT_TRUE(f.console.screen().cursor_shown);
     f.term.push(K(Key::Home));
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
     w.moveTo(1);  // already there: the caret stays
-    EXPECT_EQ(f.console.screen().cursorCol, Form::C(3));
+    EXPECT_EQ(f.console.screen().cursor_col, Form::c(3));
 }
 
 TEST(EntryField, RedisplayShowsTheVariable) {
@@ -361,17 +361,17 @@ TEST(EntryField, RedisplayShowsTheVariable) {
     Window w(f.console, f.def());
     f.other = "XY      ";
     w.redisplayField(5);
-    EXPECT_EQ(Cells(f.console.screen(), Form::R(12), Form::C(3), 5), "XY   ");
+    EXPECT_EQ(Cells(f.console.screen(), Form::r(12), Form::c(3), 5), "XY   ");
     f.name.replace(0, 4, "NAME");
     w.redisplay();
-    EXPECT_EQ(Cells(f.console.screen(), Form::R(2), Form::C(3), 10), "NAME      ");
+    EXPECT_EQ(Cells(f.console.screen(), Form::r(2), Form::c(3), 10), "NAME      ");
 }
 
 // The rows a list field shows, clipped.
 std::vector<std::string> ListRows(const Form& f) {
     std::vector<std::string> rows;
     for (int r = 5; r <= 8; ++r) {
-        rows.push_back(Clip(Cells(f.console.screen(), Form::R(r), Form::C(3), 12)));
+        rows.push_back(Clip(Cells(f.console.screen(), Form::r(r), Form::c(3), 12)));
     }
     return rows;
 }
@@ -381,12 +381,12 @@ struct ClickCase {
     int from;
     Event click;
     std::vector<Completion> completions;  // in the order run() reports them
-    int cursorAfter;
+    int cursor_after;
 };
 
 TEST(WindowMouse, ClicksMoveTheCursorAndComplete) {
     const auto click = [](int r, int c) {
-        return Event::Mouse(MouseAction::Click, Form::R(r), Form::C(c));
+        return Event::ofMouse(MouseAction::Click, Form::r(r), Form::c(c));
     };
     const std::vector<ClickCase> cases = {
         {"entry to button: two completions", 1, click(10, 4), {{1, 4}, {4, 4}}, 4},
@@ -401,7 +401,7 @@ TEST(WindowMouse, ClicksMoveTheCursorAndComplete) {
         {"past the button's caption", 1, click(10, 7), {}, 1},
         {"double click on a list entry accepts",
          1,
-         Event::Mouse(MouseAction::DoubleClick, Form::R(6), Form::C(3)),
+         Event::ofMouse(MouseAction::DoubleClick, Form::r(6), Form::c(3)),
          {{1, 3}, {3, 3}},
          3},
         {"below the list's last record", 1, click(8, 3), {{1, 3}}, 3},
@@ -419,7 +419,7 @@ TEST(WindowMouse, ClicksMoveTheCursorAndComplete) {
             EXPECT_EQ(got.current, want.current);
         }
         EXPECT_THROW(w.run(), HeadlessInputExhausted);  // nothing more is reported
-        EXPECT_EQ(w.currentField(), c.cursorAfter);
+        EXPECT_EQ(w.currentField(), c.cursor_after);
     }
 }
 
@@ -430,26 +430,26 @@ TEST(WindowMouse, ListClicksHighlightAndWheelScrolls) {
     }
     Window w(f.console, f.def());
     w.moveTo(3);
-    f.term.push(Event::Mouse(MouseAction::Click, Form::R(7), Form::C(4)));
+    f.term.push(Event::ofMouse(MouseAction::Click, Form::r(7), Form::c(4)));
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
     EXPECT_EQ(w.highlighted(3), 2u);
     EXPECT_EQ(f.flag, 1);
     // The wheel over the list moves through it without moving the cursor.
     w.moveTo(1);
     for (int i = 0; i < 5; ++i) {
-        f.term.push(Event::Mouse(MouseAction::WheelDown, Form::R(5), Form::C(3)));
+        f.term.push(Event::ofMouse(MouseAction::WheelDown, Form::r(5), Form::c(3)));
     }
-    f.term.push(Event::Mouse(MouseAction::WheelUp, Form::R(5), Form::C(3)));
+    f.term.push(Event::ofMouse(MouseAction::WheelUp, Form::r(5), Form::c(3)));
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
     EXPECT_EQ(w.highlighted(3), 6u);
     EXPECT_EQ(w.currentField(), 1);
     // rec4 to rec7 stay in view, rec6 highlighted.
     EXPECT_EQ(ListRows(f), (std::vector<std::string>{"rec4", "rec5", "rec6", "rec7"}));
-    EXPECT_EQ(f.console.screen().at(Form::R(7), Form::C(3)).attr, kHigh);
+    EXPECT_EQ(f.console.screen().at(Form::r(7), Form::c(3)).attr, kHigh);
     // Clicking the caret into an entry field.
     f.name.replace(0, 5, "hello");
     w.redisplay();
-    f.term.push(Event::Mouse(MouseAction::Click, Form::R(2), Form::C(5)));
+    f.term.push(Event::ofMouse(MouseAction::Click, Form::r(2), Form::c(5)));
     f.term.type("X");
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
     EXPECT_EQ(Clip(f.name), "heXllo");
@@ -464,7 +464,7 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
     HeadlessTerminal term;
     Console console(term);
     std::vector<std::string> records = {"one", "two"};
-    const auto buttonAt = [](int row, int col) {
+    const auto button_at = [](int row, int col) {
         return WindowDef{
             row,
             col,
@@ -472,14 +472,14 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
             10,
             {},
             {},
-            {Button{.id = 1, .caption = " Continue ", .attr = 0x70, .focusAttr = 0x1F}}};
+            {Button{.id = 1, .caption = " Continue ", .attr = 0x70, .focus_attr = 0x1F}}};
     };
-    const Event first = Event::Mouse(MouseAction::Click, 5, 6);
-    const Event second = Event::Mouse(MouseAction::DoubleClick, 5, 6);
+    const Event first = Event::ofMouse(MouseAction::Click, 5, 6);
+    const Event second = Event::ofMouse(MouseAction::DoubleClick, 5, 6);
     {  // a window closed by the first press
-        Window below(console, buttonAt(5, 5));
+        Window below(console, button_at(5, 5));
         {
-            Window above(console, buttonAt(5, 5));
+            Window above(console, button_at(5, 5));
             term.push(first);
             term.push(second);
             EXPECT_EQ(above.run().completed, 1);
@@ -487,7 +487,7 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
         EXPECT_THROW(below.run(), HeadlessInputExhausted);
     }
     {  // a window opened by the first press
-        Window below(console, buttonAt(5, 5));
+        Window below(console, button_at(5, 5));
         term.push(first);
         term.push(second);
         EXPECT_EQ(below.run().completed, 1);
@@ -502,7 +502,7 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
                                                 .cols = 10,
                                                 .records = &records,
                                                 .attr = 0x17,
-                                                .highlightAttr = 0x3F}}});
+                                                .highlight_attr = 0x3F}}});
         EXPECT_THROW(list.run(), HeadlessInputExhausted);
     }
     {  // the same window: the double click accepts the entry
@@ -517,7 +517,7 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
                                                 .cols = 10,
                                                 .records = &records,
                                                 .attr = 0x17,
-                                                .highlightAttr = 0x3F}}});
+                                                .highlight_attr = 0x3F}}});
         term.push(first);
         term.push(second);
         const Completion c = list.run();
@@ -542,13 +542,13 @@ TEST(ListBox, ProgressRuleShowsTheNewLineAtTheBottom) {
         w.redisplayField(3);
         EXPECT_EQ(ListRows(f), expected[n]) << n;
         // The new line is highlighted, and the cursor stands at its start.
-        const int row = Form::R(5) + static_cast<int>(std::min<std::size_t>(n, 3));
-        EXPECT_EQ(f.console.screen().at(row, Form::C(3)).attr, kHigh);
-        EXPECT_EQ(f.console.screen().at(row, Form::C(14)).attr, kHigh);
-        EXPECT_EQ(f.console.screen().cursorRow, row);
-        EXPECT_EQ(f.console.screen().cursorCol, Form::C(3));
+        const int row = Form::r(5) + static_cast<int>(std::min<std::size_t>(n, 3));
+        EXPECT_EQ(f.console.screen().at(row, Form::c(3)).attr, kHigh);
+        EXPECT_EQ(f.console.screen().at(row, Form::c(14)).attr, kHigh);
+        EXPECT_EQ(f.console.screen().cursor_row, row);
+        EXPECT_EQ(f.console.screen().cursor_col, Form::c(3));
     }
-    EXPECT_EQ(f.console.screen().at(Form::R(5), Form::C(3)).attr, kList);
+    EXPECT_EQ(f.console.screen().at(Form::r(5), Form::c(3)).attr, kList);
 }
 
 TEST(ListBox, MovingKeysAndPages) {
@@ -561,7 +561,7 @@ TEST(ListBox, MovingKeysAndPages) {
     struct Step {
         Key key;
         std::size_t current;
-        std::string topRow;
+        std::string top_row;
     };
     const std::vector<Step> steps = {
         {Key::Down, 1, "r0"},
@@ -593,7 +593,7 @@ TEST(ListBox, MovingKeysAndPages) {
         f.term.push(s.key);
         EXPECT_THROW(w.run(), HeadlessInputExhausted);
         EXPECT_EQ(w.highlighted(3), s.current) << s.current;
-        EXPECT_EQ(ListRows(f)[0], s.topRow) << s.current;
+        EXPECT_EQ(ListRows(f)[0], s.top_row) << s.current;
         EXPECT_EQ(w.currentField(), 3);
     }
 }
@@ -651,9 +651,9 @@ TEST(WindowNesting, ClosingGivesEveryCellBack) {
             s.at(r, c) = Cell{static_cast<std::uint8_t>(r * 5 + c), static_cast<Attr>(r ^ c)};
         }
     }
-    s.cursorRow = 2;
-    s.cursorCol = 3;
-    s.cursorVisible = true;
+    s.cursor_row = 2;
+    s.cursor_col = 3;
+    s.cursor_shown = true;
     const Screen original = s;
     std::string text(10, 'T');
     const auto def = [&](int row, int col, int rows, int cols) {
@@ -668,11 +668,11 @@ TEST(WindowNesting, ClosingGivesEveryCellBack) {
                                      .value = &text,
                                      .capacity = 10,
                                      .attr = 0x70,
-                                     .focusAttr = 0x1F}}};
+                                     .focus_attr = 0x1F}}};
     };
     {
         Window a(console, def(3, 10, 10, 40));
-        const Screen afterA = s;
+        const Screen after_a = s;
         EXPECT_EQ(s.at(3, 11).ch, 'T');
         {
             Window b(console, def(8, 30, 15, 60));  // overlaps a, clipped at the edge
@@ -689,20 +689,20 @@ TEST(WindowNesting, ClosingGivesEveryCellBack) {
         }
         for (int r = 1; r <= kScreenRows; ++r) {
             for (int c = 1; c <= kScreenCols; ++c) {
-                ASSERT_EQ(s.at(r, c), afterA.at(r, c)) << r << "," << c;
+                ASSERT_EQ(s.at(r, c), after_a.at(r, c)) << r << "," << c;
             }
         }
-        EXPECT_EQ(s.cursorRow, afterA.cursorRow);
-        EXPECT_EQ(s.cursorCol, afterA.cursorCol);
+        EXPECT_EQ(s.cursor_row, after_a.cursor_row);
+        EXPECT_EQ(s.cursor_col, after_a.cursor_col);
     }
     for (int r = 1; r <= kScreenRows; ++r) {
         for (int c = 1; c <= kScreenCols; ++c) {
             ASSERT_EQ(s.at(r, c), original.at(r, c)) << r << "," << c;
         }
     }
-    EXPECT_EQ(s.cursorRow, 2);
-    EXPECT_EQ(s.cursorCol, 3);
-    EXPECT_TRUE(s.cursorVisible);
+    EXPECT_EQ(s.cursor_row, 2);
+    EXPECT_EQ(s.cursor_col, 3);
+    EXPECT_TRUE(s.cursor_shown);
     EXPECT_TRUE(console.windows().empty());
 }
 
@@ -741,17 +741,17 @@ TEST(WindowPainting, PaintThenTextsThenFields) {
     d.texts.push_back(Text{2, 1, "ABCDEFGH", 0x50});   // over the paint, under the field
     Window w(f.console, d);
     const Screen& s = f.console.screen();
-    EXPECT_EQ(Cells(s, Form::R(2), Form::C(1), 14), "AB          ##");
-    EXPECT_EQ(s.at(Form::R(2), Form::C(1)).attr, 0x50);
-    EXPECT_EQ(s.at(Form::R(2), Form::C(3)).attr, kEntryFocus);
-    EXPECT_EQ(s.at(Form::R(2), Form::C(13)).attr, 0x40);
-    EXPECT_EQ(Cells(s, Form::R(1), Form::C(2), 4), "Form");
-    EXPECT_EQ(Cells(s, Form::R(10), Form::C(3), 4), " OK ");
-    EXPECT_EQ(s.at(Form::R(10), Form::C(3)).attr, kButton);
+    EXPECT_EQ(Cells(s, Form::r(2), Form::c(1), 14), "AB          ##");
+    EXPECT_EQ(s.at(Form::r(2), Form::c(1)).attr, 0x50);
+    EXPECT_EQ(s.at(Form::r(2), Form::c(3)).attr, kEntryFocus);
+    EXPECT_EQ(s.at(Form::r(2), Form::c(13)).attr, 0x40);
+    EXPECT_EQ(Cells(s, Form::r(1), Form::c(2), 4), "Form");
+    EXPECT_EQ(Cells(s, Form::r(10), Form::c(3), 4), " OK ");
+    EXPECT_EQ(s.at(Form::r(10), Form::c(3)).attr, kButton);
     w.moveTo(4);
-    EXPECT_EQ(s.at(Form::R(10), Form::C(3)).attr, kButtonFocus);
-    EXPECT_EQ(s.cursorRow, Form::R(10));
-    EXPECT_EQ(s.cursorCol, Form::C(3));
+    EXPECT_EQ(s.at(Form::r(10), Form::c(3)).attr, kButtonFocus);
+    EXPECT_EQ(s.cursor_row, Form::r(10));
+    EXPECT_EQ(s.cursor_col, Form::c(3));
 }
 
 TEST(WindowPainting, ButtonCaptionLines) {
@@ -768,13 +768,13 @@ TEST(WindowPainting, ButtonCaptionLines) {
                                         .col = 2,
                                         .caption = " Continue |",
                                         .attr = 0x70,
-                                        .focusAttr = 0x1F},
+                                        .focus_attr = 0x1F},
                                  Button{.id = 2,
                                         .row = 3,
                                         .col = 2,
                                         .caption = "Top|Bottom|",
                                         .attr = 0x70,
-                                        .focusAttr = 0x1F,
+                                        .focus_attr = 0x1F,
                                         .width = 8}}});
     const Screen& s = console.screen();
     EXPECT_EQ(Cells(s, 1, 1, 12), "  Continue  ");
@@ -840,7 +840,7 @@ TEST(TextArea, ScrollsWithMarksThatTellWhereMoreLinesLie) {
         {K(Key::Down), {"l1   ", "long ", "l3   "}, "\x18\x19"},   // lines both ways
         {K(Key::PageDown), {"l4   ", "l5   ", "l6   "}, "\x18 "},  // stops at the last page
         {K(Key::Down), {"l4   ", "l5   ", "l6   "}, "\x18 "},
-        {Event::Mouse(MouseAction::WheelUp, 5, 9), {"l3   ", "l4   ", "l5   "}, "\x18\x19"},
+        {Event::ofMouse(MouseAction::WheelUp, 5, 9), {"l3   ", "l4   ", "l5   "}, "\x18\x19"},
         {K(Key::PageUp), {"l0   ", "l1   ", "long "}, " \x19"},
         {K(Key::Up), {"l0   ", "l1   ", "long "}, " \x19"},
     };
@@ -850,11 +850,11 @@ TEST(TextArea, ScrollsWithMarksThatTellWhereMoreLinesLie) {
         EXPECT_EQ(m.rows(), s.rows);
         EXPECT_EQ(m.marks(), s.marks);
         EXPECT_EQ(m.window.currentField(), 2);  // the cursor stays on the button
-        EXPECT_EQ(m.console.screen().cursorRow, 5);
+        EXPECT_EQ(m.console.screen().cursor_row, 5);
     }
     // The area takes no cursor: Tab wraps from the button to itself, a click
     // on the text does nothing.
-    m.term.push(Event::Mouse(MouseAction::Click, 2, 2));
+    m.term.push(Event::ofMouse(MouseAction::Click, 2, 2));
     m.term.push(K(Key::Tab));
     m.term.push(K(Key::Enter));
     const Completion c = m.window.run();
@@ -892,7 +892,7 @@ TEST(WindowIds, CompletionsNameTheFieldsByTheirIdsNotTheirPlaces) {
     c = w.run();
     EXPECT_EQ(c.completed, 12);
     EXPECT_EQ(c.current, 40);
-    term.push(Event::Mouse(MouseAction::Click, 1, 3));  // onto the entry field
+    term.push(Event::ofMouse(MouseAction::Click, 1, 3));  // onto the entry field
     term.push(K(Key::Enter));
     c = w.run();
     EXPECT_EQ(c.completed, 7);

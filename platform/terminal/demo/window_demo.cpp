@@ -42,11 +42,11 @@ constexpr int kStatusRow = 25;
 
 // The ids the demo's table gives its fields; the status line reports them.
 enum DemoField : platform::FieldId {
-    kName = 1,
-    kCheck = 2,
-    kList = 3,
-    kHaltButton = 4,
-    kQuitButton = 5,
+    Name = 1,
+    Check = 2,
+    List = 3,
+    HaltButton = 4,
+    QuitButton = 5,
 };
 
 std::string Clipped(std::string text) {
@@ -83,10 +83,10 @@ void ShowStatus(platform::Console& console, const platform::Completion& c, const
     console.present();
 }
 
-int RunDemo(platform::Console& console, std::size_t recordCount) {
+int RunDemo(platform::Console& console, std::size_t record_count) {
     std::vector<std::string> records;
-    records.reserve(recordCount);
-    for (std::size_t k = 1; k <= recordCount; ++k)
+    records.reserve(record_count);
+    for (std::size_t k = 1; k <= record_count; ++k)
         records.push_back("Record " + std::to_string(k));
     std::string name(64, ' ');
     std::uint8_t check = 1;
@@ -105,51 +105,51 @@ int RunDemo(platform::Console& console, std::size_t recordCount) {
                   {2, 60, 17, 60, kFullBlock, kFrame},
                   {13, 3, 13, 58, kDoubleHorizontal, kRule}},
         .texts = {{2, 3, "Name:", kWindow}, {5, 3, "Records:", kWindow}},
-        .fields = {platform::EntryField{.id = kName,
+        .fields = {platform::EntryField{.id = Name,
                                         .row = 2,
                                         .col = 10,
                                         .width = 20,
                                         .value = &name,
                                         .capacity = 64,
                                         .attr = kEntry,
-                                        .focusAttr = kFocus},
-                   platform::CheckBox{.id = kCheck,
+                                        .focus_attr = kFocus},
+                   platform::CheckBox{.id = Check,
                                       .row = 3,
                                       .col = 3,
                                       .value = &check,
                                       .label = "Tick me",
                                       .attr = kWindow,
-                                      .focusAttr = 0x7E},
-                   platform::ListBox{.id = kList,
+                                      .focus_attr = 0x7E},
+                   platform::ListBox{.id = List,
                                      .row = 6,
                                      .col = 3,
                                      .rows = 6,
                                      .cols = 40,
                                      .records = &records,
                                      .attr = kWindow,
-                                     .highlightAttr = kHighlight},
-                   platform::Button{.id = kHaltButton,
+                                     .highlight_attr = kHighlight},
+                   platform::Button{.id = HaltButton,
                                     .row = 15,
                                     .col = 10,
                                     .caption = " Halt Window ",
                                     .attr = kEntry,
-                                    .focusAttr = kFocus},
-                   platform::Button{.id = kQuitButton,
+                                    .focus_attr = kFocus},
+                   platform::Button{.id = QuitButton,
                                     .row = 15,
                                     .col = 35,
                                     .caption = " Quit ",
                                     .attr = kEntry,
-                                    .focusAttr = kFocus}},
+                                    .focus_attr = kFocus}},
     };
     platform::Window window(console, std::move(def));
     for (;;) {
         const platform::Completion c = window.run();
-        ShowStatus(console, c, name, check, window.highlighted(kList));
-        if (c.completed == kHaltButton) {
+        ShowStatus(console, c, name, check, window.highlighted(List));
+        if (c.completed == HaltButton) {
             platform::ShowHaltWindow(console,
                                      "The demo's halt window: Continue goes back to the demo, "
                                      "Halt ends it.");
-        } else if (c.completed == kQuitButton) {
+        } else if (c.completed == QuitButton) {
             return 0;
         }
     }
@@ -180,25 +180,25 @@ class TempFile {
 };
 
 int main(int argc, char** argv) {
-    std::size_t recordCount = 20;
-    std::string tempPath;
+    std::size_t record_count = 20;
+    std::string temp_path;
     for (int k = 1; k < argc; ++k) {
         const std::string_view arg = argv[k];
         char* end = nullptr;
         if (arg == "--temp-file" && k + 1 < argc) {
-            tempPath = argv[++k];
-        } else if (!arg.empty() && (recordCount = std::strtoul(argv[k], &end, 10), *end == '\0')) {
+            temp_path = argv[++k];
+        } else if (!arg.empty() && (record_count = std::strtoul(argv[k], &end, 10), *end == '\0')) {
             continue;
         } else {
             std::fprintf(stderr, "usage: xpk_window_demo [N] [--temp-file PATH]\n");
             return 2;
         }
     }
-    const TempFile temp(tempPath);
+    const TempFile temp(temp_path);
     try {
         const auto terminal = platform::OpenCursesTerminal();
         platform::Console console(*terminal);
-        return RunDemo(console, recordCount);
+        return RunDemo(console, record_count);
     } catch (const platform::TerminalUnavailable& e) {
         std::fprintf(stderr, "xpk_window_demo: %s\n", e.what());
         return 1;

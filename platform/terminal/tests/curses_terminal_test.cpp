@@ -112,15 +112,15 @@ TEST(CursesTerminal, CellsReachTheTerminalAsTheirGlyphsAndColours) {
     // Every glyph, control bytes included, arrives as its picture and in its
     // own cell: a byte sent raw would move the cursor or start a sequence.
     int index = 0;
-    auto expectGlyph = [&](std::uint8_t byte) {
+    auto expect_glyph = [&](std::uint8_t byte) {
         const int row = 23 + index / 80, col = 1 + index % 80;
         EXPECT_EQ(t.cell(row, col).text, Glyph(byte)) << "byte " << int(byte);
         ++index;
     };
     for (int b = 0x00; b < 0x20; ++b)
-        expectGlyph(static_cast<std::uint8_t>(b));
+        expect_glyph(static_cast<std::uint8_t>(b));
     for (int b = 0x7F; b < 0xFF; ++b)
-        expectGlyph(static_cast<std::uint8_t>(b));
+        expect_glyph(static_cast<std::uint8_t>(b));
     EXPECT_EQ(t.cell(23, 28).text, "←");  // 0x1B
     EXPECT_EQ(t.cell(24, 77).text, "√");  // 0xFB
 }
@@ -264,9 +264,9 @@ TEST(CursesTerminal, MouseClicksActOnTheFieldsOfACentredScreen) {
     t.click(p.r(13), p.c(20));
     ASSERT_TRUE(WaitStatus(t, "completed 3 current 3 check 1 entry [] list 3", p))
         << t.screenDump();
-    const std::string wheelDown =
+    const std::string wheel_down =
         "\x1b[<65;" + std::to_string(p.c(20)) + ";" + std::to_string(p.r(13)) + "M";
-    t.send(wheelDown);
+    t.send(wheel_down);
     ASSERT_TRUE(t.waitFor([&](const TerminalSession& s) {
         return s.cell(p.r(14), p.c(13)).bg == kBlue && s.cell(p.r(13), p.c(13)).bg != kBlue;
     })) << t.screenDump();      // the highlight moved on to "Record 5"
@@ -355,8 +355,8 @@ TEST(CursesTerminal, HaltWindowContinueReturnsAndHaltEndsWithCodeZero) {
 // the parent must see.
 struct Ending {
     const char* name;
-    int signal;      // sent to the program, or 0 for Ctrl-C typed
-    int exitStatus;  // 128 + the signal that ended it
+    int signal;       // sent to the program, or 0 for Ctrl-C typed
+    int exit_status;  // 128 + the signal that ended it
 };
 
 void PrintTo(const Ending& e, std::ostream* os) {
@@ -382,7 +382,7 @@ TEST_P(CursesTerminalEnding, GivesTheTerminalBackAndRemovesRegisteredFiles) {
     } else {
         ASSERT_EQ(::kill(t.pid(), e.signal), 0);
     }
-    EXPECT_EQ(t.waitExit(), e.exitStatus);
+    EXPECT_EQ(t.waitExit(), e.exit_status);
     t.pump();
     EXPECT_FALSE(t.altScreen()) << "still on the alternate screen";
     EXPECT_TRUE(t.cursorVisible()) << "cursor left hidden";
@@ -446,23 +446,23 @@ struct Captured {
 };
 
 Captured RunWithoutTerminal() {
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
         throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
     if (pid == 0) {
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, STDIN_FILENO);
-        dup2(outPipe[1], STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        for (int fd : {devnull, outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+        dup2(out_pipe[1], STDOUT_FILENO);
+        dup2(err_pipe[1], STDERR_FILENO);
+        for (int fd : {devnull, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
         setsid();  // no controlling terminal either
         execl(kDemo, kDemo, static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(outPipe[1]);
-    close(errPipe[1]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
     Captured c;
     auto drain = [](int fd, std::string& into) {
         char buf[4096];
@@ -471,8 +471,8 @@ Captured RunWithoutTerminal() {
             into.append(buf, static_cast<std::size_t>(n));
         close(fd);
     };
-    drain(outPipe[0], c.out);
-    drain(errPipe[0], c.err);
+    drain(out_pipe[0], c.out);
+    drain(err_pipe[0], c.err);
     int status = 0;
     waitpid(pid, &status, 0);
     c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -526,15 +526,15 @@ INSTANTIATE_TEST_SUITE_P(Types, CursesTerminalUnusableType,
 // Waits until the program has written nothing for a while: curses breaks off
 // a redraw when more keys are waiting and finishes it later.
 bool WaitQuiet(TerminalSession& t) {
-    auto lastCount = t.bytesReceived();
-    auto lastChange = std::chrono::steady_clock::now();
+    auto last_count = t.bytesReceived();
+    auto last_change = std::chrono::steady_clock::now();
     return t.waitFor([&](const TerminalSession& s) {
         const auto now = std::chrono::steady_clock::now();
-        if (s.bytesReceived() != lastCount) {
-            lastCount = s.bytesReceived();
-            lastChange = now;
+        if (s.bytesReceived() != last_count) {
+            last_count = s.bytesReceived();
+            last_change = now;
         }
-        return now - lastChange >= 150ms;
+        return now - last_change >= 150ms;
     });
 }
 
