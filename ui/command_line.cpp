@@ -55,15 +55,15 @@ class StderrChannel final : public engine::UserChannel {
 
     void AddProgressLine(const char* text, std::size_t length) override {
         if (verbose_)
-            Print(OneLine({text, length}));
+            print(OneLine({text, length}));
     }
     void ShowHaltWindow(const char* text, std::size_t length) override {
         failed_ = true;
-        Print("xpklink: " + OneLine({text, length}));
+        print("xpklink: " + OneLine({text, length}));
     }
     bool failed() const { return failed_; }
 
-    static void Print(std::string line) {
+    static void print(std::string line) {
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
@@ -166,12 +166,12 @@ std::string OneLine(std::string_view halt_text) {
 }
 
 int RunCommandLine(int argc, char** argv) {
-    enum { kNoSwap = 256, kHelp, kVersion };
+    enum { NoSwap = 256, Help, Version };
     static const option kOptions[] = {
-        {"no-swap", no_argument, nullptr, kNoSwap},
+        {"no-swap", no_argument, nullptr, NoSwap},
         {"verbose", no_argument, nullptr, 'v'},
-        {"help", no_argument, nullptr, kHelp},
-        {"version", no_argument, nullptr, kVersion},
+        {"help", no_argument, nullptr, Help},
+        {"version", no_argument, nullptr, Version},
         {nullptr, 0, nullptr, 0},
     };
 
@@ -187,12 +187,12 @@ int RunCommandLine(int argc, char** argv) {
             case 'v':
                 verbose = true;
                 break;
-            case kNoSwap:
+            case NoSwap:
                 allow_swap = 0;
                 break;
-            case kHelp:
+            case Help:
                 return PrintAndExit(kUsage);
-            case kVersion:
+            case Version:
                 return PrintAndExit("xpklink " XPKLINK_VERSION "\n");
             default:
                 return UsageError(OptionError(argc, argv, kOptions));
@@ -225,7 +225,7 @@ int RunCommandLine(int argc, char** argv) {
         // The engine ends the program only after its message.
         return kExitFailure;
     } catch (const std::bad_alloc&) {
-        StderrChannel::Print("xpklink: Insufficient Memory");
+        StderrChannel::print("xpklink: Insufficient Memory");
         return kExitFailure;
     }
     return channel.failed() ? kExitFailure : 0;

@@ -15,20 +15,20 @@ using platform::Text;
 
 // The ids the dialog's table gives its fields.
 enum DialogField : platform::FieldId {
-    kNameList = 1,
-    kMaskEntry = 2,
-    kRedisplayButton = 3,
-    kContinueButton = 4,
+    NameList = 1,
+    MaskEntry = 2,
+    RedisplayButton = 3,
+    ContinueButton = 4,
 };
 
 }  // namespace
 
-std::string_view SearchPattern(std::string_view maskText) {
-    return maskText.substr(0, maskText.find(' '));
+std::string_view SearchPattern(std::string_view mask_text) {
+    return mask_text.substr(0, mask_text.find(' '));
 }
 
-platform::WindowDef FileSelectDefinition(std::string* maskText,
-                                         const std::vector<std::string>* fileNameList) {
+platform::WindowDef FileSelectDefinition(std::string* mask_text,
+                                         const std::vector<std::string>* file_name_list) {
     using namespace platform::glyph;
     const Attr border = 0x71;
     std::string bottom(25, static_cast<char>(kLowerHalfBlock));
@@ -50,30 +50,30 @@ platform::WindowDef FileSelectDefinition(std::string* maskText,
         Text{14, 4, "Mask :", 0x17},
     };
     def.fields = {
-        platform::ListBox{.id = kNameList,
+        platform::ListBox{.id = NameList,
                           .row = 3,
                           .col = 4,
                           .rows = 10,
                           .cols = 18,
-                          .records = fileNameList,
+                          .records = file_name_list,
                           .attr = colours::kList,
                           .highlight_attr = colours::kListHighlight},
-        platform::EntryField{.id = kMaskEntry,
+        platform::EntryField{.id = MaskEntry,
                              .row = 14,
                              .col = 10,
                              .width = 12,
-                             .value = maskText,
+                             .value = mask_text,
                              .capacity = kMaskTextLength - 1,
                              .attr = colours::kEntry,
                              .focus_attr = colours::kEntryFocus},
-        platform::Button{.id = kRedisplayButton,
+        platform::Button{.id = RedisplayButton,
                          .row = 16,
                          .col = 5,
                          .caption = " Redisplay Mask |",
                          .attr = colours::kButton,
                          .focus_attr = colours::kButtonFocus,
                          .width = 16},
-        platform::Button{.id = kContinueButton,
+        platform::Button{.id = ContinueButton,
                          .row = 18,
                          .col = 8,
                          .caption = " Continue |",
@@ -95,15 +95,15 @@ std::string MaskTextFor(std::string_view mask) {
 }  // namespace
 
 FileSelection::FileSelection(platform::Console& console, std::string_view mask,
-                             std::string& selectedFileName)
-    : selectedFileName_(selectedFileName),
-      maskText_(MaskTextFor(mask)),
-      window_(console, FileSelectDefinition(&maskText_, &fileNameList_)) {
-    window_.expectFields({kNameList, kRedisplayButton, kContinueButton});
-    Fill();
+                             std::string& selected_file_name)
+    : SelectedFileName(selected_file_name),
+      MaskText(MaskTextFor(mask)),
+      window_(console, FileSelectDefinition(&MaskText, &FileNameList)) {
+    window_.expectFields({NameList, RedisplayButton, ContinueButton});
+    fill();
     window_.redisplay();
-    window_.moveTo(kNameList);
-    window_.highlight(kNameList, 0);
+    window_.moveTo(NameList);
+    window_.highlight(NameList, 0);
 }
 
 // Appends the bare names of the files that match the mask. Each one, with
@@ -112,37 +112,37 @@ FileSelection::FileSelection(platform::Console& console, std::string_view mask,
 // nothing matches it keeps what it held. A name that would not fit in 64
 // characters with the directory is left out, since no field could take it
 // whole.
-void FileSelection::Fill() {
-    const std::string_view pattern = SearchPattern(maskText_);
-    listedDirectory_ = platform::PatternDirectory(pattern);
-    if (listedDirectory_.size() >= platform::kMaxNameLength)
+void FileSelection::fill() {
+    const std::string_view pattern = SearchPattern(MaskText);
+    listed_directory_ = platform::PatternDirectory(pattern);
+    if (listed_directory_.size() >= platform::kMaxNameLength)
         return;
     for (std::string& name :
-         platform::FindFiles(pattern, platform::kMaxNameLength - listedDirectory_.size())) {
-        selectedFileName_ = listedDirectory_ + name;
-        fileNameList_.push_back(std::move(name));
+         platform::FindFiles(pattern, platform::kMaxNameLength - listed_directory_.size())) {
+        SelectedFileName = listed_directory_ + name;
+        FileNameList.push_back(std::move(name));
     }
 }
 
-bool FileSelection::HandleCompletion(const platform::Completion& done) {
+bool FileSelection::handleCompletion(const platform::Completion& done) {
     switch (done.completed) {
-        case kNameList:
+        case NameList:
             // Leaving the list counts as accepting its highlighted entry; an
             // empty list has none to give.
-            if (!fileNameList_.empty()) {
-                selectedFileName_ =
-                    listedDirectory_ + fileNameList_.at(window_.highlighted(kNameList));
+            if (!FileNameList.empty()) {
+                SelectedFileName =
+                    listed_directory_ + FileNameList.at(window_.highlighted(NameList));
             }
             return true;
-        case kRedisplayButton:
-            fileNameList_.clear();
-            Fill();
+        case RedisplayButton:
+            FileNameList.clear();
+            fill();
             window_.redisplay();
-            window_.moveTo(kNameList);
-            window_.highlight(kNameList, 0);
+            window_.moveTo(NameList);
+            window_.highlight(NameList, 0);
             return true;
-        case kContinueButton:
-            fileNameList_.clear();
+        case ContinueButton:
+            FileNameList.clear();
             return false;
         default:
             return true;  // the mask takes effect at the next Redisplay Mask
@@ -150,9 +150,9 @@ bool FileSelection::HandleCompletion(const platform::Completion& done) {
 }
 
 void FileSelectDialog(platform::Console& console, std::string_view mask,
-                      std::string& selectedFileName) {
-    FileSelection dialog(console, mask, selectedFileName);
-    while (dialog.HandleCompletion(dialog.window().run())) {
+                      std::string& selected_file_name) {
+    FileSelection dialog(console, mask, selected_file_name);
+    while (dialog.handleCompletion(dialog.window().run())) {
     }
 }
 

@@ -18,11 +18,11 @@ inline constexpr std::size_t kMaskTextLength = 13;
 
 // The dialog's window, with the mask field bound to maskText and the list to
 // fileNameList.
-platform::WindowDef FileSelectDefinition(std::string* maskText,
-                                         const std::vector<std::string>* fileNameList);
+platform::WindowDef FileSelectDefinition(std::string* mask_text,
+                                         const std::vector<std::string>* file_name_list);
 
 // The pattern a mask text stands for: the text up to its first blank.
-std::string_view SearchPattern(std::string_view maskText);
+std::string_view SearchPattern(std::string_view mask_text);
 
 // The open dialog: the window, MaskText and FileNameList. The result goes to
 // selectedFileName, which belongs to the caller and keeps its content between
@@ -31,25 +31,26 @@ class FileSelection {
   public:
     // Sets the mask text, opens the window, lists the matching files and puts
     // the cursor on the first entry.
-    FileSelection(platform::Console& console, std::string_view mask, std::string& selectedFileName);
+    FileSelection(platform::Console& console, std::string_view mask,
+                  std::string& selected_file_name);
     FileSelection(const FileSelection&) = delete;
     FileSelection& operator=(const FileSelection&) = delete;
 
     // Acts on one accepted field; false when the dialog is to close.
-    bool HandleCompletion(const platform::Completion& done);
+    bool handleCompletion(const platform::Completion& done);
 
-    std::string& maskText() { return maskText_; }
-    const std::vector<std::string>& fileNameList() const { return fileNameList_; }
+    std::string& maskText() { return MaskText; }
+    const std::vector<std::string>& fileNameList() const { return FileNameList; }
     platform::Window& window() { return window_; }
 
   private:
-    void Fill();
+    void fill();
 
-    std::string& selectedFileName_;
-    std::string maskText_;
-    std::vector<std::string> fileNameList_;  // bare names, as listed
-    std::string listedDirectory_;            // the directory of the mask that filled the list
-    platform::Window window_;                // bound to the two above, so opened after them
+    std::string& SelectedFileName;
+    std::string MaskText;
+    std::vector<std::string> FileNameList;  // bare names, as listed
+    std::string listed_directory_;          // the directory of the mask that filled the list
+    platform::Window window_;               // bound to the two above, so opened after them
 };
 
 // Runs the dialog over the screen until the user presses Continue. The
@@ -58,6 +59,6 @@ class FileSelection {
 // directory of the mask that listed it, as the mask wrote it ("libs\" for
 // "libs\*.BIN"), so that it names the file the user chose.
 void FileSelectDialog(platform::Console& console, std::string_view mask,
-                      std::string& selectedFileName);
+                      std::string& selected_file_name);
 
 }  // namespace ui

@@ -70,10 +70,10 @@ platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
         Text{5, 3, "Quorlin 3.0 XPK Interface Source Name:", colours::kFormBackground},
     };
     def.fields = {
-        FileEntry(kBinaryField, 3, &vars.BinaryFileField),
-        FileEntry(kPrototypeField, 4, &vars.PrototypeFileField),
-        FileEntry(kSourceField, 5, &vars.SourceFileField),
-        platform::ListBox{.id = kProgressField,
+        FileEntry(BinaryField, 3, &vars.BinaryFileField),
+        FileEntry(PrototypeField, 4, &vars.PrototypeFileField),
+        FileEntry(SourceField, 5, &vars.SourceFileField),
+        platform::ListBox{.id = ProgressField,
                           .row = 8,
                           .col = 3,
                           .rows = 7,
@@ -81,20 +81,20 @@ platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
                           .records = &vars.ProgressList,
                           .attr = colours::kList,
                           .highlight_attr = colours::kListHighlight},
-        platform::CheckBox{.id = kSwapField,
+        platform::CheckBox{.id = SwapField,
                            .row = 6,
                            .col = 3,
                            .value = &vars.SwapFlagField,
                            .label = "Allow BIN Code To Swap",
                            .attr = colours::kCheckBox,
                            .focus_attr = colours::kCheckBoxFocus},
-        platform::Button{.id = kGenerateField,
+        platform::Button{.id = GenerateField,
                          .row = 16,
                          .col = 22,
                          .caption = " Generate Interface Source ",
                          .attr = colours::kButton,
                          .focus_attr = colours::kButtonFocus},
-        platform::Button{.id = kContinueField,
+        platform::Button{.id = ContinueField,
                          .row = 18,
                          .col = 31,
                          .caption = " Continue ",
@@ -106,38 +106,38 @@ platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
 
 MainForm::MainForm(platform::Console& console)
     : console_(console), window_(console, MainFormDefinition(vars_)) {
-    window_.expectFields({kBinaryField, kPrototypeField, kSourceField, kProgressField,
-                          kGenerateField, kContinueField});
-    window_.moveTo(kBinaryField);
+    window_.expectFields(
+        {BinaryField, PrototypeField, SourceField, ProgressField, GenerateField, ContinueField});
+    window_.moveTo(BinaryField);
 }
 
-void MainForm::RunEventLoop(const Generator& generate) {
+void MainForm::runEventLoop(const Generator& generator) {
     do {
         window_.redisplay();
-    } while (HandleCompletion(window_.run(), generate));
+    } while (handleCompletion(window_.run(), generator));
 }
 
-bool MainForm::HandleCompletion(platform::Completion done, const Generator& generate) {
+bool MainForm::handleCompletion(platform::Completion done, const Generator& generator) {
     switch (done.completed) {
-        case kBinaryField:
-            if (done.current != kBinaryField) {
-                CheckInputName(vars_.BinaryFileField, "*.BIN");
+        case BinaryField:
+            if (done.current != BinaryField) {
+                checkInputName(vars_.BinaryFileField, "*.BIN");
             }
             break;
-        case kPrototypeField:
-            if (done.current != kPrototypeField) {
-                CheckInputName(vars_.PrototypeFileField, "*.CPY");
+        case PrototypeField:
+            if (done.current != PrototypeField) {
+                checkInputName(vars_.PrototypeFileField, "*.CPY");
             }
             break;
-        case kSourceField:
-            if (done.current != kSourceField) {
-                CheckSourceName();
+        case SourceField:
+            if (done.current != SourceField) {
+                checkSourceName();
             }
             break;
-        case kGenerateField:
-            Generate(generate);
+        case GenerateField:
+            generate(generator);
             break;
-        case kContinueField:
+        case ContinueField:
             return false;
         default:
             break;  // the list, and the check box whose toggle is already made
@@ -145,42 +145,42 @@ bool MainForm::HandleCompletion(platform::Completion done, const Generator& gene
     return true;
 }
 
-void MainForm::CheckInputName(std::string& field, std::string_view mask) {
+void MainForm::checkInputName(std::string& field, std::string_view mask) {
     if (!platform::FileExists(Clip(field))) {
-        SelectFile(field, mask);
+        selectFile(field, mask);
     }
 }
 
-void MainForm::CheckSourceName() {
+void MainForm::checkSourceName() {
     std::string& field = vars_.SourceFileField;
     if (IsBlank(field)) {
-        SelectFile(field, "*.QRN");
+        selectFile(field, "*.QRN");
     }
     const std::string name(Clip(field));
     if (platform::FileExists(name)) {
-        ShowMessage(name + " Already Exists Select Continue To Rewrite It.");
+        showMessage(name + " Already Exists Select Continue To Rewrite It.");
     }
     if (!platform::IsValidPathName(name)) {
-        ShowMessage("Interface Source Module Name:(" + name + ") Is Not Valid");
+        showMessage("Interface Source Module Name:(" + name + ") Is Not Valid");
     }
 }
 
-void MainForm::SelectFile(std::string& field, std::string_view mask) {
+void MainForm::selectFile(std::string& field, std::string_view mask) {
     FileSelectDialog(console_, mask, vars_.SelectedFileName);
     field.assign(vars_.SelectedFileName, 0, kFileFieldLength);
     field.resize(kFileFieldLength, ' ');
     window_.redisplay();
 }
 
-void MainForm::Generate(const Generator& generate) {
-    const std::size_t linesBefore = vars_.ProgressList.size();
+void MainForm::generate(const Generator& generator) {
+    const std::size_t lines_before = vars_.ProgressList.size();
     const engine::ConversionRequest request{Clip(vars_.BinaryFileField),
                                             Clip(vars_.PrototypeFileField),
                                             Clip(vars_.SourceFileField), vars_.SwapFlagField};
-    generate(request);
-    if (vars_.ProgressList.size() > linesBefore) {
-        window_.moveTo(kProgressField);
-        window_.highlight(kProgressField, vars_.ProgressList.size() - 1);
+    generator(request);
+    if (vars_.ProgressList.size() > lines_before) {
+        window_.moveTo(ProgressField);
+        window_.highlight(ProgressField, vars_.ProgressList.size() - 1);
     }
 }
 
@@ -191,8 +191,8 @@ void MainForm::AddProgressLine(const char* text, std::size_t length) {
     const std::size_t kept = std::min(length, kProgressLineLength);
     vars_.ProgressList.push_back(kept ? std::string(text, kept) : std::string());
 
-    window_.moveTo(kProgressField);
-    window_.highlight(kProgressField, vars_.ProgressList.size() - 1);
+    window_.moveTo(ProgressField);
+    window_.highlight(ProgressField, vars_.ProgressList.size() - 1);
     console_.presentPaced();
     checkForInterrupt();
 }

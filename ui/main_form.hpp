@@ -25,13 +25,13 @@ inline constexpr std::size_t kProgressLineLength = 255;
 // The ids of the form's fields; the form's table gives each field its id, and
 // the order of the table is the order in which the cursor moves.
 enum MainFormField : platform::FieldId {
-    kBinaryField = 1,
-    kPrototypeField = 2,
-    kSourceField = 3,
-    kProgressField = 4,
-    kSwapField = 5,
-    kGenerateField = 6,
-    kContinueField = 7,
+    BinaryField = 1,
+    PrototypeField = 2,
+    SourceField = 3,
+    ProgressField = 4,
+    SwapField = 5,
+    GenerateField = 6,
+    ContinueField = 7,
 };
 
 // The form's variables; they keep their values for the whole run.
@@ -65,10 +65,10 @@ class MainForm : public engine::UserChannel {
     MainForm& operator=(const MainForm&) = delete;
 
     // Runs until the user presses " Continue ".
-    void RunEventLoop(const Generator& generate);
+    void runEventLoop(const Generator& generator);
 
     // Acts on one completed field; false when the loop is to end.
-    bool HandleCompletion(platform::Completion done, const Generator& generate);
+    bool handleCompletion(platform::Completion done, const Generator& generator);
 
     // Appends a line to the progress list, cut to 255 characters (the list
     // shows it blank-padded), makes it current and shows it at once.
@@ -83,11 +83,11 @@ class MainForm : public engine::UserChannel {
     platform::Window& window() { return window_; }
 
   private:
-    void CheckInputName(std::string& field, std::string_view mask);
-    void CheckSourceName();
-    void SelectFile(std::string& field, std::string_view mask);
-    void ShowMessage(std::string_view text) { ShowHaltWindow(text.data(), text.size()); }
-    void Generate(const Generator& generate);
+    void checkInputName(std::string& field, std::string_view mask);
+    void checkSourceName();
+    void selectFile(std::string& field, std::string_view mask);
+    void showMessage(std::string_view text) { ShowHaltWindow(text.data(), text.size()); }
+    void generate(const Generator& generator);
 
     platform::Console& console_;
     MainFormVariables vars_;

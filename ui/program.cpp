@@ -12,7 +12,7 @@ void RunProgram(platform::Console& console) {
         TitleScreen title(console);
         MainForm form(console);
         engine::ConversionEngine engine(form);
-        form.RunEventLoop([&engine](const engine::ConversionRequest& request) {
+        form.runEventLoop([&engine](const engine::ConversionRequest& request) {
             engine.GenerateInterfaceSource(request);
         });
     }

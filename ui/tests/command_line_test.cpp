@@ -99,9 +99,9 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 class CommandLine : public ::testing::Test {
   protected:
-    void SetUp() override { WriteClockFiles(dir.path()); }
-    Result Run(const std::vector<std::string>& args) { return ::Run(dir.path(), args); }
-    TempDir dir;
+    void SetUp() override { WriteClockFiles(dir_.path()); }
+    Result Run(const std::vector<std::string>& args) { return ::Run(dir_.path(), args); }
+    TempDir dir_;
 };
 
 TEST_F(CommandLine, WritesTheModuleOfTheGoldenExampleSilently) {
@@ -109,33 +109,33 @@ TEST_F(CommandLine, WritesTheModuleOfTheGoldenExampleSilently) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    const std::string module = ReadFile(dir.path() / "CLKLINK.QRN");
+    const std::string module = ReadFile(dir_.path() / "CLKLINK.QRN");
     EXPECT_TRUE(module == GoldenModule("clock.bin", "CLKLINK")) << module;
     EXPECT_TRUE(module == ExpectedClockModule());  // what the form writes
-    EXPECT_EQ(Snapshot(dir.path()).size(), 3u);    // no temporary file left
+    EXPECT_EQ(Snapshot(dir_.path()).size(), 3u);   // no temporary file left
 }
 
 // Names as a DOS user writes them reach the module as written and the files
 // on the host by the form's rules; an existing module is replaced without a
 // question.
 TEST_F(CommandLine, DosNamesAndAnExistingModuleAsTheFormWouldHaveThem) {
-    fs::create_directory(dir.path() / "lib");
-    fs::rename(dir.path() / "clock.bin", dir.path() / "lib" / "clock.bin");
-    WriteFile(dir.path() / "clklink.qrn", "old module\r\n");
+    fs::create_directory(dir_.path() / "lib");
+    fs::rename(dir_.path() / "clock.bin", dir_.path() / "lib" / "clock.bin");
+    WriteFile(dir_.path() / "clklink.qrn", "old module\r\n");
     const Result r = Run({"C:LIB\\CLOCK.BIN", "CLOCK.CPY", "clklink.qrn"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::string module = ReadFile(dir.path() / "clklink.qrn");
+    const std::string module = ReadFile(dir_.path() / "clklink.qrn");
     EXPECT_TRUE(module == GoldenModule("C:LIB\\CLOCK.BIN", "CLKLINK", "CLOCK")) << module;
 }
 
 // A name the shell hands over in UTF-8 reaches the module as the code page
 // 437 bytes the form would hold for it, and the host file by its UTF-8 name.
 TEST_F(CommandLine, Utf8NamesAreTheFormsCodePage437Names) {
-    fs::rename(dir.path() / "clock.bin", dir.path() / "caf\xc3\xa9.bin");  // café.bin
+    fs::rename(dir_.path() / "clock.bin", dir_.path() / "caf\xc3\xa9.bin");  // café.bin
     const Result r = Run({"caf\xc3\xa9.bin", "clock.cpy", "\xc3\xa9t\xc3\xa9.QRN"});
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string module = ReadFile(dir.path() / "\xc3\xa9t\xc3\xa9.QRN");
+    const std::string module = ReadFile(dir_.path() / "\xc3\xa9t\xc3\xa9.QRN");
     // The module's base name and the global map are upper-cased in ASCII only.
     std::string expected = GoldenModule("caf\x82.bin", "\x82T\x82", "caf\x82");
     expected.replace(expected.find("\t\tINIT_CLOCK\r\n"), 14, "\t\tINIT_CAF\x82\r\n");
@@ -150,7 +150,7 @@ TEST_F(CommandLine, NoSwapGivesZeroAndOptionsMayFollowTheNames) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::string expected = GoldenModule("clock.bin", "CLKLINK");
     expected.replace(expected.find("BININIT(1,"), 10, "BININIT(0,");
-    EXPECT_TRUE(ReadFile(dir.path() / "CLKLINK.QRN") == expected);
+    EXPECT_TRUE(ReadFile(dir_.path() / "CLKLINK.QRN") == expected);
 }
 
 TEST_F(CommandLine, VerboseWritesTheProgressLinesToStandardError) {
@@ -161,7 +161,7 @@ TEST_F(CommandLine, VerboseWritesTheProgressLinesToStandardError) {
         EXPECT_EQ(r.err, Lines(ClockProgressLines())) << option;
     }
     // The lines that come before a failure, then its message.
-    WriteFile(dir.path() / "empty.cpy", "");
+    WriteFile(dir_.path() / "empty.cpy", "");
     const Result r = Run({"-v", "clock.bin", "empty.cpy", "CLKLINK.QRN"});
     EXPECT_EQ(r.status, 1);
     std::vector<std::string> lines = ClockProgressLines();
@@ -172,12 +172,12 @@ TEST_F(CommandLine, VerboseWritesTheProgressLinesToStandardError) {
 // Every failure: its message on standard error, exit 1, and every file as
 // it was, an existing module included.
 TEST_F(CommandLine, FailuresSayWhyAndLeaveEveryFileAsItWas) {
-    WriteFile(dir.path() / "OLD.QRN", "old module\r\n");
-    WriteFile(dir.path() / "bad.bin", "XYZ" + ClockBinary().substr(3));
-    WriteFile(dir.path() / "short.bin", ClockBinary().substr(0, 30));
-    WriteFile(dir.path() / "typeless.cpy", "FUNC(DAYNUM),INTEGER\r\nFUNC(TICKS),REAL\r\n");
-    WriteFile(dir.path() / "ctl.bin", BuildXpk({{"BAD\x1bNAME", false, {}}}));
-    fs::create_directory(dir.path() / "adir");
+    WriteFile(dir_.path() / "OLD.QRN", "old module\r\n");
+    WriteFile(dir_.path() / "bad.bin", "XYZ" + ClockBinary().substr(3));
+    WriteFile(dir_.path() / "short.bin", ClockBinary().substr(0, 30));
+    WriteFile(dir_.path() / "typeless.cpy", "FUNC(DAYNUM),INTEGER\r\nFUNC(TICKS),REAL\r\n");
+    WriteFile(dir_.path() / "ctl.bin", BuildXpk({{"BAD\x1bNAME", false, {}}}));
+    fs::create_directory(dir_.path() / "adir");
     const std::string long_name(64, 'n');  // the longest name the engine takes
     struct Case {
         std::vector<std::string> args;
@@ -198,13 +198,13 @@ TEST_F(CommandLine, FailuresSayWhyAndLeaveEveryFileAsItWas) {
         {{long_name, "clock.cpy", "OLD.QRN"}, "Could Not Open " + long_name + " For Reading"},
         {{"--", "-v", "clock.cpy", "OLD.QRN"}, "Could Not Open -v For Reading"},
     };
-    const auto before = Snapshot(dir.path());
+    const auto before = Snapshot(dir_.path());
     for (const Case& c : cases) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
         EXPECT_EQ(r.err, "xpklink: " + c.message + "\n");
-        EXPECT_EQ(Snapshot(dir.path()), before) << c.message;
+        EXPECT_EQ(Snapshot(dir_.path()), before) << c.message;
     }
 }
 
@@ -234,13 +234,13 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
         {{"\xe6\x97\xa5.bin", "clock.cpy", "X.QRN"},
          "the name '\xe6\x97\xa5.bin' holds a control character or one that code page 437 lacks"},
     };
-    const auto before = Snapshot(dir.path());
+    const auto before = Snapshot(dir_.path());
     for (const Case& c : cases) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, 2) << c.line;
         EXPECT_EQ(r.out, "") << c.line;
         EXPECT_EQ(r.err, "xpklink: " + c.line + "\nTry 'xpklink --help'.\n");
-        EXPECT_EQ(Snapshot(dir.path()), before) << c.line;
+        EXPECT_EQ(Snapshot(dir_.path()), before) << c.line;
     }
 }
 
@@ -284,14 +284,14 @@ TEST_F(CommandLine, WithoutArgumentsOrTerminalTheMessageShowsTheCommandLine) {
 // A Makefile rule as the README gives it regenerates the module when the
 // binary changes, and only then.
 TEST_F(CommandLine, MakefileRuleRegeneratesTheModule) {
-    fs::rename(dir.path() / "clock.bin", dir.path() / "CLOCK.BIN");
-    fs::rename(dir.path() / "clock.cpy", dir.path() / "CLOCK.CPY");
-    WriteFile(dir.path() / "Makefile", "%.QRN: %.BIN %.CPY\n\txpklink $*.BIN $*.CPY $@\n");
-    const std::string make = "cd '" + dir.path().string() + "' && PATH='" +
+    fs::rename(dir_.path() / "clock.bin", dir_.path() / "CLOCK.BIN");
+    fs::rename(dir_.path() / "clock.cpy", dir_.path() / "CLOCK.CPY");
+    WriteFile(dir_.path() / "Makefile", "%.QRN: %.BIN %.CPY\n\txpklink $*.BIN $*.CPY $@\n");
+    const std::string make = "cd '" + dir_.path().string() + "' && PATH='" +
                              fs::path(XPKLINK_PATH).parent_path().string() +
                              "':\"$PATH\" make -s CLOCK.QRN >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    EXPECT_TRUE(ReadFile(dir.path() / "CLOCK.QRN") == GoldenModule("CLOCK.BIN", "CLOCK", "CLOCK"));
+    EXPECT_TRUE(ReadFile(dir_.path() / "CLOCK.QRN") == GoldenModule("CLOCK.BIN", "CLOCK", "CLOCK"));
 }
 
 // A halt window's text, which may run over several lines, as one line.

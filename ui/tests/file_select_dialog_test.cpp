@@ -27,11 +27,11 @@ constexpr int kListCol = 31;
 class FileSelectDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::create_directory(dir.path() / "sub");
+        std::filesystem::create_directory(dir_.path() / "sub");
         for (const char* name : {"A.BIN", "b.bin", "NOTE.TXT", "sub/C.BIN", ".HID.BIN"}) {
-            WriteFile(dir.path() / name, "");
+            WriteFile(dir_.path() / name, "");
         }
-        std::filesystem::create_directory(dir.path() / "DIR.BIN");
+        std::filesystem::create_directory(dir_.path() / "DIR.BIN");
     }
 
     std::vector<std::string> shownEntries(const platform::Screen& s, int rows = 10) {
@@ -46,28 +46,28 @@ class FileSelectDialogTest : public ::testing::Test {
     }
     void pressKeys(std::initializer_list<Key> keys) {
         for (Key k : keys) {
-            terminal.push(k);
+            terminal_.push(k);
         }
     }
     // Replaces the mask field's text; the cursor must stand in it.
     void retypeMask(std::string_view mask) {
         pressKeys({Key::End});
         for (int i = 0; i < 12; ++i) {
-            terminal.push(Key::Backspace);
+            terminal_.push(Key::Backspace);
         }
-        terminal.type(mask);
+        terminal_.type(mask);
     }
 
-    TempDir dir{TempDir::Enter};
-    platform::HeadlessTerminal terminal;
-    platform::Console console{terminal};
-    std::string selected;
+    TempDir dir_{TempDir::Enter};
+    platform::HeadlessTerminal terminal_;
+    platform::Console console_{terminal_};
+    std::string selected_;
 };
 
 // The window's own frame, title, prompt and buttons, cell by cell.
 TEST_F(FileSelectDialogTest, FrameAsPainted) {
-    ui::FileSelection dialog(console, "*.BIN", selected);
-    const platform::Screen& s = console.screen();
+    ui::FileSelection dialog(console_, "*.BIN", selected_);
+    const platform::Screen& s = console_.screen();
     struct Run {
         int row, col;
         std::string bytes;
@@ -132,56 +132,56 @@ TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mask '" + c.mask + "'");
-        selected = "BEFORE";
-        ui::FileSelection dialog(console, c.mask, selected);
+        selected_ = "BEFORE";
+        ui::FileSelection dialog(console_, c.mask, selected_);
         const auto& list = dialog.fileNameList();
         EXPECT_EQ(std::set<std::string>(list.begin(), list.end()), c.names);
         EXPECT_EQ(dialog.maskText(), Padded(c.mask.substr(0, 13), 13));
         // The list shows the entries in list order, the first highlighted
         // under the cursor, and the last one listed is the result so far.
-        std::vector<std::string> firstTen(list.begin(),
-                                          list.begin() + std::min<std::ptrdiff_t>(10, list.size()));
-        for (std::string& name : firstTen) {
+        std::vector<std::string> first_ten(
+            list.begin(), list.begin() + std::min<std::ptrdiff_t>(10, list.size()));
+        for (std::string& name : first_ten) {
             name.resize(std::min<std::size_t>(name.size(), 18));
         }
-        EXPECT_EQ(shownEntries(console.screen()), firstTen);
+        EXPECT_EQ(shownEntries(console_.screen()), first_ten);
         EXPECT_EQ(dialog.window().currentField(), 1);
-        EXPECT_EQ(console.screen().cursor_row, kListRow);
-        EXPECT_EQ(console.screen().cursor_col, kListCol);
-        EXPECT_EQ(selected, list.empty() ? "BEFORE" : c.directory + list.back());
-        EXPECT_LE(selected.size(), 64u);
+        EXPECT_EQ(console_.screen().cursor_row, kListRow);
+        EXPECT_EQ(console_.screen().cursor_col, kListCol);
+        EXPECT_EQ(selected_, list.empty() ? "BEFORE" : c.directory + list.back());
+        EXPECT_LE(selected_.size(), 64u);
     }
 }
 
 // The result in each way of leaving, driven by the dialog's completions.
 TEST_F(FileSelectDialogTest, ContinueHandsBackTheLastAcceptedOrLastListedName) {
     {  // never accepted since the filling: the last name listed
-        ui::FileSelection dialog(console, "*.BIN", selected);
+        ui::FileSelection dialog(console_, "*.BIN", selected_);
         const std::string last = dialog.fileNameList().back();
-        EXPECT_FALSE(dialog.HandleCompletion(Completion{4, 4}));
-        EXPECT_EQ(selected, last);
+        EXPECT_FALSE(dialog.handleCompletion(Completion{4, 4}));
+        EXPECT_EQ(selected_, last);
     }
     {  // accepted on an entry, then a Redisplay Mask that matches nothing
-        ui::FileSelection dialog(console, "*.BIN", selected);
+        ui::FileSelection dialog(console_, "*.BIN", selected_);
         dialog.window().highlight(1, 1);
         const std::string second = dialog.fileNameList()[1];
-        EXPECT_TRUE(dialog.HandleCompletion(Completion{1, 1}));
-        EXPECT_EQ(selected, second);
+        EXPECT_TRUE(dialog.handleCompletion(Completion{1, 1}));
+        EXPECT_EQ(selected_, second);
         dialog.maskText() = Padded("*.ZZZ", 13);
-        EXPECT_TRUE(dialog.HandleCompletion(Completion{2, 3}));
-        EXPECT_TRUE(dialog.HandleCompletion(Completion{3, 3}));
+        EXPECT_TRUE(dialog.handleCompletion(Completion{2, 3}));
+        EXPECT_TRUE(dialog.handleCompletion(Completion{3, 3}));
         EXPECT_TRUE(dialog.fileNameList().empty());
-        EXPECT_TRUE(dialog.HandleCompletion(Completion{1, 2}));  // empty list: nothing
-        EXPECT_FALSE(dialog.HandleCompletion(Completion{4, 4}));
-        EXPECT_EQ(selected, second);
+        EXPECT_TRUE(dialog.handleCompletion(Completion{1, 2}));  // empty list: nothing
+        EXPECT_FALSE(dialog.handleCompletion(Completion{4, 4}));
+        EXPECT_EQ(selected_, second);
     }
     {  // accepted, then a Redisplay Mask that lists again: its last name
-        ui::FileSelection dialog(console, "*.BIN", selected);
-        EXPECT_TRUE(dialog.HandleCompletion(Completion{1, 1}));
+        ui::FileSelection dialog(console_, "*.BIN", selected_);
+        EXPECT_TRUE(dialog.handleCompletion(Completion{1, 1}));
         dialog.maskText() = Padded("*.TXT", 13);
-        EXPECT_TRUE(dialog.HandleCompletion(Completion{3, 3}));
-        EXPECT_FALSE(dialog.HandleCompletion(Completion{4, 4}));
-        EXPECT_EQ(selected, "NOTE.TXT");
+        EXPECT_TRUE(dialog.handleCompletion(Completion{3, 3}));
+        EXPECT_FALSE(dialog.handleCompletion(Completion{4, 4}));
+        EXPECT_EQ(selected_, "NOTE.TXT");
     }
 }
 
@@ -189,11 +189,11 @@ TEST_F(FileSelectDialogTest, ContinueHandsBackTheLastAcceptedOrLastListedName) {
 // first time that is the empty name.
 TEST_F(FileSelectDialogTest, NothingListedKeepsThePreviousResult) {
     for (const std::string before : {"", "PREV.BIN"}) {
-        selected = before;
+        selected_ = before;
         pressKeys({Key::Tab, Key::Tab, Key::Tab, Key::Enter});  // through the empty list
-        ui::FileSelectDialog(console, "*.QRN", selected);
-        EXPECT_EQ(selected, before);
-        EXPECT_TRUE(terminal.input.empty());
+        ui::FileSelectDialog(console_, "*.QRN", selected_);
+        EXPECT_EQ(selected_, before);
+        EXPECT_TRUE(terminal_.input.empty());
     }
 }
 
@@ -201,53 +201,53 @@ TEST_F(FileSelectDialogTest, NothingListedKeepsThePreviousResult) {
 // which lists again and puts the input on the first entry; Enter on an entry
 // accepts it, and the dialog hands it back with the mask's directory.
 TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
-    ui::FileSelection dialog(console, "*.BIN", selected);
+    ui::FileSelection dialog(console_, "*.BIN", selected_);
     const std::vector<std::string> before = dialog.fileNameList();
     pressKeys({Key::Tab});
     EXPECT_EQ(dialog.window().run().completed, 1);
     retypeMask("sub\\*.*");
     pressKeys({Key::Tab});
-    const Completion maskDone = dialog.window().run();
-    EXPECT_EQ(maskDone.completed, 2);
-    EXPECT_TRUE(dialog.HandleCompletion(maskDone));
+    const Completion mask_done = dialog.window().run();
+    EXPECT_EQ(mask_done.completed, 2);
+    EXPECT_TRUE(dialog.handleCompletion(mask_done));
     EXPECT_EQ(dialog.fileNameList(), before);
     EXPECT_EQ(dialog.window().currentField(), 3);
 
     pressKeys({Key::Enter});
-    EXPECT_TRUE(dialog.HandleCompletion(dialog.window().run()));
+    EXPECT_TRUE(dialog.handleCompletion(dialog.window().run()));
     EXPECT_EQ(dialog.fileNameList(), std::vector<std::string>{"C.BIN"});
     EXPECT_EQ(dialog.window().currentField(), 1);
     EXPECT_EQ(dialog.window().highlighted(1), 0u);
-    EXPECT_EQ(selected, "sub\\C.BIN");
+    EXPECT_EQ(selected_, "sub\\C.BIN");
 
     // The directory is that of the mask which filled the list: a mask edited
     // since does not change what an accepted entry hands back.
     dialog.maskText() = Padded("*.BIN", 13);
-    EXPECT_TRUE(dialog.HandleCompletion(Completion{2, 3}));
-    EXPECT_TRUE(dialog.HandleCompletion(Completion{1, 2}));
-    EXPECT_EQ(selected, "sub\\C.BIN");
-    EXPECT_FALSE(dialog.HandleCompletion(Completion{4, 4}));
-    EXPECT_EQ(selected, "sub\\C.BIN");
+    EXPECT_TRUE(dialog.handleCompletion(Completion{2, 3}));
+    EXPECT_TRUE(dialog.handleCompletion(Completion{1, 2}));
+    EXPECT_EQ(selected_, "sub\\C.BIN");
+    EXPECT_FALSE(dialog.handleCompletion(Completion{4, 4}));
+    EXPECT_EQ(selected_, "sub\\C.BIN");
 }
 
 TEST_F(FileSelectDialogTest, EnterAcceptsTheHighlightedEntry) {
     std::vector<std::string> listed;
     {
-        ui::FileSelection probe(console, "*.BIN", selected);
+        ui::FileSelection probe(console_, "*.BIN", selected_);
         listed = probe.fileNameList();
     }
     ASSERT_EQ(listed.size(), 2u);
     // Down, Enter accepts the second; Tab leaves the list on it again; then
     // the mask field, Redisplay Mask, Continue.
     pressKeys({Key::Down, Key::Enter, Key::Tab, Key::Tab, Key::Tab, Key::Enter});
-    selected = "";
-    ui::FileSelectDialog(console, "*.BIN", selected);
-    EXPECT_EQ(selected, listed[1]);
+    selected_ = "";
+    ui::FileSelectDialog(console_, "*.BIN", selected_);
+    EXPECT_EQ(selected_, listed[1]);
     // Leaving the list by a click on Continue accepts the highlighted entry.
-    terminal.push(platform::Event::ofMouse(platform::MouseAction::Click, 21, 36));
-    ui::FileSelectDialog(console, "*.BIN", selected);
-    EXPECT_EQ(selected, listed[0]);
-    EXPECT_TRUE(terminal.input.empty());
+    terminal_.push(platform::Event::ofMouse(platform::MouseAction::Click, 21, 36));
+    ui::FileSelectDialog(console_, "*.BIN", selected_);
+    EXPECT_EQ(selected_, listed[0]);
+    EXPECT_TRUE(terminal_.input.empty());
 }
 
 // More than ten names: the first ten show, the list scrolls to the rest.
@@ -255,17 +255,17 @@ TEST_F(FileSelectDialogTest, ScrollsPastTenEntries) {
     for (int i = 0; i < 12; ++i) {
         WriteFile("F" + std::to_string(i) + ".DAT", "");
     }
-    ui::FileSelection dialog(console, "*.DAT", selected);
+    ui::FileSelection dialog(console_, "*.DAT", selected_);
     const auto list = dialog.fileNameList();
     ASSERT_EQ(list.size(), 12u);
-    EXPECT_EQ(shownEntries(console.screen()),
+    EXPECT_EQ(shownEntries(console_.screen()),
               std::vector<std::string>(list.begin(), list.begin() + 10));
-    EXPECT_EQ(ui::Clip(ScreenText(console.screen(), kListRow + 10, kListCol, 18)), "");
+    EXPECT_EQ(ui::Clip(ScreenText(console_.screen(), kListRow + 10, kListCol, 18)), "");
     pressKeys({Key::End, Key::Enter});
-    EXPECT_TRUE(dialog.HandleCompletion(dialog.window().run()));
-    EXPECT_EQ(shownEntries(console.screen()),
+    EXPECT_TRUE(dialog.handleCompletion(dialog.window().run()));
+    EXPECT_EQ(shownEntries(console_.screen()),
               std::vector<std::string>(list.begin() + 2, list.end()));
-    EXPECT_EQ(selected, list[11]);
+    EXPECT_EQ(selected_, list[11]);
 }
 
 }  // namespace

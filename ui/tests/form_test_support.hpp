@@ -22,12 +22,12 @@ class RecordingForm : public ui::MainForm {
     using MainForm::MainForm;
     void ShowHaltWindow(const char* text, std::size_t length) override {
         messages.emplace_back(text, length);
-        if (static_cast<int>(messages.size()) - 1 == haltAt) {
+        if (static_cast<int>(messages.size()) - 1 == halt_at) {
             throw platform::ProgramExit{0};
         }
     }
     std::vector<std::string> messages;
-    int haltAt = -1;
+    int halt_at = -1;
 };
 
 // Steps run one by one, each when the terminal has no more input: a step

@@ -29,40 +29,40 @@ constexpr int kDialogMaskCol = 37;
 
 struct Request {
     std::string binary, prototype, source;
-    int allowSwap;
+    int allow_swap;
 };
 
 class MainFormTest : public ::testing::Test {
   protected:
-    TempDir dir{TempDir::Enter};
-    platform::HeadlessTerminal terminal;
-    platform::Console console{terminal};
-    RecordingForm form{console};
-    std::vector<Request> requests;
-    ui::Generator recordRequests = [this](const engine::ConversionRequest& r) {
-        requests.push_back({std::string(r.BinaryFileName), std::string(r.PrototypeFileName),
-                            std::string(r.SourceFileName), r.AllowSwap});
+    TempDir dir_{TempDir::Enter};
+    platform::HeadlessTerminal terminal_;
+    platform::Console console_{terminal_};
+    RecordingForm form_{console_};
+    std::vector<Request> requests_;
+    ui::Generator record_requests_ = [this](const engine::ConversionRequest& r) {
+        requests_.push_back({std::string(r.BinaryFileName), std::string(r.PrototypeFileName),
+                             std::string(r.SourceFileName), r.AllowSwap});
     };
-    ui::Generator noGeneration = [](const engine::ConversionRequest&) {
+    ui::Generator no_generation_ = [](const engine::ConversionRequest&) {
         ADD_FAILURE() << "no generation expected";
     };
 
     std::string& field(int n) {
-        auto& v = form.variables();
+        auto& v = form_.variables();
         return n == 1 ? v.BinaryFileField : n == 2 ? v.PrototypeFileField : v.SourceFileField;
     }
     void set(int n, std::string_view text) { field(n) = Padded(text, ui::kFileFieldLength); }
 };
 
 TEST_F(MainFormTest, StartsBlankWithBoxTickedAndCursorInField1) {
-    const auto& v = form.variables();
+    const auto& v = form_.variables();
     EXPECT_EQ(v.BinaryFileField, std::string(65, ' '));
     EXPECT_EQ(v.PrototypeFileField, std::string(65, ' '));
     EXPECT_EQ(v.SourceFileField, std::string(65, ' '));
     EXPECT_EQ(v.SwapFlagField, 1);
     EXPECT_TRUE(v.ProgressList.empty());
-    EXPECT_EQ(form.window().currentField(), ui::kBinaryField);
-    const platform::Screen& s = console.screen();
+    EXPECT_EQ(form_.window().currentField(), ui::BinaryField);
+    const platform::Screen& s = console_.screen();
     EXPECT_EQ(s.cursor_row, 6);
     EXPECT_EQ(s.cursor_col, 45);
     EXPECT_EQ(ScreenText(s, 9, 7, 26), "[\xFB] Allow BIN Code To Swap");
@@ -77,9 +77,9 @@ TEST_F(MainFormTest, CompletionThatKeepsTheCursorDoesNothing) {
         set(3, source);
         for (int n : {1, 2, 3}) {
             SCOPED_TRACE(n);
-            EXPECT_TRUE(form.HandleCompletion(Completion{n, n}, noGeneration));
+            EXPECT_TRUE(form_.handleCompletion(Completion{n, n}, no_generation_));
         }
-        EXPECT_TRUE(form.messages.empty());
+        EXPECT_TRUE(form_.messages.empty());
         EXPECT_EQ(field(1), std::string(65, ' '));
         EXPECT_EQ(field(3), Padded(source, 65));
     }
@@ -88,11 +88,11 @@ TEST_F(MainFormTest, CompletionThatKeepsTheCursorDoesNothing) {
 // The same through the keys: Up in the first field completes it in place.
 // The loop then waits on the form again, not in a dialog.
 TEST_F(MainFormTest, UpInField1KeepsTheCursorAndOpensNoDialog) {
-    terminal.push(Key::Up);
-    EXPECT_THROW(form.RunEventLoop(noGeneration), platform::HeadlessInputExhausted);
-    EXPECT_EQ(form.window().currentField(), 1);
-    EXPECT_GE(terminal.presents, 2);
-    EXPECT_NE(ScreenText(terminal.shown, 4, 30, 21), "File Selection Dialog");
+    terminal_.push(Key::Up);
+    EXPECT_THROW(form_.runEventLoop(no_generation_), platform::HeadlessInputExhausted);
+    EXPECT_EQ(form_.window().currentField(), 1);
+    EXPECT_GE(terminal_.presents, 2);
+    EXPECT_NE(ScreenText(terminal_.shown, 4, 30, 21), "File Selection Dialog");
 }
 
 // Field 1 and 2 open the dialog with their mask exactly when the name names
@@ -128,24 +128,24 @@ TEST_F(MainFormTest, InputFieldsOpenTheDialogOnlyForMissingNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed + " in field " + std::to_string(c.field));
         set(c.field, c.typed);
-        std::string maskShown;
-        Script script(terminal);
+        std::string mask_shown;
+        Script script(terminal_);
         script.then([&](platform::HeadlessTerminal& t) {
-            maskShown = ScreenText(t.shown, kDialogMaskRow, kDialogMaskCol, 12);
+            mask_shown = ScreenText(t.shown, kDialogMaskRow, kDialogMaskCol, 12);
             t.push(Key::BackTab);  // from the list round to Continue
             t.push(Key::Enter);
         });
-        form.HandleCompletion(Completion{c.field, c.field + 1}, noGeneration);
+        form_.handleCompletion(Completion{c.field, c.field + 1}, no_generation_);
         if (c.mask.empty()) {
-            EXPECT_TRUE(maskShown.empty());
+            EXPECT_TRUE(mask_shown.empty());
             EXPECT_EQ(field(c.field), Padded(c.typed, 65));
         } else {
-            EXPECT_EQ(maskShown, Padded(c.mask, 12));
+            EXPECT_EQ(mask_shown, Padded(c.mask, 12));
             EXPECT_EQ(field(c.field), Padded("PICK" + c.mask.substr(1), 65));
         }
-        terminal.on_idle = nullptr;
+        terminal_.on_idle = nullptr;
     }
-    EXPECT_TRUE(form.messages.empty());
+    EXPECT_TRUE(form_.messages.empty());
 }
 
 // The dialog's result is copied into the field in every case: an empty one
@@ -153,22 +153,22 @@ TEST_F(MainFormTest, InputFieldsOpenTheDialogOnlyForMissingNames) {
 // result.
 TEST_F(MainFormTest, DialogResultReplacesTheField) {
     set(1, "NOPE.BIN");
-    terminal.push(Key::BackTab);
-    terminal.push(Key::Enter);
-    form.HandleCompletion(Completion{1, 2}, noGeneration);
+    terminal_.push(Key::BackTab);
+    terminal_.push(Key::Enter);
+    form_.handleCompletion(Completion{1, 2}, no_generation_);
     EXPECT_EQ(field(1), std::string(65, ' '));
-    EXPECT_EQ(form.variables().SelectedFileName, "");
+    EXPECT_EQ(form_.variables().SelectedFileName, "");
 
     WriteFile("ONLY.CPY", "");
-    terminal.push(Key::BackTab);
-    terminal.push(Key::Enter);
-    form.HandleCompletion(Completion{2, 3}, noGeneration);
+    terminal_.push(Key::BackTab);
+    terminal_.push(Key::Enter);
+    form_.handleCompletion(Completion{2, 3}, no_generation_);
     EXPECT_EQ(field(2), Padded("ONLY.CPY", 65));
 
     set(1, "STILL-NOPE.BIN");
-    terminal.push(Key::BackTab);
-    terminal.push(Key::Enter);
-    form.HandleCompletion(Completion{1, 2}, noGeneration);
+    terminal_.push(Key::BackTab);
+    terminal_.push(Key::Enter);
+    form_.handleCompletion(Completion{1, 2}, no_generation_);
     EXPECT_EQ(field(1), Padded("ONLY.CPY", 65));
 }
 
@@ -203,10 +203,10 @@ TEST_F(MainFormTest, SourceFieldWarnsAboutExistingAndMalformedNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        form.messages.clear();
+        form_.messages.clear();
         set(3, c.typed);
-        EXPECT_TRUE(form.HandleCompletion(Completion{3, 4}, noGeneration));
-        EXPECT_EQ(form.messages, c.messages);
+        EXPECT_TRUE(form_.handleCompletion(Completion{3, 4}, no_generation_));
+        EXPECT_EQ(form_.messages, c.messages);
         EXPECT_EQ(field(3), Padded(c.typed, 65));
     }
 }
@@ -215,26 +215,26 @@ TEST_F(MainFormTest, SourceFieldWarnsAboutExistingAndMalformedNames) {
 // so the warning follows at once.
 TEST_F(MainFormTest, BlankSourceFieldTakesTheDialogResultAndWarns) {
     WriteFile("OUT.QRN", "");
-    std::string maskShown;
-    Script script(terminal);
+    std::string mask_shown;
+    Script script(terminal_);
     script.then([&](platform::HeadlessTerminal& t) {
-        maskShown = ScreenText(t.shown, kDialogMaskRow, kDialogMaskCol, 12);
+        mask_shown = ScreenText(t.shown, kDialogMaskRow, kDialogMaskCol, 12);
         t.push(Key::BackTab);
         t.push(Key::Enter);
     });
-    form.HandleCompletion(Completion{3, 4}, noGeneration);
-    EXPECT_EQ(maskShown, Padded("*.QRN", 12));
+    form_.handleCompletion(Completion{3, 4}, no_generation_);
+    EXPECT_EQ(mask_shown, Padded("*.QRN", 12));
     EXPECT_EQ(field(3), Padded("OUT.QRN", 65));
-    EXPECT_EQ(form.messages,
+    EXPECT_EQ(form_.messages,
               std::vector<std::string>{"OUT.QRN Already Exists Select Continue To Rewrite It."});
 }
 
 TEST_F(MainFormTest, HaltInTheOverwriteWarningEndsAtOnce) {
     WriteFile("A.B.QRN", "kept");
     set(3, "A.B.QRN");
-    form.haltAt = 0;
-    EXPECT_THROW(form.HandleCompletion(Completion{3, 4}, noGeneration), platform::ProgramExit);
-    EXPECT_EQ(form.messages.size(), 1u);  // the invalid-name message never came
+    form_.halt_at = 0;
+    EXPECT_THROW(form_.handleCompletion(Completion{3, 4}, no_generation_), platform::ProgramExit);
+    EXPECT_EQ(form_.messages.size(), 1u);  // the invalid-name message never came
     EXPECT_EQ(ReadFile("A.B.QRN"), "kept");
 }
 
@@ -244,20 +244,20 @@ TEST_F(MainFormTest, GenerateHandsOverClippedNamesAndTheSwapFlagOfTheMoment) {
     set(1, "  lead.bin");
     set(2, "MY FILE.CPY");
     set(3, "");
-    form.window().moveTo(ui::kSwapField);
+    form_.window().moveTo(ui::SwapField);
     for (Key k : {Key::Char, Key::Tab, Key::Enter,           // untick, generate
                   Key::Up, Key::Char, Key::Tab, Key::Enter,  // tick, generate
                   Key::Tab, Key::Enter}) {                   // Continue
-        terminal.push(k == Key::Char ? platform::Event::ofChar(' ') : platform::Event::ofKey(k));
+        terminal_.push(k == Key::Char ? platform::Event::ofChar(' ') : platform::Event::ofKey(k));
     }
-    form.RunEventLoop(recordRequests);
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].binary, "  lead.bin");
-    EXPECT_EQ(requests[0].prototype, "MY FILE.CPY");
-    EXPECT_EQ(requests[0].source, "");
-    EXPECT_EQ(requests[0].allowSwap, 0);
-    EXPECT_EQ(requests[1].allowSwap, 1);
-    EXPECT_TRUE(terminal.input.empty());
+    form_.runEventLoop(record_requests_);
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[0].binary, "  lead.bin");
+    EXPECT_EQ(requests_[0].prototype, "MY FILE.CPY");
+    EXPECT_EQ(requests_[0].source, "");
+    EXPECT_EQ(requests_[0].allow_swap, 0);
+    EXPECT_EQ(requests_[1].allow_swap, 1);
+    EXPECT_TRUE(terminal_.input.empty());
 }
 
 // Every line is cut to 255 characters, appended, made current and drawn,
@@ -265,12 +265,12 @@ TEST_F(MainFormTest, GenerateHandsOverClippedNamesAndTheSwapFlagOfTheMoment) {
 // list's top while it holds at most 7 lines, then its last 7 with the new one
 // at the bottom.
 TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
-    const std::string longText = std::string(254, 'x') + "YZ";  // 256 characters
-    form.HandleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest&) {
+    const std::string long_text = std::string(254, 'x') + "YZ";  // 256 characters
+    form_.handleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest&) {
         for (int k = 1; k <= 9; ++k) {
             const std::string text = "LINE " + std::to_string(k);
-            form.AddProgressLine(text.data(), text.size());
-            const platform::Screen& s = console.screen();
+            form_.AddProgressLine(text.data(), text.size());
+            const platform::Screen& s = console_.screen();
             const int row = kListTopRow + std::min(k, 7) - 1;
             EXPECT_EQ(ScreenText(s, row, kListCol, 67), Padded(text, 67)) << k;
             EXPECT_EQ(s.at(row, kListCol).attr, 0x3F) << k;
@@ -278,19 +278,19 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
                       Padded("LINE " + std::to_string(std::max(1, k - 6)), 7))
                 << k;
         }
-        form.AddProgressLine(longText.data(), longText.size());
-        form.AddProgressLine(nullptr, 0);
+        form_.AddProgressLine(long_text.data(), long_text.size());
+        form_.AddProgressLine(nullptr, 0);
     });
-    const auto& list = form.variables().ProgressList;
+    const auto& list = form_.variables().ProgressList;
     ASSERT_EQ(list.size(), 11u);
     // Kept as they came, cut to 255 characters; the cells show them padded.
     EXPECT_EQ(list[0], "LINE 1");
-    EXPECT_EQ(list[9], longText.substr(0, 255));
+    EXPECT_EQ(list[9], long_text.substr(0, 255));
     EXPECT_EQ(list[10], "");
     // After a generation that added lines the cursor is on the last one.
-    EXPECT_EQ(form.window().currentField(), ui::kProgressField);
-    EXPECT_EQ(form.window().highlighted(ui::kProgressField), 10u);
-    EXPECT_EQ(console.screen().cursor_row, kListTopRow + 6);
+    EXPECT_EQ(form_.window().currentField(), ui::ProgressField);
+    EXPECT_EQ(form_.window().highlighted(ui::ProgressField), 10u);
+    EXPECT_EQ(console_.screen().cursor_row, kListTopRow + 6);
 }
 
 // Real generations through the engine: a failure to open shows the engine's
@@ -298,38 +298,38 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
 // the cursor where it was; two successful runs keep the first run's lines
 // ahead of the second's, and the module is written.
 TEST_F(MainFormTest, RealGenerationsAppendToTheProgressList) {
-    engine::ConversionEngine conversion(form);
+    engine::ConversionEngine conversion(form_);
     const ui::Generator generate = [&](const engine::ConversionRequest& r) {
         conversion.GenerateInterfaceSource(r);
     };
-    form.window().moveTo(ui::kGenerateField);
-    form.HandleCompletion(Completion{6, 6}, generate);
-    EXPECT_EQ(form.messages, std::vector<std::string>{"Could Not Open  For Reading"});
-    EXPECT_TRUE(form.variables().ProgressList.empty());
-    EXPECT_EQ(form.window().currentField(), ui::kGenerateField);
+    form_.window().moveTo(ui::GenerateField);
+    form_.handleCompletion(Completion{6, 6}, generate);
+    EXPECT_EQ(form_.messages, std::vector<std::string>{"Could Not Open  For Reading"});
+    EXPECT_TRUE(form_.variables().ProgressList.empty());
+    EXPECT_EQ(form_.window().currentField(), ui::GenerateField);
 
-    WriteClockFiles(dir.path());
-    WriteFile("one.bin", BuildXpk({{"PING", false, {kLong}}}));
+    WriteClockFiles(dir_.path());
+    WriteFile("one.bin", BuildXpk({{"PING", false, {Long}}}));
     set(1, "clock.bin");
     set(2, "clock.cpy");
     set(3, "CLKLINK.QRN");
-    form.HandleCompletion(Completion{6, 6}, generate);
+    form_.handleCompletion(Completion{6, 6}, generate);
     set(1, "one.bin");
     set(3, "ONE.QRN");
-    form.HandleCompletion(Completion{6, 6}, generate);
+    form_.handleCompletion(Completion{6, 6}, generate);
 
-    EXPECT_EQ(form.messages.size(), 1u);
+    EXPECT_EQ(form_.messages.size(), 1u);
     std::vector<std::string> expected = ClockProgressLines();
     for (const char* line : {"Number Of Routines     : 1", "Procedure Name         : PING",
                              "Number Parameters      : 1", "Parameter Type         : LONG"}) {
         expected.emplace_back(line);
     }
     std::vector<std::string> shown;
-    for (const std::string& line : form.variables().ProgressList) {
+    for (const std::string& line : form_.variables().ProgressList) {
         shown.emplace_back(ui::Clip(line));
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(form.window().highlighted(ui::kProgressField), expected.size() - 1);
+    EXPECT_EQ(form_.window().highlighted(ui::ProgressField), expected.size() - 1);
     EXPECT_EQ(ReadFile("CLKLINK.QRN"), ExpectedClockModule());
     EXPECT_NE(ReadFile("ONE.QRN").find("PING\t\tPROCEDURE(A)"), std::string::npos);
 }
@@ -339,65 +339,65 @@ TEST_F(MainFormTest, RealGenerationsAppendToTheProgressList) {
 // program at any of those points (the headless terminal throws for it)
 // leaves the old module as it was, with nothing beside it.
 TEST_F(MainFormTest, InterruptDuringAGenerationKeepsTheOldModule) {
-    engine::ConversionEngine conversion(form);
+    engine::ConversionEngine conversion(form_);
     const ui::Generator generate = [&](const engine::ConversionRequest& r) {
         conversion.GenerateInterfaceSource(r);
     };
-    WriteClockFiles(dir.path());
+    WriteClockFiles(dir_.path());
     WriteFile("CLKLINK.QRN", "old module");
     set(1, "clock.bin");
     set(2, "clock.cpy");
     set(3, "CLKLINK.QRN");
 
     // A generation that runs to its end counts the checks.
-    form.HandleCompletion(Completion{6, 6}, generate);
+    form_.handleCompletion(Completion{6, 6}, generate);
     ASSERT_EQ(ReadFile("CLKLINK.QRN"), ExpectedClockModule());
-    const int checks = terminal.interrupt_checks;
-    const int lines = static_cast<int>(form.variables().ProgressList.size());
+    const int checks = terminal_.interrupt_checks;
+    const int lines = static_cast<int>(form_.variables().ProgressList.size());
     EXPECT_EQ(checks, lines + 3);
 
     for (int at = 1; at <= checks; ++at) {
         SCOPED_TRACE("interrupted at check " + std::to_string(at));
         WriteFile("CLKLINK.QRN", "old module");
-        terminal.interrupt_checks = 0;
-        terminal.on_interrupt_check = [at](platform::HeadlessTerminal& t) {
+        terminal_.interrupt_checks = 0;
+        terminal_.on_interrupt_check = [at](platform::HeadlessTerminal& t) {
             if (t.interrupt_checks == at)
                 throw platform::ProgramExit{130};
         };
-        EXPECT_THROW(form.HandleCompletion(Completion{6, 6}, generate), platform::ProgramExit);
+        EXPECT_THROW(form_.handleCompletion(Completion{6, 6}, generate), platform::ProgramExit);
         EXPECT_EQ(ReadFile("CLKLINK.QRN"), "old module");
         std::vector<std::string> entries;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
             entries.push_back(e.path().filename().string());
         }
         std::sort(entries.begin(), entries.end());
         EXPECT_EQ(entries, (std::vector<std::string>{"CLKLINK.QRN", "clock.bin", "clock.cpy"}));
     }
-    EXPECT_TRUE(form.messages.empty());
+    EXPECT_TRUE(form_.messages.empty());
 }
 
 // The generation's failure is shown in the halt window, and the lines read
 // before it stay in the list.
 TEST_F(MainFormTest, FailedGenerationKeepsItsLines) {
-    engine::ConversionEngine conversion(form);
+    engine::ConversionEngine conversion(form_);
     WriteFile("bad.bin", BuildXpk({{"FIRST", false, {}}}, 2));
     WriteFile("any.cpy", "x");
     set(1, "bad.bin");
     set(2, "any.cpy");
     set(3, "BAD.QRN");
-    form.HandleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest& r) {
+    form_.handleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest& r) {
         conversion.GenerateInterfaceSource(r);
     });
-    EXPECT_EQ(form.messages,
+    EXPECT_EQ(form_.messages,
               std::vector<std::string>{"Could Not Read Routine Descriptor in bad.bin"});
-    ASSERT_EQ(form.variables().ProgressList.size(), 3u);
-    EXPECT_EQ(ui::Clip(form.variables().ProgressList[2]), "Number Parameters      : 0");
+    ASSERT_EQ(form_.variables().ProgressList.size(), 3u);
+    EXPECT_EQ(ui::Clip(form_.variables().ProgressList[2]), "Number Parameters      : 0");
 }
 
 TEST_F(MainFormTest, ContinueEndsTheLoop) {
-    EXPECT_FALSE(form.HandleCompletion(Completion{7, 7}, noGeneration));
+    EXPECT_FALSE(form_.handleCompletion(Completion{7, 7}, no_generation_));
     for (int n : {4, 5}) {
-        EXPECT_TRUE(form.HandleCompletion(Completion{n, n}, noGeneration));
+        EXPECT_TRUE(form_.handleCompletion(Completion{n, n}, no_generation_));
     }
 }
 

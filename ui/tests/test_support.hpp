@@ -37,7 +37,7 @@ inline std::string ReadFile(const fs::path& path) {
 }
 
 // Type bytes of parameter descriptors as the binary stores them.
-enum ParamType : std::uint8_t { kString = 0, kShort = 1, kLong = 2, kReal = 3 };
+enum ParamType : std::uint8_t { String = 0, Short = 1, Long = 2, Real = 3 };
 
 struct XpkRoutine {
     std::string name;  // at most 12 characters
@@ -48,10 +48,10 @@ struct XpkRoutine {
 // The header ("BIO", six unread bytes, the count), then per routine its
 // 17-byte descriptor and its 7-byte parameter descriptors. declaredCount
 // overrides the routine count in the header (for truncated binaries).
-inline std::string BuildXpk(const std::vector<XpkRoutine>& routines, int declaredCount = -1) {
+inline std::string BuildXpk(const std::vector<XpkRoutine>& routines, int declared_count = -1) {
     std::string out = "BIO";
     out.append(6, '\0');
-    out.push_back(static_cast<char>(declaredCount < 0 ? routines.size() : declaredCount));
+    out.push_back(static_cast<char>(declared_count < 0 ? routines.size() : declared_count));
     for (const XpkRoutine& r : routines) {
         std::string name = r.name;
         name.resize(13, '\0');
@@ -71,7 +71,7 @@ inline std::string BuildXpk(const std::vector<XpkRoutine>& routines, int declare
 // TICKS() returning REAL.
 inline std::string ClockBinary() {
     return BuildXpk(
-        {{"SETALARM", false, {kShort, kString}}, {"DAYNUM", true, {kString}}, {"TICKS", true, {}}});
+        {{"SETALARM", false, {Short, String}}, {"DAYNUM", true, {String}}, {"TICKS", true, {}}});
 }
 
 inline std::string ClockPrototypes() {

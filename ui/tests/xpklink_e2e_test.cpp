@@ -58,8 +58,8 @@ std::set<std::string> DirectoryEntries(const fs::path& dir) {
 
 class XpklinkTest : public ::testing::Test {
   protected:
-    TempDir dir;
-    std::string cwd = dir.path().string();
+    TempDir dir_;
+    std::string cwd_ = dir_.path().string();
 
     // Types the three names and leaves the third field with Tab.
     void typeNames(TerminalSession& t, const std::string& binary, const std::string& prototype,
@@ -93,7 +93,7 @@ class XpklinkTest : public ::testing::Test {
 };
 
 TEST_F(XpklinkTest, TitleScreenAndFormAsDrawn) {
-    auto t = StartXpklink(cwd);
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     struct Text {
         int row, col;
@@ -146,7 +146,7 @@ TEST_F(XpklinkTest, TitleScreenAndFormAsDrawn) {
 // of names is a usage error in two lines.
 TEST_F(XpklinkTest, OneNameIsAUsageErrorWithoutAScreen) {
     harness::SessionOptions options;
-    options.cwd = cwd;
+    options.cwd = cwd_;
     options.args = {"CLOCK.BIN"};
     TerminalSession t(XpklinkPath(), options);
     EXPECT_EQ(t.waitExit(), 2);
@@ -159,29 +159,29 @@ TEST_F(XpklinkTest, OneNameIsAUsageErrorWithoutAScreen) {
 
 TEST_F(XpklinkTest, WithoutATerminalItSaysSoAndEnds) {
     const std::string command =
-        std::string("cd '") + cwd + "' && '" + XpklinkPath() + "' </dev/null >out.txt 2>err.txt";
+        std::string("cd '") + cwd_ + "' && '" + XpklinkPath() + "' </dev/null >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(ReadFile(dir.path() / "out.txt"), "");
-    const std::string err = ReadFile(dir.path() / "err.txt");
+    EXPECT_EQ(ReadFile(dir_.path() / "out.txt"), "");
+    const std::string err = ReadFile(dir_.path() / "err.txt");
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
-    EXPECT_EQ(DirectoryEntries(dir.path()), (std::set<std::string>{"out.txt", "err.txt"}));
+    EXPECT_EQ(DirectoryEntries(dir_.path()), (std::set<std::string>{"out.txt", "err.txt"}));
 }
 
 // A whole conversion typed in: the names, the generate button, the module on
 // disk to the byte, the progress list's last lines, Continue.
 TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
     ASSERT_EQ(ExpectedClockModule().size(), 856u);  // 43 lines, as hand-built
-    WriteClockFiles(dir.path());
-    auto t = StartXpklink(cwd);
+    WriteClockFiles(dir_.path());
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(CursorComesTo(*t, 11, 7)) << t->screenDump();
     EXPECT_EQ(t->text(6, 45, 9), "clock.bin");
     generateFromList(*t);
-    ASSERT_TRUE(fileBecomes(*t, dir.path() / "CLKLINK.QRN", ExpectedClockModule()))
+    ASSERT_TRUE(fileBecomes(*t, dir_.path() / "CLKLINK.QRN", ExpectedClockModule()))
         << t->screenDump();
     const std::vector<std::string> lines = ClockProgressLines();
     for (int i = 0; i < 7; ++i) {
@@ -190,24 +190,24 @@ TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
     EXPECT_TRUE(CursorComesTo(*t, 17, 7)) << t->screenDump();
     EXPECT_EQ(t->cell(17, 7).bg, kCyan);  // the last line is current
     EXPECT_EQ(continueFromList(*t), 0);
-    EXPECT_EQ(DirectoryEntries(dir.path()),
+    EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
 
     // The command line writes the same bytes for the same names.
-    fs::create_directory(dir.path() / "cli");
-    const std::string command = "cd '" + cwd + "' && env -u TERM '" + XpklinkPath() +
+    fs::create_directory(dir_.path() / "cli");
+    const std::string command = "cd '" + cwd_ + "' && env -u TERM '" + XpklinkPath() +
                                 "' clock.bin clock.cpy 'cli\\CLKLINK.QRN' </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_TRUE(ReadFile(dir.path() / "cli" / "CLKLINK.QRN") ==
-                ReadFile(dir.path() / "CLKLINK.QRN"));
+    EXPECT_TRUE(ReadFile(dir_.path() / "cli" / "CLKLINK.QRN") ==
+                ReadFile(dir_.path() / "CLKLINK.QRN"));
 }
 
 // Leaving the module field with an existing name warns; Continue goes on and
 // the next generation rewrites the file.
 TEST_F(XpklinkTest, OverwriteWarningThenRewrite) {
-    WriteClockFiles(dir.path());
-    WriteFile(dir.path() / "CLKLINK.QRN", "old module");
-    auto t = StartXpklink(cwd);
+    WriteClockFiles(dir_.path());
+    WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("CLKLINK.QRN Already Exists Select Continue To"))
@@ -217,25 +217,25 @@ TEST_F(XpklinkTest, OverwriteWarningThenRewrite) {
     t->send(keys::kEnter);  // Continue
     ASSERT_TRUE(t->waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
         << t->screenDump();
-    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
+    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
     generateFromList(*t);
-    ASSERT_TRUE(fileBecomes(*t, dir.path() / "CLKLINK.QRN", ExpectedClockModule()))
+    ASSERT_TRUE(fileBecomes(*t, dir_.path() / "CLKLINK.QRN", ExpectedClockModule()))
         << t->screenDump();
     EXPECT_EQ(continueFromList(*t), 0);
 }
 
 TEST_F(XpklinkTest, HaltInTheWarningEndsWithNothingGenerated) {
-    WriteClockFiles(dir.path());
-    WriteFile(dir.path() / "CLKLINK.QRN", "old module");
-    auto t = StartXpklink(cwd);
+    WriteClockFiles(dir_.path());
+    WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("Already Exists Select")) << t->screenDump();
     t->send(keys::kTab);  // from Continue to Halt
     t->send(keys::kEnter);
     EXPECT_EQ(t->waitExit(), 0);
-    EXPECT_EQ(ReadFile(dir.path() / "CLKLINK.QRN"), "old module");
-    EXPECT_EQ(DirectoryEntries(dir.path()),
+    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
+    EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
 }
 
@@ -243,10 +243,10 @@ TEST_F(XpklinkTest, HaltInTheWarningEndsWithNothingGenerated) {
 // files only, in any case of the name; the chosen one goes into the field.
 TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
     for (const char* name : {"A.BIN", "b.bin", ".HIDDEN.BIN", "note.txt"}) {
-        WriteFile(dir.path() / name, "");
+        WriteFile(dir_.path() / name, "");
     }
-    fs::create_directory(dir.path() / "DIR.BIN");
-    auto t = StartXpklink(cwd);
+    fs::create_directory(dir_.path() / "DIR.BIN");
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     t->send(keys::kTab);
     ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
@@ -279,7 +279,7 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
 // click on it closes the dialog, and its second press does not go on to end
 // the program.
 TEST_F(XpklinkTest, DoubleClickOnTheDialogsContinueClosesOnlyTheDialog) {
-    auto t = StartXpklink(cwd);
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     t->send(keys::kBackTab);  // the cursor goes to the form's Continue
     ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
@@ -294,9 +294,9 @@ TEST_F(XpklinkTest, DoubleClickOnTheDialogsContinueClosesOnlyTheDialog) {
 // A binary that ends inside its routine table: the message in the halt
 // window, the lines read before it still in the list, no module.
 TEST_F(XpklinkTest, FailedGenerationShowsItsMessageAndKeepsItsLines) {
-    WriteFile(dir.path() / "bad.bin", BuildXpk({{"FIRST", false, {kLong}}}, 2));
-    WriteFile(dir.path() / "clock.cpy", ClockPrototypes());
-    auto t = StartXpklink(cwd);
+    WriteFile(dir_.path() / "bad.bin", BuildXpk({{"FIRST", false, {Long}}}, 2));
+    WriteFile(dir_.path() / "clock.cpy", ClockPrototypes());
+    auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     typeNames(*t, "bad.bin", "clock.cpy", "BAD.QRN");
     generateFromList(*t);
@@ -310,7 +310,7 @@ TEST_F(XpklinkTest, FailedGenerationShowsItsMessageAndKeepsItsLines) {
         ASSERT_TRUE(t->waitForText(11 + i, 7, lines[i])) << t->screenDump();
     }
     EXPECT_TRUE(CursorComesTo(*t, 14, 7)) << t->screenDump();
-    EXPECT_FALSE(fs::exists(dir.path() / "BAD.QRN"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "BAD.QRN"));
     EXPECT_EQ(continueFromList(*t), 0);
 }
 

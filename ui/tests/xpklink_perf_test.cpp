@@ -114,33 +114,33 @@ TEST(XpklinkPerformance, WorstCaseGenerationShownInUnderASecond) {
     t->resetByteCount();
 
     // The last seven lines are the last routine's parameters 58 to 64.
-    const std::vector<std::string> lastLines = {
+    const std::vector<std::string> last_lines = {
         "Parameter Type         : SHORT ", "Parameter Type         : LONG  ",
         "Parameter Type         : SREAL ", "Parameter Type         : STRING",
         "Parameter Type         : SHORT ", "Parameter Type         : LONG  ",
         "Parameter Type         : SREAL "};
     const fs::path module = dir.path() / "WORST.QRN";
-    int framesSeen = 0;
-    std::string lastShown;
-    bool shownWhileRunning = false;  // lines on screen before the module is there
+    int frames_seen = 0;
+    std::string last_shown;
+    bool shown_while_running = false;  // lines on screen before the module is there
     const auto start = Clock::now();
     t->send(keys::kEnter);
     const bool done = t->waitFor(
         [&](const harness::TerminalSession& s) {
             const std::string shown = s.text(11, 7, 40) + s.text(17, 7, 40);
-            if (shown != lastShown) {
-                ++framesSeen;
-                lastShown = shown;
+            if (shown != last_shown) {
+                ++frames_seen;
+                last_shown = shown;
             }
             const bool written = fs::exists(module);
             if (!written && !ui::Clip(s.text(11, 7, 40)).empty()) {
-                shownWhileRunning = true;
+                shown_while_running = true;
             }
             if (!written || s.cursorRow() != 17) {
                 return false;
             }
             for (int i = 0; i < 7; ++i) {
-                if (s.text(11 + i, 7, 31) != lastLines[static_cast<std::size_t>(i)]) {
+                if (s.text(11 + i, 7, 31) != last_lines[static_cast<std::size_t>(i)]) {
                     return false;
                 }
             }
@@ -155,9 +155,9 @@ TEST(XpklinkPerformance, WorstCaseGenerationShownInUnderASecond) {
     std::printf(
         "worst case (16,831 lines): %.1f ms to the finished screen, %d list states seen, "
         "%llu bytes sent to the terminal\n",
-        elapsed, framesSeen, static_cast<unsigned long long>(t->bytesReceived()));
+        elapsed, frames_seen, static_cast<unsigned long long>(t->bytesReceived()));
     RecordProperty("worst_case_ms", std::to_string(elapsed));
-    EXPECT_TRUE(shownWhileRunning);
+    EXPECT_TRUE(shown_while_running);
     if (!Sanitized()) {
         EXPECT_LT(elapsed, 1000.0);
     }
