@@ -56,9 +56,9 @@ Result<RoutineList> ReadBinaryModule(std::FILE* binary, std::string_view binary_
 
     unsigned char header[kHeaderSize];
     if (std::fread(header, sizeof header, 1, binary) != 1)
-        return fail(Message::kCouldNotReadBinary);
+        return fail(Message::CouldNotReadBinary);
     if (header[0] != 'B' || header[1] != 'I' || header[2] != 'O')
-        return fail(Message::kInvalidSignature);
+        return fail(Message::InvalidSignature);
     const int routine_count = header[9];
     Echo(user, RoutineCountLine(routine_count));
 
@@ -73,7 +73,7 @@ Result<RoutineList> ReadBinaryModule(std::FILE* binary, std::string_view binary_
     routines.reserve(static_cast<std::size_t>(routine_count));
     for (int r = 0; r < routine_count; ++r) {
         if (available - at < kDescriptorSize)
-            return fail(Message::kCouldNotReadRoutineDescriptor);
+            return fail(Message::CouldNotReadRoutineDescriptor);
         const unsigned char* descriptor = table.data() + at;
         at += kDescriptorSize;
         BinaryRoutine routine;
@@ -81,17 +81,17 @@ Result<RoutineList> ReadBinaryModule(std::FILE* binary, std::string_view binary_
         const char* name = reinterpret_cast<const char*>(descriptor);
         routine.name.assign(name, ::strnlen(name, kNameField - 1));
         if (!IsValidRoutineName(routine.name))
-            return fail(Message::kInvalidRoutineName);
+            return fail(Message::InvalidRoutineName);
         routine.is_function = descriptor[15] != 0;
         routine.parameters.count = static_cast<std::int8_t>(descriptor[16]);
         const int parameter_count = routine.parameters.count;
         Echo(user, ProcedureNameLine(routine.name));
         Echo(user, ParameterCountLine(parameter_count));
         if (parameter_count > kMaxParameters)
-            return Failure{Message::kTooManyParameters, routine.name};
+            return Failure{Message::TooManyParameters, routine.name};
         for (int i = 0; i < parameter_count; ++i) {
             if (available - at < kParameterSize)
-                return fail(Message::kCouldNotReadParameterDescriptor);
+                return fail(Message::CouldNotReadParameterDescriptor);
             const std::uint8_t type_byte = table[at];
             at += kParameterSize;
             Echo(user, ParameterTypeLine(type_byte));

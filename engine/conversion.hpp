@@ -29,7 +29,7 @@ class UserChannel {
     // Continue. Halt ends the program by throwing out of this call
     // (platform::ProgramExit); the engine closes its files and removes its
     // temporary file as the exception passes.
-    virtual void ShowHaltWindow(const char* text, std::size_t length) = 0;
+    virtual void showHaltWindow(const char* text, std::size_t length) = 0;
     // Called between the phases of a generation and before the finished
     // module is put in place, so that the user can end the program (Ctrl-C)
     // while a long generation runs. It may end the program by throwing
@@ -50,7 +50,7 @@ struct StoredRequest {
     std::string SourceFileName;
     std::uint8_t AllowSwap = 0;
 
-    static StoredRequest From(const ConversionRequest& request);
+    static StoredRequest from(const ConversionRequest& request);
 };
 
 // The conversion engine for the whole run of the program. Each generation
@@ -70,7 +70,7 @@ class ConversionEngine {
     const StoredRequest& request() const { return request_; }
 
   private:
-    void Show(const Failure& failure);
+    void show(const Failure& failure);
 
     UserChannel& user_;
     StoredRequest request_;

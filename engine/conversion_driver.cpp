@@ -25,18 +25,18 @@ std::string Stored(std::string_view name) {
     return std::string(name.substr(0, platform::kMaxNameLength));
 }
 
-const Failure kNoMemory{Message::kInsufficientMemory};
+const Failure kNoMemory{Message::InsufficientMemory};
 
 }  // namespace
 
-StoredRequest StoredRequest::From(const ConversionRequest& request) {
+StoredRequest StoredRequest::from(const ConversionRequest& request) {
     return {Stored(request.BinaryFileName), Stored(request.PrototypeFileName),
             Stored(request.SourceFileName), request.AllowSwap};
 }
 
-void ConversionEngine::Show(const Failure& failure) {
-    const MessageText text = failure.Text();
-    user_.ShowHaltWindow(text.data(), text.size());
+void ConversionEngine::show(const Failure& failure) {
+    const MessageText text = failure.text();
+    user_.showHaltWindow(text.data(), text.size());
 }
 
 // Every file below is closed, and the temporary module removed, by its owner
@@ -44,29 +44,29 @@ void ConversionEngine::Show(const Failure& failure) {
 // is shown once the files opened before it are closed again; a phase's
 // failure while the files stand open, as the phase meets it.
 void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request) {
-    request_ = StoredRequest::From(request);
+    request_ = StoredRequest::from(request);
     const StoredRequest& names = request_;
 
     InputFile binary = OpenForReading(platform::HostPath(names.BinaryFileName));
     if (!binary)
-        return Show({Message::kCouldNotOpenForReading, names.BinaryFileName});
+        return show({Message::CouldNotOpenForReading, names.BinaryFileName});
     InputFile prototype = OpenForReading(platform::HostPath(names.PrototypeFileName));
     if (!prototype) {
         binary.reset();
-        return Show({Message::kCouldNotOpenForReading, names.PrototypeFileName});
+        return show({Message::CouldNotOpenForReading, names.PrototypeFileName});
     }
     // Writing the module over one of its inputs would lose that file.
     const std::string target = platform::HostPath(names.SourceFileName);
     if (NamesOpenFile(target, binary.get()) || NamesOpenFile(target, prototype.get())) {
         binary.reset();
         prototype.reset();
-        return Show({Message::kIsOneOfTheInputFiles, names.SourceFileName});
+        return show({Message::IsOneOfTheInputFiles, names.SourceFileName});
     }
     OutputFile output;
-    if (!output.Create(target)) {
+    if (!output.create(target)) {
         binary.reset();
         prototype.reset();
-        return Show({Message::kCouldNotOpenForWriting, names.SourceFileName});
+        return show({Message::CouldNotOpenForWriting, names.SourceFileName});
     }
 
     // Lack of memory anywhere in a phase is the one message, the old module
@@ -78,7 +78,7 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
         routines.emplace(kNoMemory);
     }
     if (!routines->ok())
-        return Show(routines->failure());
+        return show(routines->failure());
     binary.reset();
     user_.checkForInterrupt();
 
@@ -87,11 +87,11 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
         interfaces.emplace(
             ParsePrototypeFile(prototype.get(), names.PrototypeFileName, routines->value()));
     } catch (const std::bad_alloc&) {
-        Show(kNoMemory);
+        show(kNoMemory);
         throw platform::ProgramExit{0};
     }
     if (!interfaces->ok())
-        return Show(interfaces->failure());
+        return show(interfaces->failure());
     prototype.reset();
     routines.reset();
     user_.checkForInterrupt();
@@ -99,11 +99,11 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
     try {
         WriteInterfaceSource(interfaces->value(), names, output);
     } catch (const std::bad_alloc&) {
-        return Show(kNoMemory);
+        return show(kNoMemory);
     }
     user_.checkForInterrupt();  // the last chance to keep the old module
-    if (!output.Commit())
-        Show({Message::kCouldNotWrite, names.SourceFileName});
+    if (!output.commit())
+        show({Message::CouldNotWrite, names.SourceFileName});
 }
 
 }  // namespace engine

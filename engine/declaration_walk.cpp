@@ -92,7 +92,7 @@ DeclarationWalk::DeclarationWalk(const char* text, std::size_t length)
 // up the keyword set or right after the delimiter that ended a run. So the
 // walk need only stop at an "F", an "f" or a "!": every other character is
 // passed by the token it belongs to, exactly as token by token.
-bool DeclarationWalk::Next() {
+bool DeclarationWalk::next() {
     if (stopped_)
         return false;
     const unsigned char* t = text_;
@@ -155,26 +155,25 @@ std::string_view DeclarationWalk::name() const {
             length < kTokenCharacters ? length : kTokenCharacters};
 }
 
-DeclarationResult DeclarationWalk::Conclusion() const {
+DeclarationResult DeclarationWalk::conclusion() const {
     std::size_t p = name_end_;
     if (p >= end_)
-        return {DeclarationSearch::kInvalidSyntax, TypeCode::kNone};
+        return {DeclarationSearch::InvalidSyntax, TypeCode::None};
     while (kTypeSet[text_[p]] & kDelimiter)
         ++p;
     const std::size_t word = p;
     while (!(kTypeSet[text_[p]] & kEndsRun))
         ++p;
     const std::string_view token(reinterpret_cast<const char*>(text_ + word), p - word);
-    static constexpr std::pair<std::string_view, TypeCode> kWords[] = {
-        {"STRING", TypeCode::kString},
-        {"WORD", TypeCode::kShort},
-        {"LONG", TypeCode::kLong},
-        {"REAL", TypeCode::kReal}};
+    static constexpr std::pair<std::string_view, TypeCode> kWords[] = {{"STRING", TypeCode::String},
+                                                                       {"WORD", TypeCode::Short},
+                                                                       {"LONG", TypeCode::Long},
+                                                                       {"REAL", TypeCode::Real}};
     for (const auto& [prefix, type] : kWords) {
         if (token.starts_with(prefix))
-            return {DeclarationSearch::kFound, type};
+            return {DeclarationSearch::Found, type};
     }
-    return {DeclarationSearch::kInvalidReturnType, TypeCode::kNone};
+    return {DeclarationSearch::InvalidReturnType, TypeCode::None};
 }
 
 DeclarationTable::DeclarationTable(const char* text, std::size_t length,
@@ -187,7 +186,7 @@ DeclarationTable::DeclarationTable(const char* text, std::size_t length,
     entries_.reserve(names.size());
     for (std::string_view name : names) {
         // A name longer than a token can hold is never a candidate.
-        if (name.size() > kTokenCharacters || Lookup(name) != nullptr)
+        if (name.size() > kTokenCharacters || lookup(name) != nullptr)
             continue;
         std::size_t slot = HashIgnoringCase(name) & (slots_.size() - 1);
         while (slots_[slot] != 0)
@@ -202,7 +201,7 @@ DeclarationTable::DeclarationTable(const char* text, std::size_t length,
     }
 }
 
-DeclarationTable::Entry* DeclarationTable::Lookup(std::string_view name) {
+DeclarationTable::Entry* DeclarationTable::lookup(std::string_view name) {
     // Most candidates of a text are names of other functions: what the names
     // sought cannot be is told apart before any hashing.
     if (name.size() > longest_ || entries_.empty() ||
@@ -219,29 +218,29 @@ DeclarationTable::Entry* DeclarationTable::Lookup(std::string_view name) {
     return nullptr;
 }
 
-DeclarationResult DeclarationTable::Find(std::string_view name) {
-    Entry* sought = Lookup(name);
+DeclarationResult DeclarationTable::find(std::string_view name) {
+    Entry* sought = lookup(name);
     if (sought == nullptr)
-        return {DeclarationSearch::kNotDeclared, TypeCode::kNone};
+        return {DeclarationSearch::NotDeclared, TypeCode::None};
     while (!sought->known && !walked_to_stop_) {
-        if (!walk_.Next()) {
+        if (!walk_.next()) {
             walked_to_stop_ = true;
             break;
         }
         // The first declaration of a name decides for it.
-        Entry* named = Lookup(walk_.name());
+        Entry* named = lookup(walk_.name());
         if (named != nullptr && !named->known) {
             named->known = true;
-            named->result = walk_.Conclusion();
+            named->result = walk_.conclusion();
         }
     }
     return sought->known ? sought->result
-                         : DeclarationResult{DeclarationSearch::kNotDeclared, TypeCode::kNone};
+                         : DeclarationResult{DeclarationSearch::NotDeclared, TypeCode::None};
 }
 
 DeclarationResult FindDeclaration(const char* text, std::size_t length, std::string_view name) {
     DeclarationTable table(text, length, {name});
-    return table.Find(name);
+    return table.find(name);
 }
 
 }  // namespace engine

@@ -25,15 +25,15 @@ namespace engine {
 
 // How the search for a function's declaration ended.
 enum class DeclarationSearch {
-    kFound,              // return type set
-    kNotDeclared,        // "%s Does Not Declare Function %s"
-    kInvalidSyntax,      // nothing follows the name: "Function %s Has Invalid Syntax In %s"
-    kInvalidReturnType,  // "Function %s Has Invalid Return Type In %s"
+    Found,              // return type set
+    NotDeclared,        // "%s Does Not Declare Function %s"
+    InvalidSyntax,      // nothing follows the name: "Function %s Has Invalid Syntax In %s"
+    InvalidReturnType,  // "Function %s Has Invalid Return Type In %s"
 };
 
 struct DeclarationResult {
-    DeclarationSearch outcome = DeclarationSearch::kNotDeclared;
-    TypeCode return_type = TypeCode::kNone;
+    DeclarationSearch outcome = DeclarationSearch::NotDeclared;
+    TypeCode return_type = TypeCode::None;
 
     friend bool operator==(const DeclarationResult&, const DeclarationResult&) = default;
 };
@@ -47,14 +47,14 @@ class DeclarationWalk {
 
     // Goes on to the next declaration. False at the stop, after which no
     // declaration follows for any name.
-    bool Next();
+    bool next();
 
     // The declaration's candidate name, as a 256-byte token buffer would
     // hold it: its first 255 characters.
     std::string_view name() const;
 
     // What a search whose name is the candidate concludes here.
-    DeclarationResult Conclusion() const;
+    DeclarationResult conclusion() const;
 
   private:
     const unsigned char* text_;
@@ -79,7 +79,7 @@ class DeclarationTable {
 
     // What the search for the name concludes; the name must be one of those
     // the table was made for.
-    DeclarationResult Find(std::string_view name);
+    DeclarationResult find(std::string_view name);
 
   private:
     struct Entry {
@@ -87,7 +87,7 @@ class DeclarationTable {
         bool known = false;
         DeclarationResult result;
     };
-    Entry* Lookup(std::string_view name);
+    Entry* lookup(std::string_view name);
 
     DeclarationWalk walk_;
     bool walked_to_stop_ = false;

@@ -17,7 +17,7 @@ struct Failure {
     std::string first = {};
     std::string second = {};
 
-    MessageText Text() const { return FormatMessage(message, first, second); }
+    MessageText text() const { return FormatMessage(message, first, second); }
 };
 
 template <typename T>

@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 15> kMessages{
     "Function %s Has Invalid Return Type In %s",
     "Insufficient Memory",
 };
-static_assert(kMessages.size() == static_cast<std::size_t>(Message::kInsufficientMemory) + 1);
+static_assert(kMessages.size() == static_cast<std::size_t>(Message::InsufficientMemory) + 1);
 
 // The progress lines: a label whose colon stands in the same column on every
 // line, then the value.

@@ -11,24 +11,24 @@ namespace engine {
 // What the halt window says when a generation fails.
 enum class Message : std::uint8_t {
     // The driver's.
-    kCouldNotOpenForReading,  // the binary's or the prototype file's name
-    kCouldNotOpenForWriting,  // SourceFileName
-    kIsOneOfTheInputFiles,    // SourceFileName
-    kCouldNotWrite,           // SourceFileName
+    CouldNotOpenForReading,  // the binary's or the prototype file's name
+    CouldNotOpenForWriting,  // SourceFileName
+    IsOneOfTheInputFiles,    // SourceFileName
+    CouldNotWrite,           // SourceFileName
     // The binary reader's.
-    kCouldNotReadBinary,               // BinaryFileName
-    kInvalidSignature,                 // BinaryFileName
-    kCouldNotReadRoutineDescriptor,    // BinaryFileName
-    kTooManyParameters,                // the routine's name
-    kCouldNotReadParameterDescriptor,  // BinaryFileName
-    kInvalidRoutineName,               // BinaryFileName
+    CouldNotReadBinary,               // BinaryFileName
+    InvalidSignature,                 // BinaryFileName
+    CouldNotReadRoutineDescriptor,    // BinaryFileName
+    TooManyParameters,                // the routine's name
+    CouldNotReadParameterDescriptor,  // BinaryFileName
+    InvalidRoutineName,               // BinaryFileName
     // The prototype parser's.
-    kCouldNotReadPrototype,   // PrototypeFileName
-    kDoesNotDeclareFunction,  // PrototypeFileName, the routine's name
-    kInvalidSyntax,           // the routine's name, PrototypeFileName
-    kInvalidReturnType,       // the routine's name, PrototypeFileName
+    CouldNotReadPrototype,   // PrototypeFileName
+    DoesNotDeclareFunction,  // PrototypeFileName, the routine's name
+    InvalidSyntax,           // the routine's name, PrototypeFileName
+    InvalidReturnType,       // the routine's name, PrototypeFileName
     // Any phase's.
-    kInsufficientMemory,
+    InsufficientMemory,
 };
 
 // One text as the progress list or the halt window receives it: at most 511

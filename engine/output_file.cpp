@@ -80,7 +80,7 @@ class HiddenNames {
     HiddenNames(const std::string& dir, const std::string& name)
         : prefix_(dir + "/." + name + "."), random_(std::random_device{}()) {}
 
-    std::string Next() {
+    std::string next() {
         static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
         std::string candidate = prefix_;
         for (int i = 0; i < 6; ++i)
@@ -107,8 +107,8 @@ std::string ProcPath(int fd) {
 
 }  // namespace
 
-bool OutputFile::Create(const std::string& target) {
-    Discard();
+bool OutputFile::create(const std::string& target) {
+    discard();
     failed_ = false;
     target_exists_ = false;
     if (target.empty())
@@ -156,7 +156,7 @@ bool OutputFile::Create(const std::string& target) {
 
     HiddenNames names(dir_, name_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = names.Next();
+        std::string candidate = names.next();
         const SignalsHeld held;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -171,11 +171,11 @@ bool OutputFile::Create(const std::string& target) {
     return false;
 }
 
-bool OutputFile::GiveName() {
+bool OutputFile::giveName() {
     const std::string proc = ProcPath(fd_);
     HiddenNames names(dir_, name_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = names.Next();
+        std::string candidate = names.next();
         const SignalsHeld held;
         int linked =
             ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
@@ -192,7 +192,7 @@ bool OutputFile::GiveName() {
     return false;
 }
 
-void OutputFile::Write(const char* text, std::size_t length) {
+void OutputFile::write(const char* text, std::size_t length) {
     if (fd_ < 0 || failed_)
         return;
     // Run by run: the text up to each line feed, then CR LF for it.
@@ -210,7 +210,7 @@ void OutputFile::Write(const char* text, std::size_t length) {
     }
 }
 
-bool OutputFile::Flush() {
+bool OutputFile::flush() {
     const bool written = platform::WriteAll(fd_, module_.data(), module_.size());
     module_.clear();
     if (!written)
@@ -218,10 +218,10 @@ bool OutputFile::Flush() {
     return written;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::commit() {
     if (fd_ < 0)
         return false;
-    bool ok = !failed_ && Flush();
+    bool ok = !failed_ && flush();
     if (ok && target_exists_) {
         // The owner and group too, where the process may give them (root may,
         // others only a group they belong to); the mode after, since a change
@@ -235,7 +235,7 @@ bool OutputFile::Commit() {
     // A file without a name gets its hidden name only now, complete and on
     // disk, for the moment until the rename.
     if (ok && unnamed_)
-        ok = GiveName();
+        ok = giveName();
     const int fd = fd_;
     fd_ = -1;
     unnamed_ = false;
@@ -244,7 +244,7 @@ bool OutputFile::Commit() {
     if (ok)
         ok = ::rename(temp_path_.c_str(), target_.c_str()) == 0;
     if (!ok) {
-        Discard();
+        discard();
         return false;
     }
     platform::UnregisterExitCleanup(temp_path_.c_str());
@@ -259,7 +259,7 @@ bool OutputFile::Commit() {
     return true;
 }
 
-void OutputFile::Discard() noexcept {
+void OutputFile::discard() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

@@ -21,7 +21,7 @@ namespace engine {
 // Where the generator's text goes: line feeds as written, no translation.
 class TextOutput {
   public:
-    virtual void Write(const char* text, std::size_t length) = 0;
+    virtual void write(const char* text, std::size_t length) = 0;
 
   protected:
     ~TextOutput() = default;
@@ -34,37 +34,37 @@ enum class TemporaryKind { Unnamed, Named };
 class OutputFile final : public TextOutput {
   public:
     explicit OutputFile(TemporaryKind kind = TemporaryKind::Unnamed) : kind_(kind) {}
-    ~OutputFile() { Discard(); }
+    ~OutputFile() { discard(); }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Creates the temporary file for the target (a host path). False when no
     // file can be created there, or the target is a directory or a file that
     // may not be written.
-    bool Create(const std::string& target);
+    bool create(const std::string& target);
 
     // Appends text; each line feed is stored as a carriage return and a line
     // feed. The module is held until Commit writes it in one piece; lack of
     // memory to hold it throws std::bad_alloc.
-    void Write(const char* text, std::size_t length) override;
+    void write(const char* text, std::size_t length) override;
 
     // Flushes, syncs and closes the temporary file and renames it over the
     // target, which keeps an existing file's permissions and, where the
     // process may give them, its owner and group. False on any
     // failure; the temporary file is then removed and the target untouched.
-    bool Commit();
+    bool commit();
 
     // Closes and removes the temporary file, if there is one.
-    void Discard() noexcept;
+    void discard() noexcept;
 
     // The temporary file's name while it has one.
-    const std::string& temporary_path() const { return temp_path_; }
+    const std::string& temporaryPath() const { return temp_path_; }
     // True while the temporary file has no name.
     bool unnamed() const { return unnamed_; }
 
   private:
-    bool Flush();
-    bool GiveName();
+    bool flush();
+    bool giveName();
 
     TemporaryKind kind_;
     std::string target_;

@@ -16,7 +16,7 @@ constexpr std::size_t kTextPadding = 64;
 
 Result<InterfaceList> ParsePrototypeFile(std::FILE* prototype, std::string_view prototype_file_name,
                                          const RoutineList& routines) {
-    const Failure unreadable{Message::kCouldNotReadPrototype, std::string(prototype_file_name)};
+    const Failure unreadable{Message::CouldNotReadPrototype, std::string(prototype_file_name)};
     if (std::fseek(prototype, 0, SEEK_END) != 0)
         return unreadable;
     const long end_position = std::ftell(prototype);
@@ -43,22 +43,21 @@ Result<InterfaceList> ParsePrototypeFile(std::FILE* prototype, std::string_view 
     InterfaceList interfaces;
     interfaces.reserve(routines.size());
     for (const BinaryRoutine& routine : routines) {
-        InterfaceRoutine record{routine.name, routine.parameters, TypeCode::kNone};
+        InterfaceRoutine record{routine.name, routine.parameters, TypeCode::None};
         if (routine.is_function) {
-            const DeclarationResult found = declarations.Find(routine.name);
-            const std::string file(found.outcome == DeclarationSearch::kFound
-                                       ? std::string_view()
-                                       : prototype_file_name);
+            const DeclarationResult found = declarations.find(routine.name);
+            const std::string file(found.outcome == DeclarationSearch::Found ? std::string_view()
+                                                                             : prototype_file_name);
             switch (found.outcome) {
-                case DeclarationSearch::kFound:
+                case DeclarationSearch::Found:
                     record.return_type = found.return_type;
                     break;
-                case DeclarationSearch::kNotDeclared:
-                    return Failure{Message::kDoesNotDeclareFunction, file, routine.name};
-                case DeclarationSearch::kInvalidSyntax:
-                    return Failure{Message::kInvalidSyntax, routine.name, file};
-                case DeclarationSearch::kInvalidReturnType:
-                    return Failure{Message::kInvalidReturnType, routine.name, file};
+                case DeclarationSearch::NotDeclared:
+                    return Failure{Message::DoesNotDeclareFunction, file, routine.name};
+                case DeclarationSearch::InvalidSyntax:
+                    return Failure{Message::InvalidSyntax, routine.name, file};
+                case DeclarationSearch::InvalidReturnType:
+                    return Failure{Message::InvalidReturnType, routine.name, file};
             }
         }
         interfaces.push_back(std::move(record));

@@ -19,12 +19,12 @@ namespace engine {
 // one, modulo 256, so codes 6 to 255 (and 0, from the byte 255) stand for no
 // known type.
 enum class TypeCode : std::uint8_t {
-    kNone = 0,    // a procedure's result; a parameter without a type
-    kString = 1,  // type byte 0; return type word STRING
-    kShort = 2,   // type byte 1; return type word WORD
-    kLong = 3,    // type byte 2; return type word LONG
-    kReal = 4,    // type byte 3; return type word REAL
-    kReal2 = 5,   // type byte 4; SREAL too, never a result
+    None = 0,    // a procedure's result; a parameter without a type
+    String = 1,  // type byte 0; return type word STRING
+    Short = 2,   // type byte 1; return type word WORD
+    Long = 3,    // type byte 2; return type word LONG
+    Real = 4,    // type byte 3; return type word REAL
+    Real2 = 5,   // type byte 4; SREAL too, never a result
 };
 
 // The code of a parameter's type byte as the binary holds it.
@@ -58,7 +58,7 @@ struct BinaryRoutine {
 struct InterfaceRoutine {
     std::string name;
     Parameters parameters;
-    TypeCode return_type = TypeCode::kNone;  // kNone for a procedure
+    TypeCode return_type = TypeCode::None;  // None for a procedure
 };
 
 using RoutineList = std::vector<BinaryRoutine>;

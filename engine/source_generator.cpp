@@ -20,7 +20,7 @@ class Piece {
     Piece& operator<<(std::string_view text) {
         while (!text.empty()) {
             if (used_ == kCapacity)
-                Flush();
+                flush();
             const std::size_t room = kCapacity - used_;
             const std::size_t take = text.size() < room ? text.size() : room;
             std::memcpy(line_ + used_, text.data(), take);
@@ -37,7 +37,7 @@ class Piece {
     }
 
     // A string literal's content: every apostrophe doubled.
-    Piece& Quoted(std::string_view text) {
+    Piece& quoted(std::string_view text) {
         for (char c : text) {
             *this << std::string_view(&c, 1);
             if (c == '\'')
@@ -46,14 +46,14 @@ class Piece {
         return *this;
     }
 
-    void UpperCase() {
+    void upperCase() {
         for (std::size_t i = 0; i < used_; ++i)
             line_[i] = platform::AsciiUpper(line_[i]);
     }
 
-    void Flush() {
+    void flush() {
         if (used_ > 0)
-            output_.Write(line_, used_);
+            output_.write(line_, used_);
         used_ = 0;
     }
 
@@ -67,16 +67,16 @@ class Piece {
 // A code without a word (kNone, 6 to 255) writes nothing.
 std::string_view ParameterTypeWord(TypeCode code) {
     switch (code) {
-        case TypeCode::kString:
+        case TypeCode::String:
             return "*STRING";
-        case TypeCode::kShort:
+        case TypeCode::Short:
             return "SHORT";
-        case TypeCode::kLong:
+        case TypeCode::Long:
             return "LONG";
-        case TypeCode::kReal:
-        case TypeCode::kReal2:
+        case TypeCode::Real:
+        case TypeCode::Real2:
             return "SREAL";
-        case TypeCode::kNone:
+        case TypeCode::None:
             break;
     }
     return "";
@@ -85,11 +85,11 @@ std::string_view ParameterTypeWord(TypeCode code) {
 // Results are kString to kReal; a procedure (kNone) has no word.
 std::string_view ReturnTypeWord(TypeCode code) {
     switch (code) {
-        case TypeCode::kString:
+        case TypeCode::String:
             return "STRING";
-        case TypeCode::kShort:
+        case TypeCode::Short:
             return "SHORT";
-        case TypeCode::kLong:
+        case TypeCode::Long:
             return "LONG";
         default:
             return "SREAL";
@@ -98,13 +98,13 @@ std::string_view ReturnTypeWord(TypeCode code) {
 
 std::string_view WrapperTail(TypeCode return_type) {
     switch (return_type) {
-        case TypeCode::kNone:
+        case TypeCode::None:
             return "\n\tBINPROC(ROUTINEID)\n\tRETURN\n";
-        case TypeCode::kString:
+        case TypeCode::String:
             return "\n\tRETURN(BINSTRING(ROUTINEID))\n";
-        case TypeCode::kShort:
+        case TypeCode::Short:
             return "\n\tRETURN(BINSHORT(ROUTINEID))\n";
-        case TypeCode::kLong:
+        case TypeCode::Long:
             return "\n\tRETURN(BINLONG(ROUTINEID))\n";
         default:
             return "\n\tRETURN(BINSREAL(ROUTINEID))\n";
@@ -165,17 +165,17 @@ void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& 
     const std::string_view binary_base = BaseName(request.BinaryFileName);
 
     piece << "\tMEMBER('?')\n";
-    piece.Flush();
+    piece.flush();
 
     piece << "\t!*** Begin Global Map Reference\n\tMODULE('";
-    piece.Quoted(BaseName(request.SourceFileName)) << "')\n";
-    piece.UpperCase();
-    piece.Flush();
+    piece.quoted(BaseName(request.SourceFileName)) << "')\n";
+    piece.upperCase();
+    piece.flush();
 
     piece << "\t\tINIT_" << binary_base;
-    piece.UpperCase();
+    piece.upperCase();
     piece << "\n";
-    piece.Flush();
+    piece.flush();
 
     for (const InterfaceRoutine& routine : interfaces) {
         piece << "\t\t" << routine.name << "(";
@@ -187,28 +187,28 @@ void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& 
             piece << ParameterTypeWord(type);
         }
         piece << ")";
-        if (routine.return_type != TypeCode::kNone)
+        if (routine.return_type != TypeCode::None)
             piece << "," << ReturnTypeWord(routine.return_type);
         piece << ",C\n";
-        piece.Flush();
+        piece.flush();
     }
 
     piece << "\t.\n\n";
-    piece.Flush();
+    piece.flush();
     piece << kLocalMap;
-    piece.Flush();
+    piece.flush();
 
     piece << "\nINIT_" << binary_base << "\tPROCEDURE\n\tCODE\n\tBINID = BININIT("
           << static_cast<int>(static_cast<std::int8_t>(request.AllowSwap)) << ",'";
-    piece.Quoted(request.BinaryFileName) << "')\n";
-    piece.Flush();
+    piece.quoted(request.BinaryFileName) << "')\n";
+    piece.flush();
 
     int wrapper_number = 0;
     for (const InterfaceRoutine& routine : interfaces) {
         ++wrapper_number;
         piece << "\n"
               << routine.name << "\t\t"
-              << (routine.return_type != TypeCode::kNone ? "FUNCTION" : "PROCEDURE");
+              << (routine.return_type != TypeCode::None ? "FUNCTION" : "PROCEDURE");
         const int parameter_count = routine.parameters.count;
         if (parameter_count >= 1) {
             piece << "(";
@@ -219,10 +219,10 @@ void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& 
             }
             piece << ")";
         }
-        piece.Flush();
+        piece.flush();
         piece << "\nROUTINEID\tSHORT\n\tCODE\n\tROUTINEID = BINID+" << wrapper_number
               << WrapperTail(routine.return_type);
-        piece.Flush();
+        piece.flush();
     }
 }
 

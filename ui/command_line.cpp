@@ -57,7 +57,7 @@ class StderrChannel final : public engine::UserChannel {
         if (verbose_)
             print(OneLine({text, length}));
     }
-    void ShowHaltWindow(const char* text, std::size_t length) override {
+    void showHaltWindow(const char* text, std::size_t length) override {
         failed_ = true;
         print("xpklink: " + OneLine({text, length}));
     }

@@ -201,7 +201,7 @@ void MainForm::checkForInterrupt() {
     console_.terminal().checkInterrupt();
 }
 
-void MainForm::ShowHaltWindow(const char* text, std::size_t length) {
+void MainForm::showHaltWindow(const char* text, std::size_t length) {
     platform::ShowHaltWindow(console_, std::string_view(text, length));
 }
 

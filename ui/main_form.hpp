@@ -74,7 +74,7 @@ class MainForm : public engine::UserChannel {
     // shows it blank-padded), makes it current and shows it at once.
     void AddProgressLine(const char* text, std::size_t length) override;
     // The halt window; Halt ends the program by throwing ProgramExit.
-    void ShowHaltWindow(const char* text, std::size_t length) override;
+    void showHaltWindow(const char* text, std::size_t length) override;
     // Looks for a Ctrl-C typed meanwhile, which ends the program; other keys
     // stay queued for the form.
     void checkForInterrupt() override;
@@ -86,7 +86,7 @@ class MainForm : public engine::UserChannel {
     void checkInputName(std::string& field, std::string_view mask);
     void checkSourceName();
     void selectFile(std::string& field, std::string_view mask);
-    void showMessage(std::string_view text) { ShowHaltWindow(text.data(), text.size()); }
+    void showMessage(std::string_view text) { showHaltWindow(text.data(), text.size()); }
     void generate(const Generator& generator);
 
     platform::Console& console_;

@@ -103,7 +103,7 @@ class StoringChannel final : public engine::UserChannel {
         lines.emplace_back(text, length);
         g_counting = true;
     }
-    void ShowHaltWindow(const char* text, std::size_t length) override {
+    void showHaltWindow(const char* text, std::size_t length) override {
         std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(length), text);
         std::abort();
     }
@@ -117,7 +117,7 @@ class CountingChannel final : public engine::UserChannel {
         ++lines;
         characters += length;
     }
-    void ShowHaltWindow(const char* text, std::size_t length) override {
+    void showHaltWindow(const char* text, std::size_t length) override {
         std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(length), text);
         std::abort();
     }
@@ -170,7 +170,7 @@ std::string MakeDir() {
 // functions' declarations.
 std::string MakeBinary(const char* stem, int first, int count, int parameters, int function_every,
                        std::string& declarations) {
-    static const char* kWords[] = {"LONG", "REAL", "WORD", "STRING"};
+    static const char* k_words[] = {"LONG", "REAL", "WORD", "STRING"};
     std::string binary = std::string("BIO") + std::string(6, '\0') + static_cast<char>(count);
     for (int i = 0; i < count; ++i) {
         const std::string name = RoutineName(stem, first + i);
@@ -182,7 +182,7 @@ std::string MakeBinary(const char* stem, int first, int count, int parameters, i
         for (int p = 0; p < parameters; ++p)
             binary += static_cast<char>((i + p) % 5) + std::string(6, '\0');
         if (function)
-            declarations += "    FUNC(" + name + ")," + kWords[i % 4] + "\r\n";
+            declarations += "    FUNC(" + name + ")," + k_words[i % 4] + "\r\n";
     }
     return binary;
 }
@@ -224,20 +224,20 @@ Case MakeCase(const char* label, const char* stem, int binaries, int count, int 
 }
 
 const Case& Typical() {
-    static const Case input = MakeCase("typical", "CLK", 1, 10, 3, 2, 2048);
-    return input;
+    static const Case kInput = MakeCase("typical", "CLK", 1, 10, 3, 2, 2048);
+    return kInput;
 }
 const Case& Worst() {
-    static const Case input = MakeCase("worst", "WORSTCASE", 1, 255, 64, 1, 65471);
-    return input;
+    static const Case kInput = MakeCase("worst", "WORSTCASE", 1, 255, 64, 1, 65471);
+    return kInput;
 }
 const Case& Big() {
-    static const Case input = MakeCase("big", "WORSTCASE", 1, 255, 64, 1, 10'000'000);
-    return input;
+    static const Case kInput = MakeCase("big", "WORSTCASE", 1, 255, 64, 1, 10'000'000);
+    return kInput;
 }
 const Case& Thousand() {
-    static const Case input = MakeCase("thousand", "F", 4, 250, 64, 1, 4 * 65471);
-    return input;
+    static const Case kInput = MakeCase("thousand", "F", 4, 250, 64, 1, 4 * 65471);
+    return kInput;
 }
 
 // --- benchmarks --------------------------------------------------------------
@@ -370,7 +370,7 @@ class RatioReporter final : public benchmark::ConsoleReporter {
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double Get(const std::string& name) const {
+    double get(const std::string& name) const {
         const auto median = medians.find(name);
         if (median != medians.end())
             return median->second;
@@ -382,8 +382,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
 };
 
 void PrintRatio(const RatioReporter& r, const char* what, const char* a, const char* b) {
-    const double x = r.Get(a);
-    const double y = r.Get(b);
+    const double x = r.get(a);
+    const double y = r.get(b);
     if (x <= 0 || y <= 0)
         return;
     std::printf("  %-40s %8.2f\n", what, x / y);

@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::ParsePrototypeFile(prototype.get(), "FUZZ.CPY", routines);
     std::size_t taken = 0;
     for (; taken < routines.size(); ++taken) {
-        engine::TypeCode expected = engine::TypeCode::kNone;
+        engine::TypeCode expected = engine::TypeCode::None;
         if (routines[taken].is_function) {
-            const engine::DeclarationResult found = reference.For(routines[taken].name);
-            if (found.outcome != engine::DeclarationSearch::kFound)
+            const engine::DeclarationResult found = reference.declarationOf(routines[taken].name);
+            if (found.outcome != engine::DeclarationSearch::Found)
                 break;
             expected = found.return_type;
         }
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.ok() && parsed.value().size() != routines.size())
         std::abort();
     if (!parsed.ok() &&
-        parsed.failure().Text().view().find(routines[taken].name) == std::string_view::npos)
+        parsed.failure().text().view().find(routines[taken].name) == std::string_view::npos)
         std::abort();
 
     // The walk against the step-by-step search for the routines' names and
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::DeclarationTable table(text.c_str(), text.size(), names);
         for (std::size_t k = 0; k < names.size(); ++k) {
             const std::string_view name = names[reverse ? names.size() - 1 - k : k];
-            if (!(table.Find(name) == reference.For(name)))
+            if (!(table.find(name) == reference.declarationOf(name)))
                 std::abort();
         }
     }

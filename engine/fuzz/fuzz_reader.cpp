@@ -13,11 +13,11 @@ namespace {
 
 class NullOutput final : public engine::TextOutput {
   public:
-    void Write(const char* text, std::size_t length) override {
+    void write(const char* text, std::size_t length) override {
         for (std::size_t i = 0; i < length; ++i)
-            last_ = text[i];
+            last = text[i];
     }
-    char last_ = 0;
+    char last = 0;
 };
 
 }  // namespace
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const engine::Result<engine::RoutineList> read =
         engine::ReadBinaryModule(binary.get(), "FUZZ.BIN", user);
     if (!read.ok()) {
-        const engine::MessageText text = read.failure().Text();
-        user.ShowHaltWindow(text.data(), text.size());
+        const engine::MessageText text = read.failure().text();
+        user.showHaltWindow(text.data(), text.size());
         return 0;
     }
 

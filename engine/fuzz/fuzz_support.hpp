@@ -13,13 +13,13 @@ namespace engine::fuzzing {
 
 class SilentChannel final : public UserChannel {
   public:
-    void AddProgressLine(const char* text, std::size_t length) override { Touch(text, length); }
-    void ShowHaltWindow(const char* text, std::size_t length) override { Touch(text, length); }
+    void AddProgressLine(const char* text, std::size_t length) override { touch(text, length); }
+    void showHaltWindow(const char* text, std::size_t length) override { touch(text, length); }
 
   private:
     // Reads every byte handed over, so that a text shorter than its length
     // shows as a read outside the buffer.
-    void Touch(const char* text, std::size_t length) {
+    void touch(const char* text, std::size_t length) {
         for (std::size_t i = 0; i < length; ++i)
             sum_ += static_cast<unsigned char>(text[i]);
         if (length >= 512 || text[length] != '\0')

@@ -32,12 +32,12 @@ ReaderRun Read(const std::string& bytes) {
         for (const BinaryRoutine& routine : result.value())
             run.stored.push_back(routine.name);
     } else {
-        run.messages.emplace_back(result.failure().Text().view());
+        run.messages.emplace_back(result.failure().text().view());
     }
     return run;
 }
 
-const std::string kOneRoutine = XpkBuilder(1).Routine("GETDATE", 1, 1).Parameter(2).bytes();
+const std::string kOneRoutine = XpkBuilder(1).routine("GETDATE", 1, 1).parameter(2).bytes();
 
 TEST(BinaryReader, EchoesTheRoutineTable) {
     const ReaderRun run = Read(kOneRoutine);
@@ -51,13 +51,13 @@ TEST(BinaryReader, EchoesTheRoutineTable) {
 TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
     RecordingChannel user;
     XpkBuilder binary(3);
-    binary.Routine("TYPES", 7, 8);
+    binary.routine("TYPES", 7, 8);
     for (int type : {0, 1, 2, 3, 4, 9, 254, 255})
-        binary.Parameter(static_cast<std::uint8_t>(type));
-    binary.Routine("NEGATIVE", 0, -1);  // no parameter descriptor follows
-    binary.Routine("WIDE", 1, 64);
+        binary.parameter(static_cast<std::uint8_t>(type));
+    binary.routine("NEGATIVE", 0, -1);  // no parameter descriptor follows
+    binary.routine("WIDE", 1, 64);
     for (int i = 0; i < 64; ++i)
-        binary.Parameter(static_cast<std::uint8_t>(i % 3));
+        binary.parameter(static_cast<std::uint8_t>(i % 3));
     auto file = MemoryFile(binary.bytes());  // ends right after the last descriptor
 
     const Result<RoutineList> result = ReadBinaryModule(file.get(), "NAME.BIN", user);
@@ -66,9 +66,9 @@ TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
     ASSERT_EQ(routines.size(), 3u);
     const BinaryRoutine& types = routines[0];
     EXPECT_TRUE(types.is_function);
-    const std::vector<TypeCode> expected_codes{TypeCode::kString, TypeCode::kShort, TypeCode::kLong,
-                                               TypeCode::kReal,   TypeCode::kReal2, TypeCode{10},
-                                               TypeCode{255},     TypeCode::kNone};
+    const std::vector<TypeCode> expected_codes{TypeCode::String, TypeCode::Short, TypeCode::Long,
+                                               TypeCode::Real,   TypeCode::Real2, TypeCode{10},
+                                               TypeCode{255},    TypeCode::None};
     EXPECT_EQ(std::vector<TypeCode>(types.parameters.used().begin(), types.parameters.used().end()),
               expected_codes);
     EXPECT_FALSE(routines[1].is_function);
@@ -76,7 +76,7 @@ TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
     EXPECT_TRUE(routines[1].parameters.used().empty());
     EXPECT_EQ(routines[2].name, "WIDE");
     ASSERT_EQ(routines[2].parameters.used().size(), 64u);
-    EXPECT_EQ(routines[2].parameters.used()[63], TypeCode::kString);  // byte 0
+    EXPECT_EQ(routines[2].parameters.used()[63], TypeCode::String);  // byte 0
 
     const Lines expected_types{"STRING", "SHORT", "LONG",  "SREAL",
                                "SREAL",  "SREAL", "SREAL", "SREAL"};
@@ -90,14 +90,14 @@ TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
 }
 
 TEST(BinaryReader, CountsAreUnsignedAndZeroEndsTheTable) {
-    ReaderRun empty = Read(XpkBuilder(0).Raw("anything at all").bytes());
+    ReaderRun empty = Read(XpkBuilder(0).raw("anything at all").bytes());
     EXPECT_TRUE(empty.ok);
     EXPECT_EQ(empty.lines, (Lines{"Number Of Routines     : 0"}));
     EXPECT_TRUE(empty.stored.empty());
 
     XpkBuilder many(255);
     for (int i = 0; i < 255; ++i)
-        many.Routine("R" + std::to_string(i + 1), 0, 0);
+        many.routine("R" + std::to_string(i + 1), 0, 0);
     ReaderRun full = Read(many.bytes());
     EXPECT_TRUE(full.ok);
     EXPECT_EQ(full.lines.front(), "Number Of Routines     : 255");
@@ -106,7 +106,7 @@ TEST(BinaryReader, CountsAreUnsignedAndZeroEndsTheTable) {
 }
 
 TEST(BinaryReader, NameWithoutTerminatorKeepsTwelveCharacters) {
-    const ReaderRun run = Read(XpkBuilder(1).Routine("ABCDEFGHIJKLM", 0, 0).bytes());
+    const ReaderRun run = Read(XpkBuilder(1).routine("ABCDEFGHIJKLM", 0, 0).bytes());
     EXPECT_TRUE(run.ok);
     EXPECT_EQ(run.lines[1], "Procedure Name         : ABCDEFGHIJKL");
     EXPECT_EQ(run.stored, (std::vector<std::string>{"ABCDEFGHIJKL"}));
@@ -120,7 +120,7 @@ struct FailureCase {
 };
 
 TEST(BinaryReader, Failures) {
-    const std::string first = XpkBuilder(2).Routine("FIRST", 0, 1).Parameter(0).bytes();
+    const std::string first = XpkBuilder(2).routine("FIRST", 0, 1).parameter(0).bytes();
     const Lines first_lines{"Number Of Routines     : 2", "Procedure Name         : FIRST",
                             "Number Parameters      : 1", "Parameter Type         : STRING"};
     auto with = [](Lines lines, std::initializer_list<std::string> more) {
@@ -135,7 +135,7 @@ TEST(BinaryReader, Failures) {
          {},
          "Invalid XPK Signature: NAME.BIN is not a XPK"},
         {"other signature",
-         XpkBuilder(1, "BIN").Routine("X", 0, 0).bytes(),
+         XpkBuilder(1, "BIN").routine("X", 0, 0).bytes(),
          {},
          "Invalid XPK Signature: NAME.BIN is not a XPK"},
         {"second descriptor missing", first, first_lines,
@@ -144,23 +144,23 @@ TEST(BinaryReader, Failures) {
          "Could Not Read Routine Descriptor in NAME.BIN"},
         {"65 parameters",
          XpkBuilder(2)
-             .Routine("FIRST", 0, 1)
-             .Parameter(0)
-             .Routine("BIG", 1, 65)
-             .Parameter(0)
+             .routine("FIRST", 0, 1)
+             .parameter(0)
+             .routine("BIG", 1, 65)
+             .parameter(0)
              .bytes(),
          with(first_lines, {"Procedure Name         : BIG", "Number Parameters      : 65"}),
          "Too Many Parameter In Procedure Definition BIG"},
         {"parameter cut short",
-         first + XpkBuilder(0).Routine("SECOND", 0, 2).Parameter(1).bytes().substr(10) + "\x02\x01",
+         first + XpkBuilder(0).routine("SECOND", 0, 2).parameter(1).bytes().substr(10) + "\x02\x01",
          with(first_lines, {"Procedure Name         : SECOND", "Number Parameters      : 2",
                             "Parameter Type         : SHORT"}),
          "Could Not Read Parameter Descriptor in NAME.BIN"},
         {"control character in a name",
-         first + XpkBuilder(0).Routine("BAD\nLINE", 0, 0).bytes().substr(10), first_lines,
+         first + XpkBuilder(0).routine("BAD\nLINE", 0, 0).bytes().substr(10), first_lines,
          "Invalid Routine Name In NAME.BIN"},
         {"delete in a name",
-         XpkBuilder(1).Routine("DEL\x7f", 0, 0).bytes(),
+         XpkBuilder(1).routine("DEL\x7f", 0, 0).bytes(),
          {"Number Of Routines     : 1"},
          "Invalid Routine Name In NAME.BIN"},
     };
@@ -186,7 +186,7 @@ TEST(BinaryReader, RoutineNamesThatBreakTheModule) {
     for (const std::string& name : refused) {
         SCOPED_TRACE("name \"" + name + "\"");
         const ReaderRun run =
-            Read(XpkBuilder(2).Routine("FIRST", 0, 0).Routine(name, 1, 1).Parameter(0).bytes());
+            Read(XpkBuilder(2).routine("FIRST", 0, 0).routine(name, 1, 1).parameter(0).bytes());
         EXPECT_FALSE(run.ok);
         EXPECT_EQ(run.lines, (Lines{"Number Of Routines     : 2", "Procedure Name         : FIRST",
                                     "Number Parameters      : 0"}));
@@ -195,7 +195,7 @@ TEST(BinaryReader, RoutineNamesThatBreakTheModule) {
     for (const std::string name :
          {"GET_DATE", "lower", "X$1", "A.B", "TWELVECHARSX", "TWELVECHARSX!"}) {
         SCOPED_TRACE(name);
-        const ReaderRun run = Read(XpkBuilder(1).Routine(name, 0, 0).bytes());
+        const ReaderRun run = Read(XpkBuilder(1).routine(name, 0, 0).bytes());
         EXPECT_TRUE(run.ok);
         EXPECT_TRUE(run.messages.empty());
         EXPECT_EQ(run.stored, std::vector<std::string>{name.substr(0, 12)});

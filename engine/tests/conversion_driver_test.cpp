@@ -45,12 +45,12 @@ using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
 
 const std::string kClockBinary = XpkBuilder(3)
-                                     .Routine("SETALARM", 0, 2)
-                                     .Parameter(1)
-                                     .Parameter(0)
-                                     .Routine("DAYNUM", 1, 1)
-                                     .Parameter(0)
-                                     .Routine("TICKS", 1, 0)
+                                     .routine("SETALARM", 0, 2)
+                                     .parameter(1)
+                                     .parameter(0)
+                                     .routine("DAYNUM", 1, 1)
+                                     .parameter(0)
+                                     .routine("TICKS", 1, 0)
                                      .bytes();
 const std::string kClockPrototypes =
     "! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n    FUNC(TICKS),REAL\r\n";
@@ -82,13 +82,13 @@ class DriverTest : public ::testing::Test {
     }
     void TearDown() override { ASSERT_EQ(::chdir(previous_dir_), 0); }
 
-    void Generate(std::string_view binary, std::string_view prototype, std::string_view source,
+    void generate(std::string_view binary, std::string_view prototype, std::string_view source,
                   std::uint8_t swap = 1) {
         engine_.GenerateInterfaceSource({binary, prototype, source, swap});
     }
 
     // Every name in the directory: a temporary file left behind shows here.
-    Lines Names(const std::string& sub = "") const {
+    Lines names(const std::string& sub = "") const {
         Lines names;
         for (const auto& e : std::filesystem::directory_iterator(sub.empty() ? "." : sub)) {
             names.push_back(e.path().filename().string());
@@ -115,13 +115,13 @@ TEST_F(DriverTest, WritesTheModule) {
     std::filesystem::create_directory("libs");
     std::filesystem::create_directory("APP");
     std::filesystem::rename("clock.bin", "libs/clock.bin");
-    Generate("c:libs\\clock.bin", "clock.cpy", "C:APP\\CLOCKLNK.QRN");
+    generate("c:libs\\clock.bin", "clock.cpy", "C:APP\\CLOCKLNK.QRN");
 
     EXPECT_EQ(user_.lines, kClockLines);
     EXPECT_TRUE(user_.messages.empty());
     const std::string expected = ClockModule("c:libs\\clock.bin", "CLOCKLNK");
     EXPECT_TRUE(ReadFile("APP/CLOCKLNK.QRN") == expected) << ReadFile("APP/CLOCKLNK.QRN");
-    EXPECT_EQ(Names("APP"), Lines{"CLOCKLNK.QRN"});
+    EXPECT_EQ(names("APP"), Lines{"CLOCKLNK.QRN"});
 }
 
 TEST_F(DriverTest, OpenFailures) {
@@ -145,11 +145,11 @@ TEST_F(DriverTest, OpenFailures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         user_.messages.clear();
-        Generate(c.binary, c.prototype, c.source);
+        generate(c.binary, c.prototype, c.source);
         EXPECT_EQ(user_.messages, Lines{c.message});
         EXPECT_TRUE(user_.lines.empty());
-        EXPECT_EQ(Names(), (Lines{"adir", "clock.bin", "clock.cpy"}));
-        EXPECT_TRUE(Names("adir").empty());
+        EXPECT_EQ(names(), (Lines{"adir", "clock.bin", "clock.cpy"}));
+        EXPECT_TRUE(names("adir").empty());
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(DriverTest, FailedPhasesLeaveTheOldModule) {
          kClockPrototypes,
          {"Invalid XPK Signature: bad.bin is not a XPK"}},
         {"short table",
-         XpkBuilder(2).Routine("ONE", 0, 0).bytes(),
+         XpkBuilder(2).routine("ONE", 0, 0).bytes(),
          kClockPrototypes,
          {"Could Not Read Routine Descriptor in bad.bin"}},
         {"undeclared function",
@@ -189,43 +189,43 @@ TEST_F(DriverTest, FailedPhasesLeaveTheOldModule) {
         WriteFile("out.qrn", kOldModule);
         ::chmod("out.qrn", 0640);
         user_.messages.clear();
-        Generate("bad.bin", "bad.cpy", "OUT.QRN");
+        generate("bad.bin", "bad.cpy", "OUT.QRN");
         EXPECT_EQ(user_.messages, c.messages);
         EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
 
         // Without an old module none is created.
         std::filesystem::remove("out.qrn");
         user_.messages.clear();
-        Generate("bad.bin", "bad.cpy", "out.qrn");
+        generate("bad.bin", "bad.cpy", "out.qrn");
         EXPECT_EQ(user_.messages, c.messages);
-        EXPECT_EQ(Names(), (Lines{"bad.bin", "bad.cpy", "clock.bin", "clock.cpy"}));
+        EXPECT_EQ(names(), (Lines{"bad.bin", "bad.cpy", "clock.bin", "clock.cpy"}));
     }
 }
 
 TEST_F(DriverTest, HaltDuringAGenerationLeavesNoTrace) {
     WriteFile("out.qrn", kOldModule);
-    WriteFile("short.bin", XpkBuilder(2).Routine("ONE", 1, 0).bytes());
+    WriteFile("short.bin", XpkBuilder(2).routine("ONE", 1, 0).bytes());
     user_.halt = true;
-    EXPECT_THROW(Generate("short.bin", "clock.cpy", "out.qrn"), platform::ProgramExit);
+    EXPECT_THROW(generate("short.bin", "clock.cpy", "out.qrn"), platform::ProgramExit);
     EXPECT_EQ(user_.lines.size(), 3u);
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
-    EXPECT_THROW(Generate("clock.bin", "none.cpy", "out.qrn"), platform::ProgramExit);
-    EXPECT_THROW(Generate("clock.bin", "short.bin", "new.qrn"), platform::ProgramExit);
+    EXPECT_THROW(generate("clock.bin", "none.cpy", "out.qrn"), platform::ProgramExit);
+    EXPECT_THROW(generate("clock.bin", "short.bin", "new.qrn"), platform::ProgramExit);
     EXPECT_EQ(user_.messages.back(), "short.bin Does Not Declare Function DAYNUM");
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
-    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn", "short.bin"}));
+    EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn", "short.bin"}));
 
     // A progress line that ends the program is as safe as the halt window.
     class ThrowingChannel final : public UserChannel {
       public:
         void AddProgressLine(const char*, std::size_t) override { throw platform::ProgramExit{3}; }
-        void ShowHaltWindow(const char*, std::size_t) override {}
+        void showHaltWindow(const char*, std::size_t) override {}
     } thrower;
     ConversionEngine other(thrower);
     EXPECT_THROW(other.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1}),
                  platform::ProgramExit);
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
-    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn", "short.bin"}));
+    EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn", "short.bin"}));
 }
 
 // While the module is being made nothing stands beside it: the new module
@@ -243,7 +243,7 @@ TEST_F(DriverTest, NothingStandsBesideTheModuleWhileItIsMade) {
             }
             seen.push_back(names);
         }
-        void ShowHaltWindow(const char* text, std::size_t length) override {
+        void showHaltWindow(const char* text, std::size_t length) override {
             messages.emplace_back(text, length);
         }
         std::vector<Lines> seen;
@@ -255,7 +255,7 @@ TEST_F(DriverTest, NothingStandsBesideTheModuleWhileItIsMade) {
     EXPECT_TRUE(probe.messages.empty());
     EXPECT_EQ(probe.seen, std::vector<Lines>(kClockLines.size(), Lines{"m.qrn"}));
     EXPECT_TRUE(ReadFile("out/m.qrn") == ClockModule("clock.bin", "M"));
-    EXPECT_EQ(Names("out"), Lines{"m.qrn"});
+    EXPECT_EQ(names("out"), Lines{"m.qrn"});
 }
 
 // Not even a generation killed on its way leaves a file behind.
@@ -280,7 +280,7 @@ TEST_F(DriverTest, AKilledGenerationLeavesNoFile) {
                 for (;;)
                     ::pause();
             }
-            void ShowHaltWindow(const char*, std::size_t) override { ::_exit(11); }
+            void showHaltWindow(const char*, std::size_t) override { ::_exit(11); }
 
           private:
             int fd_;
@@ -298,7 +298,7 @@ TEST_F(DriverTest, AKilledGenerationLeavesNoFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
-    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
+    EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
 }
 
 TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {
@@ -316,14 +316,14 @@ TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {
     if (error)
         GTEST_SKIP() << "no sparse file of 1 TiB here: " << error.message();
     try {
-        Generate("clock.bin", "huge.cpy", "out.qrn");
+        generate("clock.bin", "huge.cpy", "out.qrn");
         ADD_FAILURE() << "the generation returned";
     } catch (const platform::ProgramExit& exit) {
         EXPECT_EQ(exit.code, 0);
     }
     EXPECT_EQ(user_.messages, Lines{"Insufficient Memory"});
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
-    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "huge.cpy", "out.qrn"}));
+    EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "huge.cpy", "out.qrn"}));
 }
 
 // Beyond the file-size limit, with SIGXFSZ ignored as the program does, the
@@ -357,7 +357,7 @@ TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
-        EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
+        EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
     }
 }
 
@@ -367,11 +367,11 @@ TEST_F(DriverTest, ShorterNamesTheSecondTime) {
     const std::string long_qrn = "a_rather_long_interface_source_module_name.qrn";
     std::filesystem::copy_file("clock.bin", long_bin);
     std::filesystem::copy_file("clock.cpy", long_cpy);
-    Generate(long_bin, long_cpy, long_qrn);
+    generate(long_bin, long_cpy, long_qrn);
     ASSERT_TRUE(user_.messages.empty());
     EXPECT_NE(ReadFile(long_qrn).find("BININIT(1,'" + long_bin + "')"), std::string::npos);
 
-    Generate("clock.bin", "clock.cpy", "c.qrn", 0);
+    generate("clock.bin", "clock.cpy", "c.qrn", 0);
     ASSERT_TRUE(user_.messages.empty());
     const std::string module = ReadFile("c.qrn");
     EXPECT_NE(module.find("\tMODULE('C')\r\n"), std::string::npos);
@@ -382,7 +382,7 @@ TEST_F(DriverTest, ShorterNamesTheSecondTime) {
 
     // A typed name of more than 64 characters is held as its first 64.
     const std::string too_long(70, 'z');
-    Generate(too_long, "clock.cpy", "c.qrn");
+    generate(too_long, "clock.cpy", "c.qrn");
     EXPECT_EQ(user_.messages, Lines{"Could Not Open " + too_long.substr(0, 64) + " For Reading"});
 }
 
@@ -413,17 +413,17 @@ TEST_F(DriverTest, FullLengthNamesInEveryMessage) {
          "Invalid XPK Signature: " + bin + " is not a XPK"},
         {"descriptor", XpkBuilder(1).bytes(), kClockPrototypes, qrn,
          "Could Not Read Routine Descriptor in " + bin},
-        {"parameter", XpkBuilder(1).Routine(twelve, 1, 1).bytes(), kClockPrototypes, qrn,
+        {"parameter", XpkBuilder(1).routine(twelve, 1, 1).bytes(), kClockPrototypes, qrn,
          "Could Not Read Parameter Descriptor in " + bin},
-        {"too many parameters", XpkBuilder(1).Routine(twelve, 1, 65).bytes(), kClockPrototypes, qrn,
+        {"too many parameters", XpkBuilder(1).routine(twelve, 1, 65).bytes(), kClockPrototypes, qrn,
          "Too Many Parameter In Procedure Definition " + twelve},
-        {"control character", XpkBuilder(1).Routine("TWELVE\tCHARS", 1, 0).bytes(),
+        {"control character", XpkBuilder(1).routine("TWELVE\tCHARS", 1, 0).bytes(),
          kClockPrototypes, qrn, "Invalid Routine Name In " + bin},
-        {"not declared", XpkBuilder(1).Routine(twelve, 1, 0).bytes(), kClockPrototypes, qrn,
+        {"not declared", XpkBuilder(1).routine(twelve, 1, 0).bytes(), kClockPrototypes, qrn,
          cpy + " Does Not Declare Function " + twelve},
-        {"syntax", XpkBuilder(1).Routine(twelve, 1, 0).bytes(), "FUNC(" + twelve, qrn,
+        {"syntax", XpkBuilder(1).routine(twelve, 1, 0).bytes(), "FUNC(" + twelve, qrn,
          "Function " + twelve + " Has Invalid Syntax In " + cpy},
-        {"return type", XpkBuilder(1).Routine(twelve, 1, 0).bytes(), "FUNC(" + twelve + ")", qrn,
+        {"return type", XpkBuilder(1).routine(twelve, 1, 0).bytes(), "FUNC(" + twelve + ")", qrn,
          "Function " + twelve + " Has Invalid Return Type In " + cpy},
     };
     for (const Case& c : cases) {
@@ -435,7 +435,7 @@ TEST_F(DriverTest, FullLengthNamesInEveryMessage) {
         if (!c.prototype.empty())
             WriteFile(cpy, c.prototype);
         user_.messages.clear();
-        Generate(bin, cpy, c.source);
+        generate(bin, cpy, c.source);
         EXPECT_EQ(user_.messages, Lines{c.message});
         EXPECT_FALSE(std::filesystem::exists(qrn));
     }
@@ -443,7 +443,7 @@ TEST_F(DriverTest, FullLengthNamesInEveryMessage) {
     WriteFile(bin, kClockBinary);
     WriteFile(cpy, kClockPrototypes);
     user_.messages.clear();
-    Generate(bin, cpy, qrn);
+    generate(bin, cpy, qrn);
     ASSERT_TRUE(user_.messages.empty());
     const std::string module = ReadFile(qrn);
     EXPECT_NE(module.find("\tBINID = BININIT(1,'" + bin + "')\r\n"), std::string::npos);
@@ -454,22 +454,22 @@ TEST_F(DriverTest, FullLengthNamesInEveryMessage) {
 // parser left behind never reaches a later module.
 TEST_F(DriverTest, TablesStartAfreshEachGeneration) {
     WriteFile("two.bin",
-              XpkBuilder(2).Routine("OLDONE", 0, 0).Routine("OLDTWO", 0, 1).Parameter(3).bytes());
-    WriteFile("cut.bin", XpkBuilder(2).Routine("CUTONE", 0, 0).bytes());
+              XpkBuilder(2).routine("OLDONE", 0, 0).routine("OLDTWO", 0, 1).parameter(3).bytes());
+    WriteFile("cut.bin", XpkBuilder(2).routine("CUTONE", 0, 0).bytes());
     WriteFile("undeclared.bin",
-              XpkBuilder(2).Routine("LEFTPROC", 0, 0).Routine("NOFUNC", 1, 0).bytes());
+              XpkBuilder(2).routine("LEFTPROC", 0, 0).routine("NOFUNC", 1, 0).bytes());
     // One routine, then bytes that are never read.
-    WriteFile("one.bin", XpkBuilder(1).Routine("ONLY", 1, 0).Raw("\xff\xfe trailing").bytes());
+    WriteFile("one.bin", XpkBuilder(1).routine("ONLY", 1, 0).raw("\xff\xfe trailing").bytes());
     WriteFile("only.cpy", "FUNC(ONLY),WORD\r\n");
 
-    Generate("two.bin", "clock.cpy", "first.qrn");
-    Generate("cut.bin", "clock.cpy", "out.qrn");         // reader fails after CUTONE
-    Generate("undeclared.bin", "clock.cpy", "out.qrn");  // parser fails after LEFTPROC
+    generate("two.bin", "clock.cpy", "first.qrn");
+    generate("cut.bin", "clock.cpy", "out.qrn");         // reader fails after CUTONE
+    generate("undeclared.bin", "clock.cpy", "out.qrn");  // parser fails after LEFTPROC
     EXPECT_EQ(user_.messages, (Lines{"Could Not Read Routine Descriptor in cut.bin",
                                      "clock.cpy Does Not Declare Function NOFUNC"}));
     user_.lines.clear();
     user_.messages.clear();
-    Generate("one.bin", "only.cpy", "out.qrn");
+    generate("one.bin", "only.cpy", "out.qrn");
     EXPECT_TRUE(user_.messages.empty());
     EXPECT_EQ(user_.lines, (Lines{"Number Of Routines     : 1", "Procedure Name         : ONLY",
                                   "Number Parameters      : 0"}));
@@ -486,7 +486,7 @@ TEST_F(DriverTest, TablesStartAfreshEachGeneration) {
 
 TEST_F(DriverTest, ApostrophesAreDoubledInLiterals) {
     std::filesystem::copy_file("clock.bin", "it's.bin");
-    Generate("it's.bin", "clock.cpy", "o'k.qrn");
+    generate("it's.bin", "clock.cpy", "o'k.qrn");
     ASSERT_TRUE(user_.messages.empty());
     const std::string module = ReadFile("o'k.qrn");
     EXPECT_NE(module.find("\tMODULE('O''K')\r\n"), std::string::npos);
@@ -496,9 +496,9 @@ TEST_F(DriverTest, ApostrophesAreDoubledInLiterals) {
 TEST_F(DriverTest, NamesAreLookedUpWithoutCase) {
     WriteFile("out.qrn", kOldModule);
     ::chmod("out.qrn", 0604);
-    Generate("CLOCK.BIN", "Clock.Cpy", "OUT.QRN");
+    generate("CLOCK.BIN", "Clock.Cpy", "OUT.QRN");
     EXPECT_TRUE(user_.messages.empty());
-    EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
+    EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
     EXPECT_TRUE(ReadFile("out.qrn") == ClockModule("CLOCK.BIN", "OUT", "INIT_CLOCK"));
     struct stat st;
     ASSERT_EQ(::stat("out.qrn", &st), 0);
@@ -506,7 +506,7 @@ TEST_F(DriverTest, NamesAreLookedUpWithoutCase) {
 
     // A new module gets the name as typed and the permissions fopen gives.
     const mode_t old_mask = ::umask(027);
-    Generate("clock.bin", "clock.cpy", "New.QRN");
+    generate("clock.bin", "clock.cpy", "New.QRN");
     ::umask(old_mask);
     ASSERT_EQ(::stat("New.QRN", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -520,7 +520,7 @@ TEST_F(DriverTest, AReplacedModuleKeepsItsOwner) {
     WriteFile("out.qrn", kOldModule);
     ASSERT_EQ(::chown("out.qrn", 65534, 65534), 0);
     ASSERT_EQ(::chmod("out.qrn", 0664), 0);
-    Generate("clock.bin", "clock.cpy", "out.qrn");
+    generate("clock.bin", "clock.cpy", "out.qrn");
     EXPECT_TRUE(user_.messages.empty());
     EXPECT_TRUE(ReadFile("out.qrn") == ClockModule("clock.bin", "OUT"));
     struct stat st;
@@ -533,7 +533,7 @@ TEST_F(DriverTest, AReplacedModuleKeepsItsOwner) {
 TEST_F(DriverTest, ALinkedModuleIsReplacedBehindTheLink) {
     WriteFile("real.qrn", kOldModule);
     std::filesystem::create_symlink("real.qrn", "link.qrn");
-    Generate("clock.bin", "clock.cpy", "link.qrn");
+    generate("clock.bin", "clock.cpy", "link.qrn");
     EXPECT_TRUE(user_.messages.empty());
     EXPECT_TRUE(std::filesystem::is_symlink("link.qrn"));
     EXPECT_TRUE(ReadFile("real.qrn") == ClockModule("clock.bin", "LINK"));
@@ -564,7 +564,7 @@ TEST_F(DriverTest, ModulesAreWrittenThroughLinks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         user_.messages.clear();
-        Generate("clock.bin", "clock.cpy", c.source);
+        generate("clock.bin", "clock.cpy", c.source);
         EXPECT_TRUE(user_.messages.empty());
         EXPECT_TRUE(std::filesystem::is_symlink(platform::HostPath(c.source)));
         EXPECT_TRUE(ReadFile(c.written) == ClockModule("clock.bin", c.base)) << ReadFile(c.written);
@@ -572,10 +572,10 @@ TEST_F(DriverTest, ModulesAreWrittenThroughLinks) {
     struct stat st;
     ASSERT_EQ(::stat("sub/chained.qrn", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(Names(), (Lines{"chain.lnk", "clock.bin", "clock.cpy", "dangling.lnk", "links",
+    EXPECT_EQ(names(), (Lines{"chain.lnk", "clock.bin", "clock.cpy", "dangling.lnk", "links",
                               "new.qrn", "sub"}));
-    EXPECT_EQ(Names("links"), (Lines{"rel.lnk", "rel.qrn", "up.lnk"}));
-    EXPECT_EQ(Names("sub"), Lines{"chained.qrn"});
+    EXPECT_EQ(names("links"), (Lines{"rel.lnk", "rel.qrn", "up.lnk"}));
+    EXPECT_EQ(names("sub"), Lines{"chained.qrn"});
 }
 
 // A link that leads nowhere a file could be written is refused, and stays.
@@ -585,14 +585,14 @@ TEST_F(DriverTest, LinksThatLeadNowhereAreRefused) {
     std::filesystem::create_symlink("one.lnk", "two.lnk");
     std::filesystem::create_symlink("nodir/out.qrn", "nodir.lnk");
     std::filesystem::create_symlink("self.lnk/out.qrn", "through.lnk");
-    const Lines names = Names();
+    const Lines before = names();
     for (const char* source : {"self.lnk", "one.lnk", "nodir.lnk", "through.lnk"}) {
         SCOPED_TRACE(source);
         user_.messages.clear();
-        Generate("clock.bin", "clock.cpy", source);
+        generate("clock.bin", "clock.cpy", source);
         EXPECT_EQ(user_.messages, Lines{std::string("Could Not Open ") + source + " For Writing"});
         EXPECT_TRUE(std::filesystem::is_symlink(source));
-        EXPECT_EQ(Names(), names);
+        EXPECT_EQ(names(), before);
     }
 }
 
@@ -614,12 +614,12 @@ TEST_F(DriverTest, AnInputIsNeverTheOutput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         user_.messages.clear();
-        Generate("clock.bin", "clock.cpy", c.source);
+        generate("clock.bin", "clock.cpy", c.source);
         EXPECT_EQ(user_.messages, Lines{c.message});
         EXPECT_TRUE(user_.lines.empty());
         EXPECT_EQ(ReadFile("clock.bin"), kClockBinary);
         EXPECT_EQ(ReadFile("clock.cpy"), kClockPrototypes);
-        EXPECT_EQ(Names(), (Lines{"clock.bin", "clock.cpy", "hard.bin", "proto.lnk"}));
+        EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "hard.bin", "proto.lnk"}));
         EXPECT_TRUE(std::filesystem::is_symlink("proto.lnk"));
     }
 }
@@ -700,7 +700,7 @@ TEST_F(DriverTest, InputsThatAreNotFilesAreRefused) {
     // A link to a regular file is that file.
     std::filesystem::create_symlink("clock.bin", "link.bin");
     user_.messages.clear();
-    Generate("link.bin", "clock.cpy", "out.qrn");
+    generate("link.bin", "clock.cpy", "out.qrn");
     EXPECT_TRUE(user_.messages.empty());
     EXPECT_EQ(user_.lines, kClockLines);
 }

@@ -15,15 +15,15 @@
 namespace engine {
 namespace {
 
-constexpr auto kFound = DeclarationSearch::kFound;
-constexpr auto kNotDeclared = DeclarationSearch::kNotDeclared;
-constexpr auto kSyntax = DeclarationSearch::kInvalidSyntax;
-constexpr auto kBadType = DeclarationSearch::kInvalidReturnType;
-constexpr auto kNone = TypeCode::kNone;
-constexpr auto kString = TypeCode::kString;
-constexpr auto kShort = TypeCode::kShort;
-constexpr auto kLong = TypeCode::kLong;
-constexpr auto kReal = TypeCode::kReal;
+constexpr auto kFound = DeclarationSearch::Found;
+constexpr auto kNotDeclared = DeclarationSearch::NotDeclared;
+constexpr auto kSyntax = DeclarationSearch::InvalidSyntax;
+constexpr auto kBadType = DeclarationSearch::InvalidReturnType;
+constexpr auto kNone = TypeCode::None;
+constexpr auto kString = TypeCode::String;
+constexpr auto kShort = TypeCode::Short;
+constexpr auto kLong = TypeCode::Long;
+constexpr auto kReal = TypeCode::Real;
 
 // Every name's conclusion from one table over the text, the names asked in
 // the given order or the reverse, on a buffer of exactly the text and one
@@ -36,7 +36,7 @@ std::vector<DeclarationResult> OnePass(const std::string& text,
     std::vector<DeclarationResult> results(names.size());
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::size_t i = reverse ? names.size() - 1 - k : k;
-        results[i] = table.Find(names[i]);
+        results[i] = table.find(names[i]);
     }
     return results;
 }
@@ -121,7 +121,7 @@ TEST(DeclarationSearch, AdversarialTexts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         reference::Search plain(c.text);
-        const DeclarationResult expected = plain.For(c.name);
+        const DeclarationResult expected = plain.declarationOf(c.name);
         // The plain search itself reads these texts as the table says.
         EXPECT_EQ(expected.outcome, c.outcome);
         EXPECT_EQ(expected.return_type, c.type);
@@ -143,7 +143,7 @@ TEST(DeclarationSearch, OneWalkServesEveryName) {
                                                   {kNotDeclared, kNone}, {kBadType, kNone}};
     reference::Search plain(text);
     for (std::size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(plain.For(names[i]), expected[i]) << names[i];
+        EXPECT_EQ(plain.declarationOf(names[i]), expected[i]) << names[i];
     for (const bool reverse : {false, true}) {
         SCOPED_TRACE(reverse ? "asked last to first" : "asked first to last");
         EXPECT_EQ(OnePass(text, names, reverse), expected);
@@ -206,7 +206,7 @@ TEST(DeclarationSearch, AgreesWithTheReferenceOnRandomTexts) {
         const bool reverse = round % 2 == 1;
         const std::vector<DeclarationResult> results = OnePass(text, names, reverse);
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const DeclarationResult expected = plain.For(names[i]);
+            const DeclarationResult expected = plain.declarationOf(names[i]);
             ASSERT_EQ(results[i].outcome, expected.outcome) << names[i] << " in " << Describe(text);
             ASSERT_EQ(results[i].return_type, expected.return_type)
                 << names[i] << " in " << Describe(text);

@@ -19,32 +19,32 @@ TEST(Messages, EveryMessageWithItsNames) {
         const char* text;
     };
     const std::vector<Case> cases{
-        {{Message::kCouldNotOpenForReading, "A.BIN"}, "Could Not Open A.BIN For Reading"},
-        {{Message::kCouldNotOpenForReading, ""}, "Could Not Open  For Reading"},
-        {{Message::kCouldNotOpenForWriting, "M.QRN"}, "Could Not Open M.QRN For Writing"},
-        {{Message::kIsOneOfTheInputFiles, "A.BIN"}, "A.BIN Is One Of The Input Files"},
-        {{Message::kCouldNotWrite, "M.QRN"}, "Could Not Write M.QRN"},
-        {{Message::kCouldNotReadBinary, "A.BIN"}, "Could Not Read A.BIN"},
-        {{Message::kInvalidSignature, "A.BIN"}, "Invalid XPK Signature: A.BIN is not a XPK"},
-        {{Message::kCouldNotReadRoutineDescriptor, "A.BIN"},
+        {{Message::CouldNotOpenForReading, "A.BIN"}, "Could Not Open A.BIN For Reading"},
+        {{Message::CouldNotOpenForReading, ""}, "Could Not Open  For Reading"},
+        {{Message::CouldNotOpenForWriting, "M.QRN"}, "Could Not Open M.QRN For Writing"},
+        {{Message::IsOneOfTheInputFiles, "A.BIN"}, "A.BIN Is One Of The Input Files"},
+        {{Message::CouldNotWrite, "M.QRN"}, "Could Not Write M.QRN"},
+        {{Message::CouldNotReadBinary, "A.BIN"}, "Could Not Read A.BIN"},
+        {{Message::InvalidSignature, "A.BIN"}, "Invalid XPK Signature: A.BIN is not a XPK"},
+        {{Message::CouldNotReadRoutineDescriptor, "A.BIN"},
          "Could Not Read Routine Descriptor in A.BIN"},
-        {{Message::kTooManyParameters, "GETDATE"},
+        {{Message::TooManyParameters, "GETDATE"},
          "Too Many Parameter In Procedure Definition GETDATE"},
-        {{Message::kCouldNotReadParameterDescriptor, "A.BIN"},
+        {{Message::CouldNotReadParameterDescriptor, "A.BIN"},
          "Could Not Read Parameter Descriptor in A.BIN"},
-        {{Message::kInvalidRoutineName, "A.BIN"}, "Invalid Routine Name In A.BIN"},
-        {{Message::kCouldNotReadPrototype, "P.CPY"}, "Could not read P.CPY"},
-        {{Message::kDoesNotDeclareFunction, "P.CPY", "Ticks"},
+        {{Message::InvalidRoutineName, "A.BIN"}, "Invalid Routine Name In A.BIN"},
+        {{Message::CouldNotReadPrototype, "P.CPY"}, "Could not read P.CPY"},
+        {{Message::DoesNotDeclareFunction, "P.CPY", "Ticks"},
          "P.CPY Does Not Declare Function Ticks"},
-        {{Message::kInvalidSyntax, "Ticks", "P.CPY"}, "Function Ticks Has Invalid Syntax In P.CPY"},
-        {{Message::kInvalidReturnType, "Ticks", "P.CPY"},
+        {{Message::InvalidSyntax, "Ticks", "P.CPY"}, "Function Ticks Has Invalid Syntax In P.CPY"},
+        {{Message::InvalidReturnType, "Ticks", "P.CPY"},
          "Function Ticks Has Invalid Return Type In P.CPY"},
-        {{Message::kInsufficientMemory}, "Insufficient Memory"},
+        {{Message::InsufficientMemory}, "Insufficient Memory"},
         // A name is put in as it is, "%s" in it included.
-        {{Message::kCouldNotWrite, "100%s.QRN"}, "Could Not Write 100%s.QRN"},
+        {{Message::CouldNotWrite, "100%s.QRN"}, "Could Not Write 100%s.QRN"},
     };
     for (const Case& c : cases) {
-        const MessageText text = c.failure.Text();
+        const MessageText text = c.failure.text();
         EXPECT_EQ(text.view(), c.text);
         EXPECT_EQ(text.data()[text.size()], '\0');
     }
@@ -67,7 +67,7 @@ TEST(Messages, ProgressLines) {
 TEST(Messages, CutToTheBuffer) {
     const std::string file(400, 'p');
     const std::string name(400, 'n');
-    const MessageText text = FormatMessage(Message::kDoesNotDeclareFunction, file, name);
+    const MessageText text = FormatMessage(Message::DoesNotDeclareFunction, file, name);
     ASSERT_EQ(text.size(), 511u);
     EXPECT_EQ(text.view(), (file + " Does Not Declare Function " + name).substr(0, 511));
     EXPECT_EQ(text.data()[511], '\0');

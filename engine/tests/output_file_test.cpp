@@ -33,7 +33,7 @@ class OutputFileTest : public ::testing::TestWithParam<TemporaryKind> {
         if (GetParam() == TemporaryKind::Unnamed && !testing::UnnamedFilesWork(dir_.path()))
             GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
     }
-    bool Unnamed() const { return GetParam() == TemporaryKind::Unnamed; }
+    bool unnamed() const { return GetParam() == TemporaryKind::Unnamed; }
 
     TempDir dir_;
 };
@@ -43,24 +43,24 @@ TEST_P(OutputFileTest, ReplacesTheTargetAndLeavesNothingElse) {
     WriteFile(target, kOld);
     ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
     OutputFile file(GetParam());
-    ASSERT_TRUE(file.Create(target));
-    EXPECT_EQ(file.unnamed(), Unnamed());
-    file.Write("one\ntwo\n", 8);
+    ASSERT_TRUE(file.create(target));
+    EXPECT_EQ(file.unnamed(), unnamed());
+    file.write("one\ntwo\n", 8);
 
     // While it is written: nothing beside the target, or the one hidden name
     // that the exit handler knows.
     const Names during = dir_.names();
-    if (Unnamed()) {
+    if (unnamed()) {
         EXPECT_EQ(during, Names{"m.qrn"});
-        EXPECT_TRUE(file.temporary_path().empty());
+        EXPECT_TRUE(file.temporaryPath().empty());
     } else {
         ASSERT_EQ(during.size(), 2u);
         EXPECT_EQ(during[0].rfind(".m.qrn.", 0), 0u) << during[0];
-        EXPECT_EQ(file.temporary_path(), dir_ / during[0]);
+        EXPECT_EQ(file.temporaryPath(), dir_ / during[0]);
     }
     EXPECT_EQ(ReadFile(target), kOld);
 
-    ASSERT_TRUE(file.Commit());
+    ASSERT_TRUE(file.commit());
     EXPECT_EQ(ReadFile(target), "one\r\ntwo\r\n");
     EXPECT_EQ(dir_.names(), Names{"m.qrn"});
     struct stat st;
@@ -74,13 +74,13 @@ TEST_P(OutputFileTest, TheExitHandlerLeavesNoTemporaryFile) {
     const std::string target = dir_ / "m.qrn";
     WriteFile(target, kOld);
     OutputFile file(GetParam());
-    ASSERT_TRUE(file.Create(target));
-    file.Write("new\n", 4);
+    ASSERT_TRUE(file.create(target));
+    file.write("new\n", 4);
     platform::RemoveRegisteredFiles();
     EXPECT_EQ(dir_.names(), Names{"m.qrn"});
     // A file without a name has nothing to lose and is still put in place.
-    EXPECT_EQ(file.Commit(), Unnamed());
-    EXPECT_EQ(ReadFile(target), Unnamed() ? "new\r\n" : kOld);
+    EXPECT_EQ(file.commit(), unnamed());
+    EXPECT_EQ(ReadFile(target), unnamed() ? "new\r\n" : kOld);
     EXPECT_EQ(dir_.names(), Names{"m.qrn"});
 }
 
@@ -88,10 +88,10 @@ TEST_P(OutputFileTest, TheExitHandlerLeavesNoTemporaryFile) {
 TEST_P(OutputFileTest, AFailedRenameLeavesNoName) {
     const std::string target = dir_ / "m.qrn";
     OutputFile file(GetParam());
-    ASSERT_TRUE(file.Create(target));
-    file.Write("new\n", 4);
+    ASSERT_TRUE(file.create(target));
+    file.write("new\n", 4);
     ASSERT_TRUE(std::filesystem::create_directories(target + "/in"));
-    EXPECT_FALSE(file.Commit());
+    EXPECT_FALSE(file.commit());
     EXPECT_EQ(dir_.names(), Names{"m.qrn"});
     EXPECT_TRUE(std::filesystem::is_directory(target));
 }
@@ -110,14 +110,14 @@ TEST_P(OutputFileTest, TheFileSizeLimitFailsTheCommit) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(10);
         OutputFile file(GetParam());
-        if (!file.Create(target))
+        if (!file.create(target))
             ::_exit(11);
-        if (file.unnamed() != Unnamed())
+        if (file.unnamed() != unnamed())
             ::_exit(12);
         const std::string line(99, 'x');
         for (int i = 0; i < 10; ++i)
-            file.Write((line + "\n").data(), 100);
-        ::_exit(file.Commit() ? 13 : 0);
+            file.write((line + "\n").data(), 100);
+        ::_exit(file.commit() ? 13 : 0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

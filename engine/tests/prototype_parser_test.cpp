@@ -19,15 +19,15 @@ using testing::RecordingChannel;
 using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
 
-constexpr auto kFound = DeclarationSearch::kFound;
-constexpr auto kNotDeclared = DeclarationSearch::kNotDeclared;
-constexpr auto kSyntax = DeclarationSearch::kInvalidSyntax;
-constexpr auto kBadType = DeclarationSearch::kInvalidReturnType;
-constexpr auto kNone = TypeCode::kNone;
-constexpr auto kString = TypeCode::kString;
-constexpr auto kShort = TypeCode::kShort;
-constexpr auto kLong = TypeCode::kLong;
-constexpr auto kReal = TypeCode::kReal;
+constexpr auto kFound = DeclarationSearch::Found;
+constexpr auto kNotDeclared = DeclarationSearch::NotDeclared;
+constexpr auto kSyntax = DeclarationSearch::InvalidSyntax;
+constexpr auto kBadType = DeclarationSearch::InvalidReturnType;
+constexpr auto kNone = TypeCode::None;
+constexpr auto kString = TypeCode::String;
+constexpr auto kShort = TypeCode::Short;
+constexpr auto kLong = TypeCode::Long;
+constexpr auto kReal = TypeCode::Real;
 
 DeclarationResult Find(const std::string& text, const char* name) {
     return FindDeclaration(text.data(), text.size(), name);
@@ -150,8 +150,8 @@ TEST(PrototypeParser, AgreesWithTheStepByStepSearch) {
         DeclarationTable table(text.c_str(), text.size(), names);
         reference::Search reference(text);
         for (std::string_view name : names) {
-            const DeclarationResult fast = table.Find(name);
-            const DeclarationResult plain = reference.For(name);
+            const DeclarationResult fast = table.find(name);
+            const DeclarationResult plain = reference.declarationOf(name);
             ASSERT_EQ(fast.outcome, plain.outcome) << name << " in [" << text << "]";
             ASSERT_EQ(fast.return_type, plain.return_type) << name << " in [" << text << "]";
             found += fast.outcome == kFound;
@@ -164,32 +164,32 @@ TEST(PrototypeParser, AgreesWithTheStepByStepSearch) {
 // outcome for them on a prototype file called CLOCK.CPY.
 class ParserTest : public ::testing::Test {
   protected:
-    void Load(const XpkBuilder& binary) {
+    void load(const XpkBuilder& binary) {
         RecordingChannel reader_lines;
         auto file = MemoryFile(binary.bytes());
         Result<RoutineList> read = ReadBinaryModule(file.get(), "BINARY.BIN", reader_lines);
         ASSERT_TRUE(read.ok());
-        routines = read.value();
+        routines_ = read.value();
     }
     // True on success; the message of a failure in `message`.
-    bool Parse(const std::string& text) {
+    bool parse(const std::string& text) {
         auto file = MemoryFile(text);
-        return Take(ParsePrototypeFile(file.get(), "CLOCK.CPY", routines));
+        return take(ParsePrototypeFile(file.get(), "CLOCK.CPY", routines_));
     }
-    bool Take(Result<InterfaceList> result) {
-        interfaces.clear();
-        message.clear();
+    bool take(Result<InterfaceList> result) {
+        interfaces_.clear();
+        message_.clear();
         if (!result.ok()) {
-            message = result.failure().Text().view();
+            message_ = result.failure().text().view();
             return false;
         }
-        interfaces = result.value();
+        interfaces_ = result.value();
         return true;
     }
 
-    RoutineList routines;
-    InterfaceList interfaces;
-    std::string message;
+    RoutineList routines_;
+    InterfaceList interfaces_;
+    std::string message_;
 };
 
 std::vector<TypeCode> Types(const InterfaceRoutine& routine) {
@@ -197,50 +197,50 @@ std::vector<TypeCode> Types(const InterfaceRoutine& routine) {
 }
 
 TEST_F(ParserTest, WorkedExample) {
-    Load(XpkBuilder(3)
-             .Routine("SETALARM", 0, 2)
-             .Parameter(1)
-             .Parameter(0)
-             .Routine("DAYNUM", 1, 1)
-             .Parameter(0)
-             .Routine("TICKS", 1, 0));
+    load(XpkBuilder(3)
+             .routine("SETALARM", 0, 2)
+             .parameter(1)
+             .parameter(0)
+             .routine("DAYNUM", 1, 1)
+             .parameter(0)
+             .routine("TICKS", 1, 0));
     ASSERT_TRUE(
-        Parse("! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n"
+        parse("! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n"
               "    FUNC(TICKS),REAL\r\n"));
-    EXPECT_TRUE(message.empty());
-    ASSERT_EQ(interfaces.size(), 3u);
-    const InterfaceRoutine& alarm = interfaces[0];
+    EXPECT_TRUE(message_.empty());
+    ASSERT_EQ(interfaces_.size(), 3u);
+    const InterfaceRoutine& alarm = interfaces_[0];
     EXPECT_EQ(alarm.name, "SETALARM");
     EXPECT_EQ(alarm.parameters.count, 2);
-    EXPECT_EQ(Types(alarm), (std::vector<TypeCode>{TypeCode::kShort, TypeCode::kString}));
-    EXPECT_EQ(alarm.return_type, TypeCode::kNone);
-    const InterfaceRoutine& daynum = interfaces[1];
+    EXPECT_EQ(Types(alarm), (std::vector<TypeCode>{TypeCode::Short, TypeCode::String}));
+    EXPECT_EQ(alarm.return_type, TypeCode::None);
+    const InterfaceRoutine& daynum = interfaces_[1];
     EXPECT_EQ(daynum.name, "DAYNUM");
-    EXPECT_EQ(Types(daynum), std::vector<TypeCode>{TypeCode::kString});
-    EXPECT_EQ(daynum.return_type, TypeCode::kLong);
-    const InterfaceRoutine& ticks = interfaces[2];
+    EXPECT_EQ(Types(daynum), std::vector<TypeCode>{TypeCode::String});
+    EXPECT_EQ(daynum.return_type, TypeCode::Long);
+    const InterfaceRoutine& ticks = interfaces_[2];
     EXPECT_EQ(ticks.name, "TICKS");
     EXPECT_EQ(ticks.parameters.count, 0);
-    EXPECT_EQ(ticks.return_type, TypeCode::kReal);
+    EXPECT_EQ(ticks.return_type, TypeCode::Real);
 }
 
 TEST_F(ParserTest, ProceduresAreNeverLookedUp) {
-    Load(XpkBuilder(2).Routine("SETALARM", 0, -3).Routine("OTHER", 0, 0));
-    ASSERT_TRUE(Parse("FUNC(SETALARM),BAD\r\nanything"));
-    ASSERT_EQ(interfaces.size(), 2u);
-    EXPECT_EQ(interfaces[0].return_type, TypeCode::kNone);
-    EXPECT_EQ(interfaces[0].parameters.count, -3);
+    load(XpkBuilder(2).routine("SETALARM", 0, -3).routine("OTHER", 0, 0));
+    ASSERT_TRUE(parse("FUNC(SETALARM),BAD\r\nanything"));
+    ASSERT_EQ(interfaces_.size(), 2u);
+    EXPECT_EQ(interfaces_[0].return_type, TypeCode::None);
+    EXPECT_EQ(interfaces_[0].parameters.count, -3);
 }
 
 TEST_F(ParserTest, EmptyFileHasNoDeclarations) {
-    Load(XpkBuilder(1).Routine("SETALARM", 0, 0));
-    EXPECT_TRUE(Parse(""));
-    ASSERT_EQ(interfaces.size(), 1u);
-    EXPECT_EQ(interfaces[0].name, "SETALARM");
+    load(XpkBuilder(1).routine("SETALARM", 0, 0));
+    EXPECT_TRUE(parse(""));
+    ASSERT_EQ(interfaces_.size(), 1u);
+    EXPECT_EQ(interfaces_[0].name, "SETALARM");
 
-    Load(XpkBuilder(1).Routine("Ticks", 1, 0));
-    EXPECT_FALSE(Parse(""));
-    EXPECT_EQ(message, "CLOCK.CPY Does Not Declare Function Ticks");
+    load(XpkBuilder(1).routine("Ticks", 1, 0));
+    EXPECT_FALSE(parse(""));
+    EXPECT_EQ(message_, "CLOCK.CPY Does Not Declare Function Ticks");
 }
 
 TEST_F(ParserTest, FailuresNameTheRoutineAsStored) {
@@ -254,23 +254,23 @@ TEST_F(ParserTest, FailuresNameTheRoutineAsStored) {
         {"FUNC(first),LONG\r\nFUNC(SECOND),INT\r\n",
          "Function Second Has Invalid Return Type In CLOCK.CPY"},
     };
-    Load(XpkBuilder(3).Routine("First", 1, 0).Routine("Second", 1, 0).Routine("Third", 1, 0));
+    load(XpkBuilder(3).routine("First", 1, 0).routine("Second", 1, 0).routine("Third", 1, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_FALSE(Parse(c.text));
-        EXPECT_EQ(message, c.message);
+        EXPECT_FALSE(parse(c.text));
+        EXPECT_EQ(message_, c.message);
     }
 }
 
 TEST_F(ParserTest, UnreadableFile) {
-    Load(XpkBuilder(1).Routine("SETALARM", 0, 0));
+    load(XpkBuilder(1).routine("SETALARM", 0, 0));
     testing::TempDir dir;
     testing::WriteFile(dir / "clock.cpy", "FUNC(X),LONG\r\n");
     // Opened for appending only: the length is known, the read fails.
     InputFile file(std::fopen((dir / "clock.cpy").c_str(), "ab"));
     ASSERT_TRUE(file);
-    EXPECT_FALSE(Take(ParsePrototypeFile(file.get(), "CLOCK.CPY", routines)));
-    EXPECT_EQ(message, "Could not read CLOCK.CPY");
+    EXPECT_FALSE(take(ParsePrototypeFile(file.get(), "CLOCK.CPY", routines_)));
+    EXPECT_EQ(message_, "Could not read CLOCK.CPY");
 }
 
 }  // namespace

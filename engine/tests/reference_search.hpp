@@ -27,12 +27,12 @@ class Search {
     // The text ends at its first zero byte, or at its end.
     explicit Search(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
 
-    DeclarationResult For(std::string_view name) {
+    DeclarationResult declarationOf(std::string_view name) {
         std::size_t p = 0;
         for (;;) {
             // S1
             if (p >= text_.size())
-                return {DeclarationSearch::kNotDeclared, TypeCode::kNone};
+                return {DeclarationSearch::NotDeclared, TypeCode::None};
             // S2
             if (text_[p] == '!') {
                 while (p < text_.size() && text_[p] != '\n')
@@ -40,10 +40,10 @@ class Search {
                 continue;
             }
             // S3
-            Take(p, kKeywordDelimiters);
+            take(p, kKeywordDelimiters);
             // S4
             if (!platform::EqualsIgnoringAsciiCase(token_, "FUNC")) {
-                Advance(p);
+                advance(p);
                 continue;
             }
             // S5
@@ -52,27 +52,27 @@ class Search {
             while (p < text_.size() && !platform::IsAsciiLetter(text_[p]))
                 ++p;
             if (p >= text_.size())
-                return {DeclarationSearch::kNotDeclared, TypeCode::kNone};
+                return {DeclarationSearch::NotDeclared, TypeCode::None};
             // S6
-            Take(p, kNameDelimiters);
+            take(p, kNameDelimiters);
             // S7
             if (!platform::EqualsIgnoringAsciiCase(token_, name)) {
-                Advance(p);
+                advance(p);
                 continue;
             }
             // S8
-            if (!Take(p, kTypeDelimiters))
-                return {DeclarationSearch::kInvalidSyntax, TypeCode::kNone};
+            if (!take(p, kTypeDelimiters))
+                return {DeclarationSearch::InvalidSyntax, TypeCode::None};
             // S9
             if (std::strncmp(token_, "STRING", 6) == 0)
-                return {DeclarationSearch::kFound, TypeCode::kString};
+                return {DeclarationSearch::Found, TypeCode::String};
             if (std::strncmp(token_, "WORD", 4) == 0)
-                return {DeclarationSearch::kFound, TypeCode::kShort};
+                return {DeclarationSearch::Found, TypeCode::Short};
             if (std::strncmp(token_, "LONG", 4) == 0)
-                return {DeclarationSearch::kFound, TypeCode::kLong};
+                return {DeclarationSearch::Found, TypeCode::Long};
             if (std::strncmp(token_, "REAL", 4) == 0)
-                return {DeclarationSearch::kFound, TypeCode::kReal};
-            return {DeclarationSearch::kInvalidReturnType, TypeCode::kNone};
+                return {DeclarationSearch::Found, TypeCode::Real};
+            return {DeclarationSearch::InvalidReturnType, TypeCode::None};
             // S10: the caller sets the return type.
         }
     }
@@ -82,7 +82,7 @@ class Search {
     // delimiters are skipped and the run up to the next delimiter or the end
     // is the token, of which the buffer keeps 255 characters; p ends on the
     // character that ended the run.
-    bool Take(std::size_t& p, const char* delimiters) {
+    bool take(std::size_t& p, const char* delimiters) {
         if (p >= text_.size())
             return false;
         while (p < text_.size() && IsDelimiter(delimiters, text_[p]))
@@ -98,7 +98,7 @@ class Search {
     }
 
     // One character on, but never past the end.
-    void Advance(std::size_t& p) const {
+    void advance(std::size_t& p) const {
         if (p < text_.size())
             ++p;
     }

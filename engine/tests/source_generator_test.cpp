@@ -18,12 +18,12 @@ using testing::TempDir;
 // Collects the generator's text as written, line feeds untranslated.
 class StringOutput final : public TextOutput {
   public:
-    void Write(const char* text, std::size_t length) override {
-        text_.append(text, length);
-        ++writes_;
+    void write(const char* data, std::size_t length) override {
+        text.append(data, length);
+        ++writes;
     }
-    std::string text_;
-    int writes_ = 0;
+    std::string text;
+    int writes = 0;
 };
 
 InterfaceRoutine Routine(const char* name, std::vector<TypeCode> types, TypeCode return_type,
@@ -37,12 +37,12 @@ InterfaceRoutine Routine(const char* name, std::vector<TypeCode> types, TypeCode
     return r;
 }
 
-constexpr auto kNone = TypeCode::kNone;
-constexpr auto kString = TypeCode::kString;
-constexpr auto kShort = TypeCode::kShort;
-constexpr auto kLong = TypeCode::kLong;
-constexpr auto kReal = TypeCode::kReal;
-constexpr auto kReal2 = TypeCode::kReal2;
+constexpr auto kNone = TypeCode::None;
+constexpr auto kString = TypeCode::String;
+constexpr auto kShort = TypeCode::Short;
+constexpr auto kLong = TypeCode::Long;
+constexpr auto kReal = TypeCode::Real;
+constexpr auto kReal2 = TypeCode::Real2;
 
 // The module's fixed text after the global map reference, up to BINID.
 const std::string kLocalMapAndBinid =
@@ -84,27 +84,27 @@ std::string Wrapper(const std::string& head, int k, const std::string& glue) {
 
 class GeneratorTest : public ::testing::Test {
   protected:
-    void Names(const char* binary, const char* source, std::uint8_t swap = 1) {
-        request.BinaryFileName = binary;
-        request.SourceFileName = source;
-        request.AllowSwap = swap;
+    void names(const char* binary, const char* source, std::uint8_t swap = 1) {
+        request_.BinaryFileName = binary;
+        request_.SourceFileName = source;
+        request_.AllowSwap = swap;
     }
-    void Add(const InterfaceRoutine& r) { interfaces.push_back(r); }
-    std::string Generate() {
+    void add(const InterfaceRoutine& r) { interfaces_.push_back(r); }
+    std::string generate() {
         StringOutput out;
-        WriteInterfaceSource(interfaces, request, out);
-        return out.text_;
+        WriteInterfaceSource(interfaces_, request_, out);
+        return out.text;
     }
 
-    StoredRequest request;
-    InterfaceList interfaces;
+    StoredRequest request_;
+    InterfaceList interfaces_;
 };
 
 TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
-    Names("c:\\libs\\clock.bin", "C:\\APP\\CLOCKLNK.QRN");
-    Add(Routine("SETALARM", {kShort, kString}, kNone));
-    Add(Routine("DAYNUM", {kString}, kLong));
-    Add(Routine("TICKS", {}, kReal));
+    names("c:\\libs\\clock.bin", "C:\\APP\\CLOCKLNK.QRN");
+    add(Routine("SETALARM", {kShort, kString}, kNone));
+    add(Routine("DAYNUM", {kString}, kLong));
+    add(Routine("TICKS", {}, kReal));
 
     const std::string golden = ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn");
     ASSERT_EQ(golden.size(), 865u);
@@ -113,9 +113,9 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
     TempDir dir;
     {
         OutputFile file;
-        ASSERT_TRUE(file.Create(dir / "clocklnk.qrn"));
-        WriteInterfaceSource(interfaces, request, file);
-        ASSERT_TRUE(file.Commit());
+        ASSERT_TRUE(file.create(dir / "clocklnk.qrn"));
+        WriteInterfaceSource(interfaces_, request_, file);
+        ASSERT_TRUE(file.commit());
     }
     const std::string written = ReadFile(dir / "clocklnk.qrn");
     EXPECT_EQ(written.size(), 865u);
@@ -124,8 +124,8 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
 }
 
 TEST_F(GeneratorTest, EmptyListGivesTwentyOneLines) {
-    Names("CLOCK", "OUT", 0);
-    const std::string module = Generate();
+    names("CLOCK", "OUT", 0);
+    const std::string module = generate();
     EXPECT_EQ(module, Head("OUT", "CLOCK") + kLocalMapAndBinid + Init("CLOCK", 0, "CLOCK"));
     EXPECT_EQ(std::count(module.begin(), module.end(), '\n'), 21);
 }
@@ -155,24 +155,24 @@ TEST_F(GeneratorTest, BaseNames) {
 }
 
 TEST_F(GeneratorTest, NamesCaseAndSwapFlag) {
-    Names("lib\\verylongname.bin", "c:\\app\\mod'ule.qrn", 255);
-    Add(Routine("lower", {}, kNone));
-    EXPECT_EQ(Generate(), Head("MOD''ULE", "VERYLONG") + "\t\tlower(),C\n" + kLocalMapAndBinid +
+    names("lib\\verylongname.bin", "c:\\app\\mod'ule.qrn", 255);
+    add(Routine("lower", {}, kNone));
+    EXPECT_EQ(generate(), Head("MOD''ULE", "VERYLONG") + "\t\tlower(),C\n" + kLocalMapAndBinid +
                               Init("verylong", -1, "lib\\verylongname.bin") +
                               Wrapper("lower\t\tPROCEDURE", 1, "BINPROC"));
 
-    Names("it's.bin", "out.qrn", 1);
-    const std::string module = Generate();
+    names("it's.bin", "out.qrn", 1);
+    const std::string module = generate();
     EXPECT_NE(module.find("\n" + Init("it's", 1, "it''s.bin") + "\n"), std::string::npos) << module;
 }
 
 TEST_F(GeneratorTest, PrototypeLinesAndWrappers) {
-    Names("X.BIN", "X.QRN");
-    Add(Routine("GAPS", {kShort, kNone, kLong, kReal2, TypeCode{6}, TypeCode{255}}, kString));
-    Add(Routine("NEG", {}, kLong, -5));
-    Add(Routine("NONE", {}, kShort));
-    Add(Routine("MANY", std::vector<TypeCode>(30, kReal), kNone));
-    Add(Routine("REAL", {kString}, kReal));
+    names("X.BIN", "X.QRN");
+    add(Routine("GAPS", {kShort, kNone, kLong, kReal2, TypeCode{6}, TypeCode{255}}, kString));
+    add(Routine("NEG", {}, kLong, -5));
+    add(Routine("NONE", {}, kShort));
+    add(Routine("MANY", std::vector<TypeCode>(30, kReal), kNone));
+    add(Routine("REAL", {kString}, kReal));
     const std::string many_types =
         "SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,"
         "SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL,SREAL";
@@ -192,7 +192,7 @@ TEST_F(GeneratorTest, PrototypeLinesAndWrappers) {
             "MANY\t\tPROCEDURE(A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T,U,V,W,X,Y,Z,AA,AB,AC,AD)", 4,
             "BINPROC") +
         Wrapper("REAL\t\tFUNCTION(A)", 5, "BINSREAL");
-    EXPECT_EQ(Generate(), expected);
+    EXPECT_EQ(generate(), expected);
 }
 
 TEST_F(GeneratorTest, ParameterNamesBeyondZ) {
@@ -205,23 +205,23 @@ TEST_F(GeneratorTest, ParameterNamesBeyondZ) {
 }
 
 TEST_F(GeneratorTest, LongestPrototypeLineIsWrittenWhole) {
-    Names("X.BIN", "X.QRN");
-    Add(Routine("TWELVECHARSX", std::vector<TypeCode>(64, kString), kString));
+    names("X.BIN", "X.QRN");
+    add(Routine("TWELVECHARSX", std::vector<TypeCode>(64, kString), kString));
     std::string line = "\t\tTWELVECHARSX(*STRING";
     for (int i = 1; i < 64; ++i)
         line += ",*STRING";
     line += "),STRING,C\n";
     EXPECT_EQ(line.size(), 537u);
-    const std::string module = Generate();
+    const std::string module = generate();
     EXPECT_EQ(module.substr(0, Head("X", "X").size() + line.size() + kLocalMapAndBinid.size()),
               Head("X", "X") + line + kLocalMapAndBinid);
 }
 
 TEST_F(GeneratorTest, TwoHundredFiftyFiveWrappers) {
-    Names("X.BIN", "X.QRN");
+    names("X.BIN", "X.QRN");
     for (int i = 0; i < 255; ++i)
-        Add(Routine(("R" + std::to_string(i)).c_str(), {}, kNone));
-    const std::string module = Generate();
+        add(Routine(("R" + std::to_string(i)).c_str(), {}, kNone));
+    const std::string module = generate();
     EXPECT_EQ(std::count(module.begin(), module.end(), '\n'), 21 + 255 + 255 * 7);
     const std::string last = Wrapper("R254\t\tPROCEDURE", 255, "BINPROC");
     ASSERT_GE(module.size(), last.size());

@@ -30,7 +30,7 @@ class RecordingChannel final : public UserChannel {
     void AddProgressLine(const char* text, std::size_t length) override {
         lines.emplace_back(text, length);
     }
-    void ShowHaltWindow(const char* text, std::size_t length) override {
+    void showHaltWindow(const char* text, std::size_t length) override {
         messages.emplace_back(text, length);
         if (halt)
             throw platform::ProgramExit{0};
@@ -85,7 +85,7 @@ class XpkBuilder {
 
     // A routine descriptor; its name is padded with NULs to 13 bytes (a name
     // of 13 characters leaves none).
-    XpkBuilder& Routine(const std::string& name, std::uint8_t function_flag, int parameter_count) {
+    XpkBuilder& routine(const std::string& name, std::uint8_t function_flag, int parameter_count) {
         std::string field = name.substr(0, 13);
         field.resize(13, '\0');
         bytes_ += field;
@@ -95,13 +95,13 @@ class XpkBuilder {
         return *this;
     }
 
-    XpkBuilder& Parameter(std::uint8_t type_byte) {
+    XpkBuilder& parameter(std::uint8_t type_byte) {
         bytes_ += static_cast<char>(type_byte);
         bytes_ += "\x11\x22\x33\x44\x55\x66";
         return *this;
     }
 
-    XpkBuilder& Raw(const std::string& bytes) {
+    XpkBuilder& raw(const std::string& bytes) {
         bytes_ += bytes;
         return *this;
     }

@@ -20,7 +20,7 @@ namespace ui_test {
 class RecordingForm : public ui::MainForm {
   public:
     using MainForm::MainForm;
-    void ShowHaltWindow(const char* text, std::size_t length) override {
+    void showHaltWindow(const char* text, std::size_t length) override {
         messages.emplace_back(text, length);
         if (static_cast<int>(messages.size()) - 1 == halt_at) {
             throw platform::ProgramExit{0};
