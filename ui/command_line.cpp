@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/conversion.hpp"
+#include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/name_limit.hpp"
 #include "platform/core/program_exit.hpp"
@@ -83,7 +84,7 @@ int UsageError(const std::string& what) {
 std::string Shown(std::string_view arg) {
     std::string shown(arg);
     for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        if (platform::IsControlCharacter(c))
             c = '?';
     }
     return shown;
@@ -131,10 +132,8 @@ int PrintAndExit(const char* text) {
 // A control character has no place in a name: it would stand in the
 // module's text as it is.
 std::optional<std::string> EngineName(const char* arg) {
-    for (const char* p = arg; *p; ++p) {
-        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f)
-            return std::nullopt;
-    }
+    if (platform::HasControlCharacter(arg))
+        return std::nullopt;
     return platform::Utf8ToCp437(arg);
 }
 
