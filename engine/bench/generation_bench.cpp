@@ -23,6 +23,10 @@
 //   valgrind --tool=callgrind --collect-atstart=no
 //       --toggle-collect='*MeasuredGeneration*' engine_bench --once=worst
 //
+// The generations count their progress lines, so that they time the engine
+// alone; the worst case runs once more with every line stored, as the form
+// stores them.
+//
 // Memory is measured by counting the bytes the engine holds through
 // operator new during one generation; the progress lines the channel stores
 // are the form's, not the engine's, and are not counted.
@@ -107,6 +111,8 @@ class StoringChannel final : public engine::UserChannel {
         std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(length), text);
         std::abort();
     }
+    void Clear() { lines.clear(); }
+    std::size_t Count() const { return lines.size(); }
     std::vector<std::string> lines;
 };
 
@@ -121,6 +127,8 @@ class CountingChannel final : public engine::UserChannel {
         std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(length), text);
         std::abort();
     }
+    void Clear() { lines = characters = 0; }
+    std::size_t Count() const { return lines; }
     std::size_t lines = 0;
     std::size_t characters = 0;
 };
@@ -247,12 +255,15 @@ void Run(engine::ConversionEngine& engine, const Case& input) {
         engine.GenerateInterfaceSource({g.binary, g.prototype, g.source, 1});
 }
 
+// A generation with the progress lines counted (the engine's cost alone) or
+// also stored, as a form that keeps them would.
+template <typename Channel>
 void BenchGeneration(benchmark::State& bench, const Case& input) {
-    StoringChannel user;
+    Channel user;
     engine::ConversionEngine engine(user);
     std::size_t beyond_text = 0;
     for (auto _ : bench) {
-        user.lines.clear();
+        user.Clear();
         const std::size_t live_before = g_live;
         g_peak = g_live;
         Run(engine, input);
@@ -264,7 +275,7 @@ void BenchGeneration(benchmark::State& bench, const Case& input) {
     for (const Generation& g : input.generations)
         module_bytes += std::filesystem::file_size(g.source);
     bench.counters["module_bytes"] = static_cast<double>(module_bytes);
-    bench.counters["progress_lines"] = static_cast<double>(user.lines.size());
+    bench.counters["progress_lines"] = static_cast<double>(user.Count());
     bench.counters["peak_beyond_text_bytes"] = static_cast<double>(beyond_text);
     if (beyond_text >= (1u << 20))
         bench.SkipWithError("more than 1 MiB beyond the prototype text");
@@ -312,7 +323,7 @@ void BenchFloor(benchmark::State& bench, const Case& input, bool durable) {
 }
 
 void BM_GenerationTypical(benchmark::State& s) {
-    BenchGeneration(s, Typical());
+    BenchGeneration<CountingChannel>(s, Typical());
 }
 void BM_PlainFloorTypical(benchmark::State& s) {
     BenchFloor(s, Typical(), false);
@@ -321,7 +332,10 @@ void BM_DurableFloorTypical(benchmark::State& s) {
     BenchFloor(s, Typical(), true);
 }
 void BM_GenerationWorstCase(benchmark::State& s) {
-    BenchGeneration(s, Worst());
+    BenchGeneration<CountingChannel>(s, Worst());
+}
+void BM_GenerationWorstCaseStoringLines(benchmark::State& s) {
+    BenchGeneration<StoringChannel>(s, Worst());
 }
 void BM_PlainFloorWorstCase(benchmark::State& s) {
     BenchFloor(s, Worst(), false);
@@ -330,7 +344,7 @@ void BM_DurableFloorWorstCase(benchmark::State& s) {
     BenchFloor(s, Worst(), true);
 }
 void BM_GenerationBig10MB(benchmark::State& s) {
-    BenchGeneration(s, Big());
+    BenchGeneration<CountingChannel>(s, Big());
 }
 void BM_PlainFloorBig10MB(benchmark::State& s) {
     BenchFloor(s, Big(), false);
@@ -339,13 +353,14 @@ void BM_DurableFloorBig10MB(benchmark::State& s) {
     BenchFloor(s, Big(), true);
 }
 void BM_GenerationThousandFunctions(benchmark::State& s) {
-    BenchGeneration(s, Thousand());
+    BenchGeneration<CountingChannel>(s, Thousand());
 }
 
 BENCHMARK(BM_GenerationTypical)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFloorTypical)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableFloorTypical)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerationWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerationWorstCaseStoringLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFloorWorstCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableFloorWorstCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerationBig10MB)->Unit(benchmark::kMillisecond);
@@ -428,6 +443,10 @@ int main(int argc, char** argv) {
                    "BM_PlainFloorWorstCase");
         PrintRatio(reporter, "worst / durable floor", "BM_GenerationWorstCase",
                    "BM_DurableFloorWorstCase");
+        PrintRatio(reporter, "worst, lines stored / plain floor",
+                   "BM_GenerationWorstCaseStoringLines", "BM_PlainFloorWorstCase");
+        PrintRatio(reporter, "worst, lines stored / durable floor",
+                   "BM_GenerationWorstCaseStoringLines", "BM_DurableFloorWorstCase");
         PrintRatio(reporter, "typical / plain floor", "BM_GenerationTypical",
                    "BM_PlainFloorTypical");
         PrintRatio(reporter, "typical / durable floor", "BM_GenerationTypical",
