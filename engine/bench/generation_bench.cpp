@@ -111,8 +111,8 @@ class StoringChannel final : public engine::UserChannel {
         std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(length), text);
         std::abort();
     }
-    void Clear() { lines.clear(); }
-    std::size_t Count() const { return lines.size(); }
+    void clear() { lines.clear(); }
+    std::size_t count() const { return lines.size(); }
     std::vector<std::string> lines;
 };
 
@@ -127,8 +127,8 @@ class CountingChannel final : public engine::UserChannel {
         std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(length), text);
         std::abort();
     }
-    void Clear() { lines = characters = 0; }
-    std::size_t Count() const { return lines; }
+    void clear() { lines = characters = 0; }
+    std::size_t count() const { return lines; }
     std::size_t lines = 0;
     std::size_t characters = 0;
 };
@@ -263,7 +263,7 @@ void BenchGeneration(benchmark::State& bench, const Case& input) {
     engine::ConversionEngine engine(user);
     std::size_t beyond_text = 0;
     for (auto _ : bench) {
-        user.Clear();
+        user.clear();
         const std::size_t live_before = g_live;
         g_peak = g_live;
         Run(engine, input);
@@ -275,7 +275,7 @@ void BenchGeneration(benchmark::State& bench, const Case& input) {
     for (const Generation& g : input.generations)
         module_bytes += std::filesystem::file_size(g.source);
     bench.counters["module_bytes"] = static_cast<double>(module_bytes);
-    bench.counters["progress_lines"] = static_cast<double>(user.Count());
+    bench.counters["progress_lines"] = static_cast<double>(user.count());
     bench.counters["peak_beyond_text_bytes"] = static_cast<double>(beyond_text);
     if (beyond_text >= (1u << 20))
         bench.SkipWithError("more than 1 MiB beyond the prototype text");
