@@ -493,6 +493,39 @@ TEST_F(DriverTest, ApostrophesAreDoubledInLiterals) {
     EXPECT_NE(module.find("\tBINID = BININIT(1,'it''s.bin')\r\n"), std::string::npos);
 }
 
+// Every type byte of the binary reaches the module as the word of its type
+// code, or as an empty place, and a function's return type as its wrapper's
+// call; the progress list echoes the bytes as read.
+TEST_F(DriverTest, TypeBytesReachTheModule) {
+    XpkBuilder binary(2);
+    binary.routine("TYPES", 0, 8);
+    for (const int type : {0, 1, 2, 3, 4, 9, 254, 255})
+        binary.parameter(static_cast<std::uint8_t>(type));
+    binary.routine("REALS", 1, 1).parameter(4);
+    WriteFile("types.bin", binary.bytes());
+    WriteFile("types.cpy", "FUNC(REALS),REALLY\r\n");
+    generate("types.bin", "types.cpy", "types.qrn");
+    ASSERT_TRUE(user_.messages.empty());
+    const Lines echoed(user_.lines.begin() + 3, user_.lines.begin() + 11);
+    EXPECT_EQ(echoed, (Lines{"Parameter Type         : STRING", "Parameter Type         : SHORT",
+                             "Parameter Type         : LONG", "Parameter Type         : SREAL",
+                             "Parameter Type         : SREAL", "Parameter Type         : SREAL",
+                             "Parameter Type         : SREAL", "Parameter Type         : SREAL"}));
+    const std::string module = ReadFile("types.qrn");
+    EXPECT_NE(module.find("\tMODULE('TYPES')\r\n\t\tINIT_TYPES\r\n"
+                          "\t\tTYPES(*STRING,SHORT,LONG,SREAL,SREAL,,,),C\r\n"
+                          "\t\tREALS(SREAL),SREAL,C\r\n\t.\r\n"),
+              std::string::npos)
+        << module;
+    const std::string wrappers =
+        "\r\nTYPES\t\tPROCEDURE(A,B,C,D,E,F,G,H)\r\nROUTINEID\tSHORT\r\n\tCODE\r\n"
+        "\tROUTINEID = BINID+1\r\n\tBINPROC(ROUTINEID)\r\n\tRETURN\r\n"
+        "\r\nREALS\t\tFUNCTION(A)\r\nROUTINEID\tSHORT\r\n\tCODE\r\n"
+        "\tROUTINEID = BINID+2\r\n\tRETURN(BINSREAL(ROUTINEID))\r\n";
+    ASSERT_GE(module.size(), wrappers.size());
+    EXPECT_EQ(module.substr(module.size() - wrappers.size()), wrappers);
+}
+
 TEST_F(DriverTest, NamesAreLookedUpWithoutCase) {
     WriteFile("out.qrn", kOldModule);
     ::chmod("out.qrn", 0604);
