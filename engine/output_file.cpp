@@ -95,6 +95,28 @@ class HiddenNames {
 
 constexpr int kNameAttempts = 100;
 
+// Makes a new hidden name beside the target with make, which creates the
+// entry and fails with EEXIST where the name is taken, trying others then.
+// The name that was made goes to claimed and is registered with the exit
+// handler, signals held meanwhile.
+template <class Make>
+bool ClaimHiddenName(const std::string& dir, const std::string& name, std::string& claimed,
+                     Make make) {
+    HiddenNames names(dir, name);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string candidate = names.next();
+        const SignalsHeld held;
+        if (make(candidate)) {
+            claimed = std::move(candidate);
+            platform::RegisterExitCleanup(claimed.c_str());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 // The errors by which a kernel or a file system says that it makes no files
 // without a name; any other error would stop a named file as well.
 bool UnnamedUnsupported(int error) {
@@ -154,42 +176,21 @@ bool OutputFile::create(const std::string& target) {
         }
     }
 
-    HiddenNames names(dir_, name_);
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = names.next();
-        const SignalsHeld held;
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            fd_ = fd;
-            temp_path_ = std::move(candidate);
-            platform::RegisterExitCleanup(temp_path_.c_str());
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    return ClaimHiddenName(dir_, name_, temp_path_, [this](const std::string& candidate) {
+        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd_ >= 0;
+    });
 }
 
 bool OutputFile::giveName() {
     const std::string proc = ProcPath(fd_);
-    HiddenNames names(dir_, name_);
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = names.next();
-        const SignalsHeld held;
+    return ClaimHiddenName(dir_, name_, temp_path_, [&](const std::string& candidate) {
         int linked =
             ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
         if (linked != 0 && errno == ENOENT)
             linked = ::linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH);
-        if (linked == 0) {
-            temp_path_ = std::move(candidate);
-            platform::RegisterExitCleanup(temp_path_.c_str());
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+        return linked == 0;
+    });
 }
 
 void OutputFile::write(const char* text, std::size_t length) {
