@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times a whole-process command-line generation of the largest case against
 # cp of the same input bytes to the output's size, side by side in one run:
 #   bench/command_line.sh [XPKLINK]        (default: build/xpklink)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A Debian package of the program, its manual page and its documentation:
 #   cpack -G DEB        (from the build folder)
 # gives xpklink_<version>_<arch>.deb. Its Depends are computed by

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers of the program and the arrows allowed between them.
 #
 # Sources include one another from the top of the tree ("engine/...",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The first phase: checks the XPK binary's signature, echoes its routine table
 // to the progress list and gives back its routines.

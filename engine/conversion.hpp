@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The conversion engine's entry point: from a ConversionRequest to the
 // finished interface source module.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion driver: one generation from the request to the finished
 // module, or to its first failure, whose one message it shows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/declaration_walk.hpp"
 
 #include <array>

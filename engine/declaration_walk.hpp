@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The FUNC declarations of a prototype text, found by one walk from its top.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a phase of a generation gives back: what it produced, or the Failure
 // that stopped it, which the driver shows.

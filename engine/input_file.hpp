@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An input file opened for reading in binary mode, closed when it goes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every text the engine shows: the messages of the halt window and the lines
 // of the progress list, in one table (messages.cpp) and formatted there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The interface source module on its way to disk. It is written to a new
 // temporary file beside the target, line feeds stored as CR LF, and renamed

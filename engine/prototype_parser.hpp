@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The second phase: one InterfaceRoutine per BinaryRoutine, the return type
 // of every function looked up in the prototype file.

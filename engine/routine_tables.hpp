@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two tables that carry a generation from phase to phase, as values:
 // RoutineList, which the binary reader returns, and InterfaceList, which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The last phase: writes the interface source module from the interface
 // records and the request's BinaryFileName, SourceFileName and AllowSwap.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the example XPK binary CALENDAR.BIN and its prototype file
 # CALENDAR.CPY into this folder, byte by byte. README.md here lists the
 # routines.

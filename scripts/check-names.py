@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the names in C++ files against the rule in .clang-tidy.
 
     check-names.py            the files changed since the merge base with main

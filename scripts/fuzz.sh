@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets and runs each one for the given number of seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."

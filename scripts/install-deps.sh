@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that a use of the tree needs, skipping the
 # ones that are already there:
 #   install-deps.sh build     the program: compiler, CMake, Ninja, ncursesw

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what building xpklink needs, builds the program and starts it in
 # the directory this was called from, with the arguments given. Called from
 # the top of the repository without arguments, it starts in examples/,

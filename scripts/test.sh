@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test.
 # Under CI (CI=true) warnings are errors and the benchmarks are built too.
 # Arguments go to ctest: scripts/test.sh -LE timing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The attribute bytes of the program's own screens. The frames and the
 // backgrounds are fixed by the screens' layouts; the fields share one look

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // xpklink with arguments: one generation without a screen, for scripts and
 // build systems.

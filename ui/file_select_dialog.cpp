@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/file_select_dialog.hpp"
 
 #include "platform/core/name_limit.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The modal dialog in which the user picks a file by name from the files
 // that match a mask.

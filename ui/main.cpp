@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xpklink: writes Quorlin 3.0 interface source modules for Quorlin 2.1 XPK
 // binaries. Without arguments everything happens on its one form; with
 // arguments it converts once without a screen (ui/command_line.hpp).

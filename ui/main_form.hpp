@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main form: the three file names, the swap flag, the progress list and
 // the two buttons, with the event loop that is the outermost loop of the

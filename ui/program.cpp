@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/program.hpp"
 
 #include "engine/conversion.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's run on an open console: the title screen and the main form,
 // from the first screen to the last.

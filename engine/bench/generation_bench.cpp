@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole generations through GenerateInterfaceSource on real files, side by
 // side with the floors they are measured against, in one run:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prototype parser on arbitrary text. The input's first byte says how
 // many routines the binary holds (up to 7), each then given by a flag byte and
 // a 13-byte name field; the rest is the prototype file. On every input the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary reader on arbitrary bytes, then the parser and the generator on
 // what it read.
 

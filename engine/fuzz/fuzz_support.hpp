@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the fuzz targets share: a user channel that records nothing and
 // unnamed files that hold the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/binary_reader.hpp"
 
 #include <gtest/gtest.h>

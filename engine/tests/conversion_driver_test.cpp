@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole generation through GenerateInterfaceSource, on real files in a
 // temporary directory that is the current directory while a test runs.
 

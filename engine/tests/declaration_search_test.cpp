@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one walk over the prototype text against the step-by-step search of
 // the reference: on texts made to meet every step of the algorithm, and on
 // random texts from a fixed seed, every name must conclude the same.

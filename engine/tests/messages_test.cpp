@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's texts as the user reads them: every message with its names in
 // their places, the progress lines, and the bound of 511 characters.
 

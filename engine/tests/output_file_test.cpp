@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output file on its own, made either way: without a name where the file
 // system allows it, and as the hidden named file of the fallback.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/prototype_parser.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The declaration search done step by step, as its algorithm reads: from the
 // top of the text, one token at a time, into a 256-byte token buffer, for one

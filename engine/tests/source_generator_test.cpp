@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/source_generator.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers of the engine's tests: a recording user channel, temporary
 // directories, and XPK binaries built byte by byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // ASCII character rules: letters and their case, control characters. Bytes of
 // 128 and above (code page 437 or UTF-8) are no letters, no controls, and are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Code page 437: the character set of the DOS text screen and of the names
 // the user types. Every byte has a glyph; bytes 1 to 31 and 127 are drawn as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/ending_signals.hpp"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The signals that end a program when they arrive, for the handlers that
 // clean up before the program ends (TerminalGuard, SignalCleanup).

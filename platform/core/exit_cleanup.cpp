@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/exit_cleanup.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files that must not outlive the program, such as a half-written output
 // file. A registered path is removed by RemoveRegisteredFiles, which is safe to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The longest file name the program takes, in characters: the name fields
 // take that many, the driver keeps that many (and a NUL), the file queries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ending the program from deep inside a call (Halt in the halt window, a fatal
 // lack of memory) is done by throwing ProgramExit: it unwinds to main, every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // For a run without a terminal: when a signal ends the program (Ctrl-C,
 // SIGTERM, SIGHUP, a fatal error, ...), the registered exit-cleanup files are

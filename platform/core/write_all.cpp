@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/write_all.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Directory search by a DOS pattern, as the file selection dialog uses it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/files/file_query.hpp"
 
 #include <sys/stat.h>

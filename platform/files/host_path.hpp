@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // DOS-style names as the user types them, translated to names on the host.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/files/process_status.hpp"
 
 #include <algorithm>

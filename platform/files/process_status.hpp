@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the program itself holds: its open files and its memory, for the
 // System status window.

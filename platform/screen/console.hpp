@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's one screen: the virtual cells, the terminal that shows them
 // and the stack of open windows with the cells each one covers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/screen/frame.hpp"
 
 #include "platform/screen/glyphs.hpp"

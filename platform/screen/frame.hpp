@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Frames drawn with code page 437's double lines, as paint of a window
 // definition: positions count inside the window.

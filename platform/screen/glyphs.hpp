@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The code page 437 bytes that frames, marks and arrows are drawn with,
 // named once for the window service and the screens built on it.

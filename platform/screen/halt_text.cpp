@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/screen/halt_text.hpp"
 
 namespace platform {

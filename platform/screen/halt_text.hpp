@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Breaking the halt window's message into the lines of its scrolling area.
 

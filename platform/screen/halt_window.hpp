@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The halt window: a modal message with Continue, Halt and System buttons.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A terminal without a terminal, for component tests: events are queued in,
 // the last presented screen is read out.

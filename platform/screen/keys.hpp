@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every key does, by the kind of field the cursor stands in: the one
 // key table of the window service. The window's loop is the only reader of

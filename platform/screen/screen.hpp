@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The virtual DOS text screen: 25 rows by 80 columns of cells, each a code
 // page 437 byte and an attribute byte (background in the high four bits,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The System status window of the halt window: the files the program has
 // open, the memory it uses and the windows that are open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window service needs of a terminal: show a screen, deliver input
 // events, beep. The curses terminal is the real one; the headless terminal

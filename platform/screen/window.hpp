@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows opened over the screen from a definition, with fields bound to the
 // caller's variables, and the event loop that reports completed fields.

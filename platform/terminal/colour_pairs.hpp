@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns DOS attribute bytes into curses rendition: a colour pair (allocated
 // the first time a colour combination is used) and video attributes.

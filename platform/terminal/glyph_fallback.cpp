@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/glyph_fallback.hpp"
 
 #include <string_view>

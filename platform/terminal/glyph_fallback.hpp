@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a code page 437 glyph is shown when the locale cannot encode it (no
 // UTF-8): line and block characters through the terminal's line-drawing set,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns what curses reads (a character or a function-key code) into the
 // window service's events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/resize_watch.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/sgr_mouse.hpp"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Mouse reports of xterm's SGR mode (1006): ESC [ < b ; x ; y M for a press,
 // ... m for a release. curses folds several reports that arrive in one read

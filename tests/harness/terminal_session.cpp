@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/harness/terminal_session.hpp"
 
 #include "platform/core/cp437.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a program in a pseudo-terminal and reads its screen through libvterm,
 // a real terminal emulator: characters, colours and the cursor, as a user's

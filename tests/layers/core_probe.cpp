@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What platform/core may include.
 #include "platform/core/cp437.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the engine may include.
 #include "engine/conversion.hpp"
 #include "platform/core/cp437.hpp"

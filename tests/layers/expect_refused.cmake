@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiles PROBE with the include path of a layer's library, twice: as it
 # stands (what the layer may use must compile), then with FORBIDDEN included
 # (the compile must fail on that very header).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What platform/files may include.
 #include "platform/core/cp437.hpp"
 #include "platform/files/host_path.hpp"

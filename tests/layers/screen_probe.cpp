@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What platform/screen may include.
 #include "platform/core/cp437.hpp"
 #include "platform/screen/terminal.hpp"

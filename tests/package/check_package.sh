@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the Debian package of a build tree and checks it:
 #   check_package.sh CPACK BUILD_DIR VERSION
 # its name, its files (dpkg-deb -c), its control fields (dpkg-deb -f); the
@@ -49,7 +50,7 @@ done
 
 # The manual page carries the version.
 man=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/xpklink.1.gz | gzip -dc)
-[[ "$(head -1 <<<"$man")" == *"\"xpklink $version\""* ]] || fail "manual page without the version"
+[[ "$(grep -m1 "^\.TH " <<<"$man")" == *"\"xpklink $version\""* ]] || fail "manual page without the version"
 
 # The changes, as Debian keeps them, begin with this version's entry.
 changes=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/xpklink/changelog.gz | gzip -dc)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The example files are what examples/make-examples.sh writes, and the
 # examples' Makefile converts them with the built program:
 #   check_examples.sh EXAMPLES_DIR XPKLINK

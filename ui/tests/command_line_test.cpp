@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xpklink with arguments, run as a build system runs it: on real files, with
 // standard input not a terminal and TERM unset. What it writes, what it says
 // on standard error, its exit status, and every file as it was after a

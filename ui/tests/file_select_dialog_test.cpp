@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file selection dialog on the headless terminal: what it lists, what it
 // hands back in each case, and how the mask and Redisplay Mask act.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A main form on the headless terminal whose halt window records its
 // messages, and a script of steps that run whenever the terminal runs out of

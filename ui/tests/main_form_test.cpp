@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main form's algorithms on the headless terminal: the completion of
 // each field, the file checks, the generation request and the progress list.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A newcomer's first command on a clean clone: scripts/run.sh installs what
 // is missing, builds the program and opens the form in the directory it was
 // called from; called from the top of the clone, in examples/.

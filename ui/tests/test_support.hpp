@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fixtures shared by the program's tests: a temporary working directory, XPK
 // binaries and prototype files built in place, and the module text that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program in a real terminal, used as a user would: what it draws,
 // a whole generation typed in, the overwrite warning, Halt, the file
 // selection dialog and a failed generation.

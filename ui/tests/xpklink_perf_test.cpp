@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timings of the built program in a real terminal: from start to a usable
 // form, and the engine's worst case shown line by line. Run on their own
 // (RUN_SERIAL), so that other tests do not share the machine meanwhile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program in a real terminal where the user's files and the
 // terminal itself are at stake: keys typed while the form cannot be seen,
 // and the program's ending by signals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/ascii.hpp"
 
 #include <gtest/gtest.h>

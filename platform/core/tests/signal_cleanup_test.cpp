@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/core/signal_cleanup.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/files/dir_search.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/files/host_path.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A temporary directory for one test, made current while the test runs and
 // removed with everything in it afterwards, with files, directories and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list box at 10 and at 100,000 records: appending a progress line and
 // scrolling by one must cost the same whatever the length.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Button: pressed by Enter, Space or a click, which completes it. "|" in the
 // caption ends a line and is not shown; width 0 means the width of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/screen/fields/check_box.hpp"
 
 #include "platform/screen/glyphs.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Check box: a four-character mark "[√] " or "[ ] " at (row, col), the label
 // after it. Space or a click toggles *value between 1 and 0, which completes

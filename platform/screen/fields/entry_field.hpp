@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Entry field with picture sN: shows `width` columns of a blank-padded text
 // variable. *value keeps its length; the user types at most `capacity`

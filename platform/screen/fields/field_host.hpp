@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a field of an open window works with: its window's place on the
 // screen, the beep, and the typing mode the window's entry fields share.

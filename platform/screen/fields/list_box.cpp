@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/screen/fields/list_box.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // List box over an ordered list of records: one record per row, its first
 // `cols` bytes shown, blank-padded. One current entry is highlighted; the

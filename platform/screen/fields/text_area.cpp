@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/screen/fields/text_area.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text area: lines of text shown `rows` at a time in `cols` columns, each
 // cut or blank-padded; it scrolls by line and by page, the cursor never

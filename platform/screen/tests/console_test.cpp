@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paced showing: a burst of presentPaced() calls reaches the terminal at most
 // once a frame, and what was left pending is shown by flush() or a wait.
 

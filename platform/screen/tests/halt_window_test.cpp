@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The halt window: message layout, the exact cells of the window, its keys,
 // Continue giving the screen back and Halt ending the program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Component tests of the window service on the headless terminal.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program of the window service on the real terminal: a coloured
 // background with a strip of every glyph, a window with one field of each
 // kind and a status line that reports every completion of the event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo program of the window service in a pseudo-terminal: what reaches
 // the terminal (glyphs, colours, placement), how keys move through and
 // complete its fields, resizing, and how the program gives the terminal back

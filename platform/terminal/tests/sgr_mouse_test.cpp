@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mouse reports as the terminal sends them, well-formed and not.
 
 #include "platform/terminal/sgr_mouse.hpp"

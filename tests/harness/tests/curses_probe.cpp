@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small ncursesw program for the harness's own tests: it draws a coloured
 // title and a block glyph, reports keys, clicks and resizes on row 4, and on
 // "l" writes a long progress list into a scrolling window. "q" ends it.

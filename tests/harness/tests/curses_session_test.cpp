@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The harness against a real ncursesw program: what curses emits for colours,
 // glyphs, the alternate screen, mouse and resize must read back as drawn, and
 // a long scrolling list must be kept up with.

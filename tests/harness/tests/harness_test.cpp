@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The harness run against small shell programs: what they draw must read back
 // cell by cell, the terminal's answers must reach them, and no amount of
 // output or input may leave either side blocked.
