@@ -102,8 +102,10 @@ void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request)
     } catch (const std::bad_alloc&) {
         return show(kNoMemory);
     }
-    user_.checkForInterrupt();  // the last chance to keep the old module
-    if (!output.commit())
+    user_.checkForInterrupt();
+    // The last chance to keep the old module comes after the file is on
+    // disk (syncing can take a while), right before the rename.
+    if (!output.commit([this] { user_.checkForInterrupt(); }))
         show({Message::CouldNotWrite, names.SourceFileName});
 }
 

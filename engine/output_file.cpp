@@ -220,7 +220,7 @@ bool OutputFile::flush() {
     return written;
 }
 
-bool OutputFile::commit() {
+bool OutputFile::commit(const std::function<void()>& before_rename) {
     if (fd_ < 0)
         return false;
     bool ok = !failed_ && flush();
@@ -243,6 +243,8 @@ bool OutputFile::commit() {
     unnamed_ = false;
     if (::close(fd) != 0)
         ok = false;
+    if (ok && before_rename)
+        before_rename();
     if (ok)
         ok = ::rename(temp_path_.c_str(), target_.c_str()) == 0;
     if (!ok) {

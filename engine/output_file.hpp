@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -53,7 +54,10 @@ class OutputFile final : public TextOutput {
     // target, which keeps an existing file's permissions and, where the
     // process may give them, its owner and group. False on any
     // failure; the temporary file is then removed and the target untouched.
-    bool commit();
+    // before_rename runs once the file is complete and closed, right before
+    // the rename: the last moment at which the program may still end (it may
+    // throw) and leave the target as it was.
+    bool commit(const std::function<void()>& before_rename = {});
 
     // Closes and removes the temporary file, if there is one.
     void discard() noexcept;

@@ -350,12 +350,14 @@ TEST_F(MainFormTest, InterruptDuringAGenerationKeepsTheOldModule) {
     set(2, "clock.cpy");
     set(3, "CLKLINK.QRN");
 
-    // A generation that runs to its end counts the checks.
+    // A generation that runs to its end counts the checks: one per line,
+    // one after each phase, and the last once the module is complete on
+    // disk, right before it replaces the old one.
     form_.handleCompletion(Completion{6, 6}, generate);
     ASSERT_EQ(ReadFile("CLKLINK.QRN"), ExpectedClockModule());
     const int checks = terminal_.interrupt_checks;
     const int lines = static_cast<int>(form_.variables().ProgressList.size());
-    EXPECT_EQ(checks, lines + 3);
+    EXPECT_EQ(checks, lines + 4);
 
     for (int at = 1; at <= checks; ++at) {
         SCOPED_TRACE("interrupted at check " + std::to_string(at));
