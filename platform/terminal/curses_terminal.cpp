@@ -188,6 +188,10 @@ CursesTerminal::CursesTerminal() {
     }
     CheckTerminalType(term_name);
     set_escdelay(25);
+    // The size is the terminal's own, asked of the system: LINES and COLUMNS
+    // left in the environment would fix a size that resizes never change.
+    use_env(FALSE);
+    use_tioctl(TRUE);
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) {
         throw TerminalUnavailable(std::string("cannot use the terminal type '") + term_name + "'");

@@ -275,6 +275,24 @@ TEST(CursesTerminal, MouseClicksActOnTheFieldsOfACentredScreen) {
     EXPECT_EQ(t.waitExit(), 0);
 }
 
+// LINES and COLUMNS left in the environment (exported by a shell, say) do
+// not stand for the terminal's real size: a terminal that is too small still
+// shows the request, and one large enough still shows the screen.
+TEST(CursesTerminal, TheRealSizeCountsWhateverLinesAndColumnsSay) {
+    {
+        TerminalSession t(kDemo, WithEnv({"LINES=25", "COLUMNS=80"}));
+        ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+        t.resize(18, 80);
+        EXPECT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 80x18)"))
+            << t.screenDump();
+    }
+    {
+        TerminalSession t(kDemo, WithEnv({"LINES=20", "COLUMNS=70"}));
+        EXPECT_TRUE(WaitReady(t)) << t.screenDump();
+        EXPECT_FALSE(t.waitForAnywhere("Please enlarge", 0ms));
+    }
+}
+
 TEST(CursesTerminal, SmallTerminalShowsTheRequestUntilEnlarged) {
     TerminalSession t(kDemo);
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
