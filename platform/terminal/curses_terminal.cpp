@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -135,6 +136,7 @@ class CursesTerminal final : public Terminal {
 
   private:
     std::optional<Event> pendingEvent();
+    int readInput(wint_t* code);
     void layout();       // after a resize: centre, or ask for a larger terminal
     void drawAll();      // every cell of the last screen presented
     void drawChanged();  // the cells that differ from those drawn before
@@ -354,6 +356,25 @@ std::optional<Event> CursesTerminal::cursesMouseEvent() {
     return mouseEvent(SgrMouse{kind, m.y + 1, m.x + 1});
 }
 
+// One key or character, as get_wch reports it. Without a UTF-8 locale the
+// input is read byte by byte: curses would join a byte that the locale cannot
+// read with the bytes after it while it waits for a character that never
+// comes, and so lose keys. Such a byte is then a key of no meaning.
+int CursesTerminal::readInput(wint_t* code) {
+    if (utf8_)
+        return get_wch(code);
+    const int c = getch();
+    if (c == ERR)
+        return ERR;
+    if (c >= KEY_MIN) {
+        *code = static_cast<wint_t>(c);
+        return KEY_CODE_YES;
+    }
+    const wint_t wide = c < 0x80 ? static_cast<wint_t>(c) : btowc(c);
+    *code = wide == WEOF ? static_cast<wint_t>(0xFFFD) : wide;
+    return OK;
+}
+
 std::optional<Event> CursesTerminal::sgrMouseEvent() {
     // The rest of the report follows the introducer at once; a short wait
     // covers a report split between reads.
@@ -361,7 +382,7 @@ std::optional<Event> CursesTerminal::sgrMouseEvent() {
     timeout(100);
     while (body.size() < 24) {
         wint_t ch = 0;
-        if (get_wch(&ch) != OK)
+        if (readInput(&ch) != OK)
             break;
         body += static_cast<char>(ch);
         if (ch == 'M' || ch == 'm')
@@ -443,7 +464,7 @@ std::optional<Event> CursesTerminal::pendingEvent() {
     for (;;) {
         wint_t code = 0;
         timeout(0);
-        const int status = get_wch(&code);
+        const int status = readInput(&code);
         if (status == ERR)
             return std::nullopt;
         errors_ = 0;

@@ -168,6 +168,20 @@ TEST(CursesTerminal, WithoutUtf8LocaleLinesUseLineDrawingAndTheRestAscii) {
     }
 }
 
+// Without a UTF-8 locale, a byte that the locale cannot read as a character
+// is one key of no meaning: the keys that come with it in the same read are
+// not lost to it.
+TEST(CursesTerminal, WithoutUtf8LocaleAForeignByteDoesNotSwallowTheKeysAfterIt) {
+    TerminalSession t(kDemo, WithEnv({"LANG=C", "LC_ALL=C"}));
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    t.send("n\xc3\xa9.qrn");
+    EXPECT_TRUE(t.waitForText(6, 20, "n.qrn ")) << t.screenDump();
+    // Function keys are still keys.
+    t.send(keys::kHome);
+    t.send("X");
+    EXPECT_TRUE(t.waitForText(6, 20, "Xn.qrn ")) << t.screenDump();
+}
+
 TEST(CursesTerminal, KeysMoveAndCompleteFields) {
     TerminalSession t(kDemo);
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
