@@ -16,6 +16,8 @@
 
 #include <string_view>
 
+#include "platform/core/signal_cleanup.hpp"
+
 namespace platform {
 
 class TerminalGuard {
@@ -32,6 +34,9 @@ class TerminalGuard {
     // program as the signal's default action does (for SIGINT: as Ctrl-C in
     // a cooked terminal would).
     [[noreturn]] static void endBySignal(int sig) noexcept;
+
+  private:
+    SignalCleanup signals_;  // gives the terminal back first
 };
 
 }  // namespace platform
