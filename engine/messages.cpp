@@ -4,29 +4,58 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace engine {
 namespace {
 
-// The messages, in the order of Message; each %s takes the next name.
-constexpr std::array<std::string_view, 15> kMessages{
-    "Could Not Open %s For Reading",
-    "Could Not Open %s For Writing",
-    "%s Is One Of The Input Files",
-    "Could Not Write %s",
-    "Could Not Read %s",
-    "Invalid XPK Signature: %s is not a XPK",
-    "Could Not Read Routine Descriptor in %s",
-    "Too Many Parameter In Procedure Definition %s",
-    "Could Not Read Parameter Descriptor in %s",
-    "Invalid Routine Name In %s",
-    "Could not read %s",
-    "%s Does Not Declare Function %s",
-    "Function %s Has Invalid Syntax In %s",
-    "Function %s Has Invalid Return Type In %s",
-    "Insufficient Memory",
+// Every message by its code; each %s takes the next name.
+struct MessageRow {
+    Message code;
+    std::string_view format;
 };
-static_assert(kMessages.size() == static_cast<std::size_t>(Message::InsufficientMemory) + 1);
+
+constexpr MessageRow kMessages[] = {
+    {Message::CouldNotOpenForReading, "Could Not Open %s For Reading"},
+    {Message::CouldNotOpenForWriting, "Could Not Open %s For Writing"},
+    {Message::IsOneOfTheInputFiles, "%s Is One Of The Input Files"},
+    {Message::CouldNotWrite, "Could Not Write %s"},
+    {Message::CouldNotReadBinary, "Could Not Read %s"},
+    {Message::InvalidSignature, "Invalid XPK Signature: %s is not a XPK"},
+    {Message::CouldNotReadRoutineDescriptor, "Could Not Read Routine Descriptor in %s"},
+    {Message::TooManyParameters, "Too Many Parameter In Procedure Definition %s"},
+    {Message::CouldNotReadParameterDescriptor, "Could Not Read Parameter Descriptor in %s"},
+    {Message::InvalidRoutineName, "Invalid Routine Name In %s"},
+    {Message::CouldNotReadPrototype, "Could not read %s"},
+    {Message::DoesNotDeclareFunction, "%s Does Not Declare Function %s"},
+    {Message::InvalidSyntax, "Function %s Has Invalid Syntax In %s"},
+    {Message::InvalidReturnType, "Function %s Has Invalid Return Type In %s"},
+    {Message::InsufficientMemory, "Insufficient Memory"},
+    {Message::AlreadyExists, "%s Already Exists Select Continue To Rewrite It."},
+    {Message::InvalidModuleName, "Interface Source Module Name:(%s) Is Not Valid"},
+};
+
+// The rows' codes run from 0 without a gap, each once: a code given two rows,
+// or one left without a row among the others, stops the build.
+constexpr bool EachCodeOnce() {
+    constexpr std::size_t kCount = std::size(kMessages);
+    std::array<int, kCount> rows{};
+    for (const MessageRow& row : kMessages) {
+        const auto code = static_cast<std::size_t>(row.code);
+        if (code >= kCount || rows[code]++ > 0)
+            return false;
+    }
+    return true;
+}
+static_assert(EachCodeOnce());
+
+std::string_view FormatOf(Message message) {
+    for (const MessageRow& row : kMessages) {
+        if (row.code == message)
+            return row.format;
+    }
+    return {};
+}
 
 // The progress lines: a label whose colon stands in the same column on every
 // line, then the value.
@@ -61,7 +90,7 @@ MessageText& MessageText::operator<<(int number) {
 }
 
 MessageText FormatMessage(Message message, std::string_view first, std::string_view second) {
-    std::string_view format = kMessages[static_cast<std::size_t>(message)];
+    std::string_view format = FormatOf(message);
     const std::string_view names[] = {first, second};
     std::size_t next_name = 0;
     MessageText text;

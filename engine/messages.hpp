@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Every text the engine shows: the messages of the halt window and the lines
-// of the progress list, in one table (messages.cpp) and formatted there.
+// Every message of the halt window, the main form's and the engine's, and the
+// lines of the progress list: in one table (messages.cpp), formatted there.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// What the halt window says when a generation fails.
+// What the halt window says: when a generation fails, or when the main form
+// questions the module's name.
 enum class Message : std::uint8_t {
     // The driver's.
     CouldNotOpenForReading,  // the binary's or the prototype file's name
@@ -30,6 +31,9 @@ enum class Message : std::uint8_t {
     InvalidReturnType,       // the routine's name, PrototypeFileName
     // Any phase's.
     InsufficientMemory,
+    // The main form's, on leaving the module's field.
+    AlreadyExists,      // SourceFileName
+    InvalidModuleName,  // SourceFileName
 };
 
 // One text as the progress list or the halt window receives it: at most 511

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/conversion.hpp"
+#include "engine/messages.hpp"
 #include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/name_limit.hpp"
@@ -225,7 +226,9 @@ int RunCommandLine(int argc, char** argv) {
         // The engine ends the program only after its message.
         return kExitFailure;
     } catch (const std::bad_alloc&) {
-        StderrChannel::print("xpklink: Insufficient Memory");
+        StderrChannel::print(
+            "xpklink: " +
+            std::string(engine::FormatMessage(engine::Message::InsufficientMemory).view()));
         return kExitFailure;
     }
     return channel.failed() ? kExitFailure : 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/messages.hpp"
 #include "platform/files/file_query.hpp"
 #include "platform/screen/glyphs.hpp"
 #include "platform/screen/halt_window.hpp"
@@ -159,10 +160,10 @@ void MainForm::checkSourceName() {
     }
     const std::string name(Clip(field));
     if (platform::FileExists(name)) {
-        showMessage(name + " Already Exists Select Continue To Rewrite It.");
+        showMessage(engine::FormatMessage(engine::Message::AlreadyExists, name).view());
     }
     if (!platform::IsValidPathName(name)) {
-        showMessage("Interface Source Module Name:(" + name + ") Is Not Valid");
+        showMessage(engine::FormatMessage(engine::Message::InvalidModuleName, name).view());
     }
 }
 

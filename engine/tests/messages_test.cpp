@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The engine's texts as the user reads them: every message with its names in
-// their places, the progress lines, and the bound of 511 characters.
+// The texts as the user reads them: every message with its names in their
+// places, the progress lines, and the bound of 511 characters.
 
 #include "engine/messages.hpp"
 
@@ -41,6 +41,9 @@ TEST(Messages, EveryMessageWithItsNames) {
         {{Message::InvalidReturnType, "Ticks", "P.CPY"},
          "Function Ticks Has Invalid Return Type In P.CPY"},
         {{Message::InsufficientMemory}, "Insufficient Memory"},
+        {{Message::AlreadyExists, "M.QRN"}, "M.QRN Already Exists Select Continue To Rewrite It."},
+        {{Message::InvalidModuleName, "M?.QRN"},
+         "Interface Source Module Name:(M?.QRN) Is Not Valid"},
         // A name is put in as it is, "%s" in it included.
         {{Message::CouldNotWrite, "100%s.QRN"}, "Could Not Write 100%s.QRN"},
     };
