@@ -50,6 +50,9 @@ struct StoredRequest {
     std::string PrototypeFileName;
     std::string SourceFileName;
     std::uint8_t AllowSwap = 0;
+    // The binary's name as the module carries it, in BININIT and the INIT_
+    // names: BinaryFileName.
+    std::string LoadName = {};
 
     static StoredRequest from(const ConversionRequest& request);
 };

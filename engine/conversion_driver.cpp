@@ -32,7 +32,7 @@ const Failure kNoMemory{Message::InsufficientMemory};
 
 StoredRequest StoredRequest::from(const ConversionRequest& request) {
     return {Stored(request.BinaryFileName), Stored(request.PrototypeFileName),
-            Stored(request.SourceFileName), request.AllowSwap};
+            Stored(request.SourceFileName), request.AllowSwap, Stored(request.BinaryFileName)};
 }
 
 void ConversionEngine::show(const Failure& failure) {

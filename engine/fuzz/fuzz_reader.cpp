@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::ParsePrototypeFile(prototype.get(), "FUZZ.CPY", read.value());
     if (!parsed.ok())
         return 0;
-    engine::StoredRequest request{"FUZZ.BIN", "FUZZ.CPY", "FUZZ.QRN", 1};
+    engine::StoredRequest request{"FUZZ.BIN", "FUZZ.CPY", "FUZZ.QRN", 1, "FUZZ.BIN"};
     NullOutput out;
     engine::WriteInterfaceSource(parsed.value(), request, out);
     return 0;
