@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The last phase: writes the interface source module from the interface
-// records and the request's BinaryFileName, SourceFileName and AllowSwap.
+// The last phase: the interface source module's text, from the interface
+// records and the request's LoadName, SourceFileName and AllowSwap.
 
 #include <string>
 #include <string_view>
@@ -19,9 +19,12 @@ std::string_view BaseName(std::string_view file_name);
 // The name of the i-th parameter (from 0, below 64): A to Z, then AA, AB, ...
 std::string_view ParameterName(int index);
 
-// Writes the whole module for the routines and the request's names, line
-// feeds as "\n" (the output stores them as CR LF). It cannot fail; write
-// errors are the output's to report.
+// The whole module's bytes, CR LF line ends included, in one string of
+// exactly their size. It fails only for lack of memory (std::bad_alloc).
+std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest& request);
+
+// The same module for an output that stores each line feed as CR LF: its
+// lines are written with "\n" ends. Write errors are the output's to report.
 void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& request,
                           TextOutput& output);
 

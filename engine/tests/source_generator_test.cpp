@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,16 +18,21 @@ namespace {
 using testing::ReadFile;
 using testing::TempDir;
 
-// Collects the generator's text as written, line feeds untranslated.
-class StringOutput final : public TextOutput {
-  public:
-    void write(const char* data, std::size_t length) override {
-        text.append(data, length);
-        ++writes;
-    }
+// The module with "\n" line ends; every line of it must end in CR LF, and no
+// CR may stand elsewhere.
+std::string Lines(const std::string& module) {
     std::string text;
-    int writes = 0;
-};
+    for (std::size_t i = 0; i < module.size(); ++i) {
+        if (module[i] == '\r' && i + 1 < module.size() && module[i + 1] == '\n')
+            continue;
+        if (module[i] == '\r' || (module[i] == '\n' && (i == 0 || module[i - 1] != '\r')))
+            ADD_FAILURE() << "a line end other than CR LF at byte " << i;
+        text += module[i];
+    }
+    if (!module.empty() && module.back() != '\n')
+        ADD_FAILURE() << "the last line has no line end";
+    return text;
+}
 
 InterfaceRoutine Routine(const char* name, std::vector<TypeCode> types, TypeCode return_type,
                          int count = -100) {
@@ -87,15 +94,13 @@ class GeneratorTest : public ::testing::Test {
   protected:
     void names(const char* binary, const char* source, std::uint8_t swap = 1) {
         request_.BinaryFileName = binary;
+        request_.LoadName = binary;
         request_.SourceFileName = source;
         request_.AllowSwap = swap;
     }
     void add(const InterfaceRoutine& r) { interfaces_.push_back(r); }
-    std::string generate() {
-        StringOutput out;
-        WriteInterfaceSource(interfaces_, request_, out);
-        return out.text;
-    }
+    // The module, its CR LF line ends checked and shown as "\n".
+    std::string generate() { return Lines(GenerateModule(interfaces_, request_)); }
 
     StoredRequest request_;
     InterfaceList interfaces_;
@@ -109,8 +114,10 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
 
     const std::string golden = ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn");
     ASSERT_EQ(golden.size(), 865u);
+    const std::string module = GenerateModule(interfaces_, request_);
+    EXPECT_TRUE(module == golden) << module;
 
-    // Through the real output file, which stores line feeds as CR LF.
+    // Through the output file, which stores line feeds as CR LF.
     TempDir dir;
     {
         OutputFile file;
@@ -119,9 +126,20 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
         ASSERT_TRUE(file.commit());
     }
     const std::string written = ReadFile(dir / "clocklnk.qrn");
-    EXPECT_EQ(written.size(), 865u);
     EXPECT_TRUE(written == golden) << written;
     EXPECT_EQ(dir.names(), std::vector<std::string>{"clocklnk.qrn"});
+}
+
+// The module carries the binary under its load name, which need not be the
+// name it was read by.
+TEST_F(GeneratorTest, CarriesTheLoadName) {
+    names("build\\out\\zz.bin", "C:\\APP\\CLOCKLNK.QRN");
+    request_.LoadName = "c:\\libs\\clock.bin";
+    add(Routine("SETALARM", {kShort, kString}, kNone));
+    add(Routine("DAYNUM", {kString}, kLong));
+    add(Routine("TICKS", {}, kReal));
+    EXPECT_TRUE(GenerateModule(interfaces_, request_) ==
+                ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn"));
 }
 
 TEST_F(GeneratorTest, EmptyListGivesTwentyOneLines) {
@@ -227,6 +245,174 @@ TEST_F(GeneratorTest, TwoHundredFiftyFiveWrappers) {
     const std::string last = Wrapper("R254\t\tPROCEDURE", 255, "BINPROC");
     ASSERT_GE(module.size(), last.size());
     EXPECT_EQ(module.substr(module.size() - last.size()), last);
+}
+
+// The module as a line-buffered generator writes it: each piece assembled,
+// upper-cased where its text is, and written with "\n" line ends, which the
+// text stream stores as CR LF.
+namespace reference {
+
+std::string_view ParameterTypeWord(TypeCode code) {
+    switch (code) {
+        case TypeCode::String:
+            return "*STRING";
+        case TypeCode::Short:
+            return "SHORT";
+        case TypeCode::Long:
+            return "LONG";
+        case TypeCode::Real:
+        case TypeCode::Real2:
+            return "SREAL";
+        default:
+            return "";
+    }
+}
+
+std::string_view ReturnTypeWord(TypeCode code) {
+    switch (code) {
+        case TypeCode::String:
+            return "STRING";
+        case TypeCode::Short:
+            return "SHORT";
+        case TypeCode::Long:
+            return "LONG";
+        default:
+            return "SREAL";
+    }
+}
+
+std::string_view WrapperTail(TypeCode code) {
+    switch (code) {
+        case TypeCode::None:
+            return "\n\tBINPROC(ROUTINEID)\n\tRETURN\n";
+        case TypeCode::String:
+            return "\n\tRETURN(BINSTRING(ROUTINEID))\n";
+        case TypeCode::Short:
+            return "\n\tRETURN(BINSHORT(ROUTINEID))\n";
+        case TypeCode::Long:
+            return "\n\tRETURN(BINLONG(ROUTINEID))\n";
+        default:
+            return "\n\tRETURN(BINSREAL(ROUTINEID))\n";
+    }
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    for (const char c : text) {
+        quoted += c;
+        if (c == '\'')
+            quoted += c;
+    }
+    return quoted;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string Name(int index) {
+    if (index < 26)
+        return std::string(1, static_cast<char>('A' + index));
+    return {static_cast<char>('A' + index / 26 - 1), static_cast<char>('A' + index % 26)};
+}
+
+std::string Module(const InterfaceList& interfaces, const StoredRequest& request) {
+    const std::string binary_base(BaseName(request.LoadName));
+    std::string text = "\tMEMBER('?')\n";
+    text += Upper("\t!*** Begin Global Map Reference\n\tMODULE('" +
+                  Quoted(BaseName(request.SourceFileName)) + "')\n");
+    text += Upper("\t\tINIT_" + binary_base) + "\n";
+    for (const InterfaceRoutine& routine : interfaces) {
+        std::string piece = "\t\t" + routine.name + "(";
+        const int count = std::clamp<int>(routine.parameters.count, 0, kMaxParameters);
+        for (int i = 0; i < count; ++i)
+            piece += std::string(i > 0 ? "," : "") +
+                     std::string(ParameterTypeWord(routine.parameters.types[i]));
+        piece += ")";
+        if (routine.return_type != TypeCode::None)
+            piece += "," + std::string(ReturnTypeWord(routine.return_type));
+        text += piece + ",C\n";
+    }
+    text += "\t.\n\n";
+    text +=
+        "\t!*** Begin Local Map\n\tMAP\n\t\tMODULE('XPKLINK')\n"
+        "\t\t\tBINSTRING(SHORT),STRING,C,NAME('BINSTRING')\n"
+        "\t\t\tBINSHORT(SHORT),SHORT,C,NAME('BINSHORT')\n"
+        "\t\t\tBINLONG(SHORT),LONG,C,NAME('BINLONG')\n"
+        "\t\t\tBINSREAL(SHORT),SREAL,C,NAME('BINFLOAT')\n"
+        "\t\t\tBINPROC(SHORT),C,NAME('BINPROC')\n"
+        "\t\t\tBININIT(SHORT,STRING),SHORT,NAME('BININIT')\n"
+        "\t..\n\nBINID\tSHORT";
+    text += "\nINIT_" + binary_base + "\tPROCEDURE\n\tCODE\n\tBINID = BININIT(" +
+            std::to_string(static_cast<std::int8_t>(request.AllowSwap)) + ",'" +
+            Quoted(request.LoadName) + "')\n";
+    int number = 0;
+    for (const InterfaceRoutine& routine : interfaces) {
+        text += "\n" + routine.name + "\t\t" +
+                (routine.return_type != TypeCode::None ? "FUNCTION" : "PROCEDURE");
+        const int count = std::clamp<int>(routine.parameters.count, 0, kMaxParameters);
+        if (count >= 1) {
+            text += "(";
+            for (int i = 0; i < count; ++i)
+                text += (i > 0 ? "," : "") + Name(i);
+            text += ")";
+        }
+        text += "\nROUTINEID\tSHORT\n\tCODE\n\tROUTINEID = BINID+" + std::to_string(++number) +
+                std::string(WrapperTail(routine.return_type));
+    }
+    std::string module;
+    for (const char c : text) {
+        if (c == '\n')
+            module += '\r';
+        module += c;
+    }
+    return module;
+}
+
+}  // namespace reference
+
+// Random lists and names, types and counts of every kind the records can
+// hold, among them what the reader never gives: the module is the one the
+// piece-by-piece generator writes, in one string of exactly its size.
+TEST(GeneratorAgainstReference, RandomLists) {
+    std::mt19937 random(20261224);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const std::string name_letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_$";
+    const std::string file_letters = name_letters + "\\/.:' ";
+    auto text = [&](const std::string& letters, int low, int high) {
+        std::string result(static_cast<std::size_t>(pick(low, high)), ' ');
+        for (char& c : result)
+            c = letters[static_cast<std::size_t>(pick(0, static_cast<int>(letters.size()) - 1))];
+        return result;
+    };
+    for (int round = 0; round < 300; ++round) {
+        StoredRequest request;
+        request.BinaryFileName = text(file_letters, 0, 64);
+        request.LoadName = pick(0, 3) == 0 ? text(file_letters, 0, 64) : request.BinaryFileName;
+        request.SourceFileName = text(file_letters, 0, 64);
+        request.AllowSwap = static_cast<std::uint8_t>(pick(0, 255));
+        InterfaceList interfaces(
+            static_cast<std::size_t>(pick(0, 9) == 0 ? pick(0, 255) : pick(0, 12)));
+        for (InterfaceRoutine& routine : interfaces) {
+            routine.name = text(name_letters, 1, 12);
+            routine.parameters.count = static_cast<std::int8_t>(
+                pick(0, 4) == 0 ? pick(-128, -1) : pick(0, kMaxParameters));
+            for (TypeCode& type : routine.parameters.types)
+                type = static_cast<TypeCode>(pick(0, 9) < 8 ? pick(0, 5) : pick(6, 255));
+            routine.return_type =
+                static_cast<TypeCode>(pick(0, 19) == 0 ? pick(5, 255) : pick(0, 4));
+        }
+        const std::string module = GenerateModule(interfaces, request);
+        ASSERT_EQ(module, reference::Module(interfaces, request)) << "round " << round;
+        EXPECT_EQ(module.capacity(), module.size());
+    }
 }
 
 }  // namespace
