@@ -19,8 +19,12 @@
 //   durable floor  the same, written as the engine writes it: a new file,
 //                  fsync, rename over the target, fsync of the directory
 //
+//   module      the worst case's module alone, built by GenerateModule from
+//               the routine records the engine makes of the worst case
+//
 // After the benchmarks the ratios are printed. With --once=CASE the program
-// runs one generation of the case after a warm-up one, for callgrind:
+// runs one generation of the case after a warm-up one, for callgrind
+// (--once=module: the module alone):
 //   valgrind --tool=callgrind --collect-atstart=no
 //       --toggle-collect='*MeasuredGeneration*' engine_bench --once=worst
 //
@@ -48,6 +52,7 @@
 #include <vector>
 
 #include "engine/conversion.hpp"
+#include "engine/source_generator.hpp"
 
 namespace {
 
@@ -256,6 +261,44 @@ void Run(engine::ConversionEngine& engine, const Case& input) {
         engine.GenerateInterfaceSource({g.binary, g.prototype, g.source, 1});
 }
 
+// The worst case as the generator receives it: the records that the reader
+// and the parser make of its binary and prototype file, and its request.
+struct ModuleInput {
+    engine::InterfaceList interfaces;
+    engine::StoredRequest request;
+};
+
+const ModuleInput& WorstModule() {
+    static const ModuleInput kInput = [] {
+        // MakeBinary's parameter types and return words.
+        constexpr engine::TypeCode kResults[] = {engine::TypeCode::Long, engine::TypeCode::Real,
+                                                 engine::TypeCode::Short, engine::TypeCode::String};
+        const Case& worst = Worst();
+        const Generation& g = worst.generations.front();
+        ModuleInput input;
+        input.request = engine::StoredRequest::from({g.binary, g.prototype, g.source, 1});
+        for (int i = 0; i < 255; ++i) {
+            engine::InterfaceRoutine routine;
+            routine.name = RoutineName("WORSTCASE", i);
+            routine.parameters.count = 64;
+            for (int p = 0; p < 64; ++p)
+                routine.parameters.types[p] = engine::ParameterTypeCode((i + p) % 5);
+            routine.return_type = kResults[i % 4];
+            input.interfaces.push_back(routine);
+        }
+        // The same module as the whole generation writes.
+        CountingChannel user;
+        engine::ConversionEngine engine(user);
+        Run(engine, worst);
+        if (engine::GenerateModule(input.interfaces, input.request) != Slurp(g.source)) {
+            std::fprintf(stderr, "the module case differs from the worst case's module\n");
+            std::abort();
+        }
+        return input;
+    }();
+    return kInput;
+}
+
 // A generation with the progress lines counted (the engine's cost alone) or
 // also stored, as a form that keeps them would.
 template <typename Channel>
@@ -280,6 +323,24 @@ void BenchGeneration(benchmark::State& bench, const Case& input) {
     bench.counters["peak_beyond_text_bytes"] = static_cast<double>(beyond_text);
     if (beyond_text >= (1u << 20))
         bench.SkipWithError("more than 1 MiB beyond the prototype text");
+}
+
+// The module alone, and the bytes allocated while it is built: the module's
+// one string.
+void BM_GenerateModuleWorstCase(benchmark::State& bench) {
+    const ModuleInput& input = WorstModule();
+    std::size_t module_bytes = 0;
+    std::size_t allocated = 0;
+    for (auto _ : bench) {
+        const std::size_t live_before = g_live;
+        g_peak = g_live;
+        const std::string module = engine::GenerateModule(input.interfaces, input.request);
+        benchmark::DoNotOptimize(module.data());
+        module_bytes = module.size();
+        allocated = g_peak - live_before;
+    }
+    bench.counters["module_bytes"] = static_cast<double>(module_bytes);
+    bench.counters["allocated_bytes"] = static_cast<double>(allocated);
 }
 
 void WriteAll(int fd, const std::string& bytes) {
@@ -368,6 +429,7 @@ BENCHMARK(BM_GenerationBig10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFloorBig10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DurableFloorBig10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerationThousandFunctions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateModuleWorstCase)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration for the ratios: the median when
 // the run is repeated (--benchmark_repetitions), else the one figure.
@@ -410,7 +472,17 @@ __attribute__((noinline)) void MeasuredGeneration(engine::ConversionEngine& engi
     Run(engine, input);
 }
 
+__attribute__((noinline)) std::size_t MeasuredGeneration(const ModuleInput& input) {
+    return engine::GenerateModule(input.interfaces, input.request).size();
+}
+
 int RunOnce(const std::string& name) {
+    if (name == "module") {
+        const ModuleInput& input = WorstModule();
+        engine::GenerateModule(input.interfaces, input.request);  // warm-up
+        std::printf("%zu bytes\n", MeasuredGeneration(input));
+        return 0;
+    }
     const std::map<std::string, const Case& (*)()> cases{
         {"typical", Typical}, {"worst", Worst}, {"big", Big}, {"thousand", Thousand}};
     const auto found = cases.find(name);
@@ -453,6 +525,8 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "typical / durable floor", "BM_GenerationTypical",
                    "BM_DurableFloorTypical");
         PrintRatio(reporter, "10 MB / plain floor", "BM_GenerationBig10MB", "BM_PlainFloorBig10MB");
+        PrintRatio(reporter, "module alone / worst", "BM_GenerateModuleWorstCase",
+                   "BM_GenerationWorstCase");
         PrintRatio(reporter, "1,000 functions / worst (linear: ~4)",
                    "BM_GenerationThousandFunctions", "BM_GenerationWorstCase");
     }
