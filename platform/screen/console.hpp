@@ -72,7 +72,7 @@ class Console {
     Screen screen_;
     std::vector<Layer> layers_;
     unsigned window_changes_ = 0;            // counts windows opened and closed
-    std::optional<unsigned> click_windows_;  // windowChanges_ at the last click
+    std::optional<unsigned> click_windows_;  // window_changes_ at the last click
     bool pending_ = false;
     std::chrono::steady_clock::time_point last_present_{};
 };

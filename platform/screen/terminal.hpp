@@ -28,6 +28,7 @@ enum class Key : std::uint8_t {
     Insert,
     F1,
     Escape,
+    CtrlC,
     Other,  // any other key: ignored by the fields
 };
 

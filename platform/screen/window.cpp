@@ -190,54 +190,48 @@ std::optional<Completion> Window::Impl::byField(int index, FieldOutcome outcome)
 }
 
 std::optional<Completion> Window::Impl::onKey(const Event& e) {
-    const KeyColumn column = current < 0
-                                 ? KeyColumn::Text
-                                 : std::visit([](const auto& f) { return f.keys(); }, at(current));
-    const KeyAction action = ActionOf(def.keys, column, e);
-    const bool leaving = completesWhenLeft(current);
-    switch (action) {
-        case KeyAction::None:
+    using Kind = Action::Kind;
+    const KeyColumn column =
+        current < 0 ? KeyColumn::NoField
+                    : std::visit([](const auto& f) { return f.keyColumn(); }, at(current));
+    const Action action = ActionOf(def.keys, column, e);
+    switch (action.kind) {
+        case Kind::None:
+        case Kind::EndProgram:  // the terminal's: it never reaches a window
             return std::nullopt;
-        case KeyAction::Beep:
+        case Kind::Beep:
             console.beep();
             return std::nullopt;
-        case KeyAction::Close:
+        case Kind::Close:
             return Completion{kNoField, idOf(current)};
-        case KeyAction::ScrollMessage: {
-            const int text = indexOf(def.message);
-            if (text < 0) {
-                return std::nullopt;
-            }
-            return byField(text, std::visit([&](auto& f) { return f.key(host, e); }, at(text)));
-        }
         default:
             break;
     }
-    if (current < 0) {
+    const int target = action.on_message ? indexOf(def.message) : current;
+    if (target < 0) {
         return std::nullopt;
     }
-    switch (action) {
-        case KeyAction::NextField:
+    const bool leaving = completesWhenLeft(current);
+    switch (action.kind) {
+        case Kind::NextField:
             return moveFocus(step(current, 1, true), leaving);
-        case KeyAction::PreviousField:
+        case Kind::PreviousField:
             return moveFocus(step(current, -1, true), leaving);
-        case KeyAction::FieldBelow:
-        case KeyAction::FieldAbove: {
-            const int target = step(current, action == KeyAction::FieldBelow ? 1 : -1, false);
-            if (target == current) {
+        case Kind::FieldBelow:
+        case Kind::FieldAbove: {
+            const int next = step(current, action.kind == Kind::FieldBelow ? 1 : -1, false);
+            if (next == current) {
                 // Nowhere to go: a field that completes when left completes
                 // in place, which its owner may ignore.
                 return leaving ? std::optional<Completion>(completion(current)) : std::nullopt;
             }
-            return moveFocus(target, leaving);
+            return moveFocus(next, leaving);
         }
-        case KeyAction::Complete:
-            return completion(current);
-        case KeyAction::Field:
-            return byField(current,
-                           std::visit([&](auto& f) { return f.key(host, e); }, at(current)));
         default:
-            return std::nullopt;
+            // The field's own action: it alone knows what the action means
+            // for it.
+            return byField(target,
+                           std::visit([&](auto& f) { return f.act(host, action); }, at(target)));
     }
 }
 

@@ -23,7 +23,7 @@
 #include "platform/screen/fields/entry_field.hpp"
 #include "platform/screen/fields/list_box.hpp"
 #include "platform/screen/fields/text_area.hpp"
-#include "platform/screen/keys.hpp"
+#include "platform/screen/key_bindings.hpp"
 #include "platform/screen/screen.hpp"
 
 namespace platform {
@@ -78,7 +78,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Waits until the user completes a field. Keys and mouse act on the
-    // fields meanwhile, as the key table says (keys.hpp).
+    // fields meanwhile; what each key does is bound in key_bindings.cpp.
     Completion run();
 
     // Redraws every field (or one) from its variable.

@@ -25,6 +25,7 @@
 
 #include "platform/core/cp437.hpp"
 #include "platform/core/write_all.hpp"
+#include "platform/screen/key_bindings.hpp"
 #include "platform/terminal/colour_pairs.hpp"
 #include "platform/terminal/glyph_fallback.hpp"
 #include "platform/terminal/key_decoder.hpp"
@@ -86,24 +87,6 @@ bool LocaleIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr &&
            (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
-// Escape sequences of the cursor and editing keys in both of xterm's modes
-// (normal and application), so that they decode whichever mode the terminal
-// is in.
-void DefineExtraKeys() {
-    static constexpr struct {
-        const char* seq;
-        int code;
-    } kKeys[] = {
-        {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
-        {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN}, {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
-        {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},  {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
-        {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END}, {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
-        {"\x1bOM", KEY_ENTER}, {"\x1b[Z", KEY_BTAB}, {"\x1bOP", KEY_F(1)},  {"\x1b[11~", KEY_F(1)},
-    };
-    for (const auto& k : kKeys)
-        define_key(k.seq, k.code);
 }
 
 // Refuses, before anything is written, a terminal type that terminfo does
@@ -476,13 +459,15 @@ std::optional<Event> CursesTerminal::pendingEvent() {
         const DecodedInput in = DecodeInput(status, code);
         switch (in.kind) {
             case DecodedInput::Kind::Event:
+                // A key that ends the program does so wherever it comes,
+                // the request to enlarge the terminal showing or not.
+                if (EndsProgram(in.event))
+                    TerminalGuard::endBySignal(SIGINT);
                 // While only the request to enlarge the terminal shows, a key
                 // would act on a form the user cannot see: it is dropped.
                 if (!fits_)
                     break;
                 return in.event;
-            case DecodedInput::Kind::Interrupt:
-                TerminalGuard::endBySignal(SIGINT);
             case DecodedInput::Kind::Resize:
                 layout();
                 break;

@@ -53,12 +53,27 @@ DecodedInput DecodeFunctionKey(wint_t code) {
 
 }  // namespace
 
+void DefineExtraKeys() {
+    static constexpr struct {
+        const char* seq;
+        int code;
+    } kKeys[] = {
+        {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+        {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN}, {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
+        {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},  {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
+        {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END}, {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
+        {"\x1bOM", KEY_ENTER}, {"\x1b[Z", KEY_BTAB}, {"\x1bOP", KEY_F(1)},  {"\x1b[11~", KEY_F(1)},
+    };
+    for (const auto& k : kKeys)
+        define_key(k.seq, k.code);
+}
+
 DecodedInput DecodeInput(int status, wint_t code) {
     if (status == KEY_CODE_YES)
         return DecodeFunctionKey(code);
     switch (code) {
         case 3:
-            return {DecodedInput::Kind::Interrupt, {}};
+            return KeyEvent(Key::CtrlC);
         case '\t':
             return KeyEvent(Key::Tab);
         case '\r':

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Button: pressed by Enter, Space or a click, which completes it. "|" in the
+// Button: pressed by Press or a click, which completes it. "|" in the
 // caption ends a line and is not shown; width 0 means the width of the
 // caption's longest line.
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/screen/fields/field_host.hpp"
-#include "platform/screen/keys.hpp"
+#include "platform/screen/key_bindings.hpp"
 
 namespace platform {
 
@@ -28,7 +28,7 @@ class ButtonControl : public FieldBase {
     ButtonControl(const Button& def);  // NOLINT: built from the variant
 
     FieldId id() const { return def_.id; }
-    static constexpr KeyColumn keys() { return KeyColumn::Button; }
+    static constexpr KeyColumn keyColumn() { return KeyColumn::Button; }
     Area area() const {
         return {def_.row, def_.col, def_.row + static_cast<int>(lines_.size()) - 1,
                 def_.col + width_ - 1};
@@ -36,8 +36,9 @@ class ButtonControl : public FieldBase {
 
     void draw(FieldHost& host, bool focused);
     std::optional<Position> cursor() const { return Position{def_.row, def_.col}; }
-    // The loop presses the button on Enter and Space; no other key is its own.
-    FieldOutcome key(FieldHost&, const Event&) { return FieldOutcome::None; }
+    FieldOutcome act(FieldHost&, const Action& action) {
+        return action.kind == Action::Kind::Press ? FieldOutcome::Completed : FieldOutcome::None;
+    }
     FieldOutcome click(FieldHost&, Position, MouseAction) { return FieldOutcome::Completed; }
 
   private:

@@ -23,8 +23,8 @@ FieldOutcome CheckBoxControl::toggle() {
     return FieldOutcome::Completed;
 }
 
-FieldOutcome CheckBoxControl::key(FieldHost&, const Event& e) {
-    return e.key == Key::Char && e.ch == ' ' ? toggle() : FieldOutcome::None;
+FieldOutcome CheckBoxControl::act(FieldHost&, const Action& action) {
+    return action.kind == Action::Kind::Toggle ? toggle() : FieldOutcome::None;
 }
 
 FieldOutcome CheckBoxControl::click(FieldHost&, Position, MouseAction) {

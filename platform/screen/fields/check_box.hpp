@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Check box: a four-character mark "[√] " or "[ ] " at (row, col), the label
-// after it. Space or a click toggles *value between 1 and 0, which completes
+// after it. Toggle or a click turns *value between 1 and 0, which completes
 // the box; the cursor stays on it.
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/screen/fields/field_host.hpp"
-#include "platform/screen/keys.hpp"
+#include "platform/screen/key_bindings.hpp"
 
 namespace platform {
 
@@ -27,7 +27,7 @@ class CheckBoxControl : public FieldBase {
     CheckBoxControl(const CheckBox& def) : def_(def) {}  // NOLINT: built from the variant
 
     FieldId id() const { return def_.id; }
-    static constexpr KeyColumn keys() { return KeyColumn::CheckBox; }
+    static constexpr KeyColumn keyColumn() { return KeyColumn::CheckBox; }
     Area area() const {
         return {def_.row, def_.col, def_.row, def_.col + 3 + static_cast<int>(def_.label.size())};
     }
@@ -35,7 +35,7 @@ class CheckBoxControl : public FieldBase {
     void draw(FieldHost& host, bool focused);
     // On the mark, between the brackets.
     std::optional<Position> cursor() const { return Position{def_.row, def_.col + 1}; }
-    FieldOutcome key(FieldHost& host, const Event& e);
+    FieldOutcome act(FieldHost& host, const Action& action);
     FieldOutcome click(FieldHost& host, Position at, MouseAction action);
 
   private:

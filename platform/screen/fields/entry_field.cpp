@@ -55,19 +55,19 @@ std::optional<Position> EntryFieldControl::cursor() const {
     return Position{def_.row, def_.col + static_cast<int>(std::min(caret_ - scroll_, last_column))};
 }
 
-FieldOutcome EntryFieldControl::key(FieldHost& host, const Event& e) {
-    if (!def_.value) {
+FieldOutcome EntryFieldControl::act(FieldHost& host, const Action& action) {
+    if (!def_.value || action.kind != Action::Kind::Edit) {
         return FieldOutcome::None;
     }
     std::string& v = *def_.value;
     const std::size_t max = limit();
-    switch (e.key) {
-        case Key::Char: {
+    switch (action.edit) {
+        case Edit::Type: {
             if (caret_ >= max) {
                 host.beep();
                 break;
             }
-            const char ch = static_cast<char>(e.ch);
+            const char ch = static_cast<char>(action.ch);
             if (host.overwrite) {
                 v[caret_] = ch;
             } else {
@@ -83,23 +83,23 @@ FieldOutcome EntryFieldControl::key(FieldHost& host, const Event& e) {
             ++caret_;
             break;
         }
-        case Key::Left:
+        case Edit::CaretLeft:
             if (caret_ > 0) {
                 --caret_;
             }
             break;
-        case Key::Right:
+        case Edit::CaretRight:
             if (caret_ < textLength()) {
                 ++caret_;
             }
             break;
-        case Key::Home:
+        case Edit::CaretHome:
             caret_ = 0;
             break;
-        case Key::End:
+        case Edit::CaretEnd:
             caret_ = textLength();
             break;
-        case Key::Backspace:
+        case Edit::DeleteBefore:
             if (caret_ > 0 && caret_ <= max) {
                 std::copy(v.begin() + static_cast<long>(caret_), v.begin() + static_cast<long>(max),
                           v.begin() + static_cast<long>(caret_ - 1));
@@ -107,7 +107,7 @@ FieldOutcome EntryFieldControl::key(FieldHost& host, const Event& e) {
                 --caret_;
             }
             break;
-        case Key::Delete:
+        case Edit::DeleteAt:
             if (caret_ < max) {
                 std::copy(v.begin() + static_cast<long>(caret_ + 1),
                           v.begin() + static_cast<long>(max),
@@ -115,10 +115,8 @@ FieldOutcome EntryFieldControl::key(FieldHost& host, const Event& e) {
                 v[max - 1] = ' ';
             }
             break;
-        case Key::Insert:
+        case Edit::ToggleOverwrite:
             host.overwrite = !host.overwrite;
-            break;
-        default:
             break;
     }
     return FieldOutcome::None;

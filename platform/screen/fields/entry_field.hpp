@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/screen/fields/field_host.hpp"
-#include "platform/screen/keys.hpp"
+#include "platform/screen/key_bindings.hpp"
 
 namespace platform {
 
@@ -29,7 +29,7 @@ class EntryFieldControl : public FieldBase {
     EntryFieldControl(const EntryField& def) : def_(def) {}  // NOLINT: built from the variant
 
     FieldId id() const { return def_.id; }
-    static constexpr KeyColumn keys() { return KeyColumn::Entry; }
+    static constexpr KeyColumn keyColumn() { return KeyColumn::Entry; }
     static constexpr bool completesWhenLeft() { return true; }
     Area area() const { return {def_.row, def_.col, def_.row, def_.col + def_.width - 1}; }
 
@@ -37,7 +37,8 @@ class EntryFieldControl : public FieldBase {
     void entered();
     void draw(FieldHost& host, bool focused);
     std::optional<Position> cursor() const;
-    FieldOutcome key(FieldHost& host, const Event& e);
+    // Edits; no other action is its own.
+    FieldOutcome act(FieldHost& host, const Action& action);
     // A click puts the caret under the mouse, or at the text's end.
     FieldOutcome click(FieldHost& host, Position at, MouseAction action);
 

@@ -103,25 +103,22 @@ std::optional<Position> ListBoxControl::cursor() const {
     return Position{def_.row + static_cast<int>(current_ - top_), def_.col};
 }
 
-FieldOutcome ListBoxControl::key(FieldHost&, const Event& e) {
-    switch (e.key) {
-        case Key::Down:
-            moveBy(1);
+FieldOutcome ListBoxControl::act(FieldHost&, const Action& action) {
+    const bool up = action.direction == Direction::Up;
+    switch (action.kind) {
+        case Action::Kind::Accept:
+            return FieldOutcome::Completed;
+        case Action::Kind::Move:
+            if (action.direction == Direction::First) {
+                select(0);
+            } else if (action.direction == Direction::Last) {
+                select(size() ? size() - 1 : 0);
+            } else {
+                moveBy(up ? -1 : 1);
+            }
             break;
-        case Key::Up:
-            moveBy(-1);
-            break;
-        case Key::Home:
-            select(0);
-            break;
-        case Key::End:
-            select(size() ? size() - 1 : 0);
-            break;
-        case Key::PageDown:
-            page(1);
-            break;
-        case Key::PageUp:
-            page(-1);
+        case Action::Kind::Page:
+            page(up ? -1 : 1);
             break;
         default:
             break;

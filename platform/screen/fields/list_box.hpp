@@ -2,7 +2,7 @@
 #pragma once
 // List box over an ordered list of records: one record per row, its first
 // `cols` bytes shown, blank-padded. One current entry is highlighted; the
-// list scrolls to keep it in view. Enter or a double click accepts the
+// list scrolls to keep it in view. Accept or a double click accepts the
 // current entry, which completes the list. Drawing touches only the rows in
 // view, so its cost does not grow with the list.
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/screen/fields/field_host.hpp"
-#include "platform/screen/keys.hpp"
+#include "platform/screen/key_bindings.hpp"
 
 namespace platform {
 
@@ -30,7 +30,7 @@ class ListBoxControl : public FieldBase {
     ListBoxControl(const ListBox& def) : def_(def) {}  // NOLINT: built from the variant
 
     FieldId id() const { return def_.id; }
-    static constexpr KeyColumn keys() { return KeyColumn::List; }
+    static constexpr KeyColumn keyColumn() { return KeyColumn::List; }
     static constexpr bool completesWhenLeft() { return true; }
     Area area() const {
         return {def_.row, def_.col, def_.row + def_.rows - 1, def_.col + def_.cols - 1};
@@ -39,8 +39,8 @@ class ListBoxControl : public FieldBase {
     void draw(FieldHost& host, bool focused);
     // At the start of the current entry's row.
     std::optional<Position> cursor() const;
-    // Down, Up, Home, End, PgDn and PgUp move the highlight.
-    FieldOutcome key(FieldHost& host, const Event& e);
+    // Move and Page move the highlight; Accept completes the list.
+    FieldOutcome act(FieldHost& host, const Action& action);
     // A click highlights the entry under it; a double click accepts it.
     FieldOutcome click(FieldHost& host, Position at, MouseAction action);
     void wheel(int lines) { moveBy(lines); }

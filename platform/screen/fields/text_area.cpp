@@ -42,23 +42,15 @@ void TextAreaControl::draw(FieldHost& host, bool) {
     }
 }
 
-FieldOutcome TextAreaControl::key(FieldHost&, const Event& e) {
-    const long page = std::max(def_.rows, 1);
-    switch (e.key) {
-        case Key::Up:
-            scroll(-1);
-            break;
-        case Key::Down:
-            scroll(1);
-            break;
-        case Key::PageUp:
-            scroll(-page);
-            break;
-        case Key::PageDown:
-            scroll(page);
-            break;
-        default:
-            break;
+FieldOutcome TextAreaControl::act(FieldHost&, const Action& action) {
+    const bool up = action.direction == Direction::Up;
+    const bool line =
+        action.kind == Action::Kind::Move && (up || action.direction == Direction::Down);
+    if (line) {
+        scroll(up ? -1 : 1);
+    } else if (action.kind == Action::Kind::Page) {
+        const long page = std::max(def_.rows, 1);
+        scroll(up ? -page : page);
     }
     return FieldOutcome::None;
 }

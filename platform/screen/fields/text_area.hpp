@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/screen/fields/field_host.hpp"
-#include "platform/screen/keys.hpp"
+#include "platform/screen/key_bindings.hpp"
 
 namespace platform {
 
@@ -30,7 +30,7 @@ class TextAreaControl : public FieldBase {
     TextAreaControl(const TextArea& def) : def_(def) {}  // NOLINT: built from the variant
 
     FieldId id() const { return def_.id; }
-    static constexpr KeyColumn keys() { return KeyColumn::Text; }
+    static constexpr KeyColumn keyColumn() { return KeyColumn::NoField; }
     static constexpr bool takesCursor() { return false; }
     Area area() const {
         return {def_.row, def_.col, def_.row + def_.rows - 1, def_.col + def_.cols - 1};
@@ -38,9 +38,9 @@ class TextAreaControl : public FieldBase {
 
     void draw(FieldHost& host, bool focused);
     std::optional<Position> cursor() const { return std::nullopt; }
-    // Up and Down scroll by a line, PgUp and PgDn by a page; the view stops
-    // at the first line and at the last full page.
-    FieldOutcome key(FieldHost& host, const Event& e);
+    // Move Up and Down scroll by a line, Page by a page; the view stops at
+    // the first line and at the last full page.
+    FieldOutcome act(FieldHost& host, const Action& action);
     FieldOutcome click(FieldHost&, Position, MouseAction) { return FieldOutcome::None; }
     void wheel(int lines) { scroll(lines); }
 
