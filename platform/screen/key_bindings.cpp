@@ -74,26 +74,26 @@ enum Row : std::uint8_t {
 
 // clang-format off
 constexpr std::array<Binding, RowCount> kBindings = {{
-    // key            entry field    check box  list        button     no field   halt window      status window
-    {"Tab",         {{kNext,         kNext,     kNext,      kNext,     kNone}},   kNext,           kClose},
-    {"Shift-Tab",   {{kPrevious,     kPrevious, kPrevious,  kPrevious, kNone}},   kPrevious,       kClose},
-    {"Enter",       {{kNext,         kNext,     kAccept,    kPress,    kNone}},   kPress,          kClose},
-    {"Down",        {{kBelow,        kBelow,    kLineDown,  kBelow,    kNone}},   kScrollDown,     kClose},
-    {"Up",          {{kAbove,        kAbove,    kLineUp,    kAbove,    kNone}},   kScrollUp,       kClose},
-    {"Left",        {{kCaretLeft,    kNone,     kNone,      kNone,     kNone}},   kPrevious,       kClose},
-    {"Right",       {{kCaretRight,   kNone,     kNone,      kNone,     kNone}},   kNext,           kClose},
-    {"Home",        {{kCaretHome,    kNone,     kFirst,     kNone,     kNone}},   kNone,           kClose},
-    {"End",         {{kCaretEnd,     kNone,     kLast,      kNone,     kNone}},   kNone,           kClose},
-    {"PgUp",        {{kNone,         kNone,     kPageUp,    kNone,     kNone}},   kScrollPageUp,   kClose},
-    {"PgDn",        {{kNone,         kNone,     kPageDown,  kNone,     kNone}},   kScrollPageDown, kClose},
-    {"Backspace",   {{kDeleteBefore, kNone,     kNone,      kNone,     kNone}},   kNone,           kClose},
-    {"Delete",      {{kDeleteAt,     kNone,     kNone,      kNone,     kNone}},   kNone,           kClose},
-    {"Insert",      {{kOverwrite,    kNone,     kNone,      kNone,     kNone}},   kNone,           kClose},
-    {"Space",       {{kType,         kToggle,   kNone,      kPress,    kNone}},   kPress,          kClose},
-    {"a character", {{kType,         kNone,     kNone,      kNone,     kNone}},   kNone,           kClose},
-    {"F1",          {{kBeep,         kBeep,     kBeep,      kBeep,     kBeep}},   kBeep,           kBeep},
-    {"Esc, others", {{kNone,         kNone,     kNone,      kNone,     kNone}},   kNone,           kClose},
-    {"Ctrl-C",      {{kEnd,          kEnd,      kEnd,       kEnd,      kEnd}},    kEnd,            kEnd},
+    // key                entry field    check box      list           button         no field   halt window      status window
+    {"Tab",             {{kNext,         kNext,         kNext,         kNext,         kNone}},   kNext,           kClose},
+    {"Shift-Tab",       {{kPrevious,     kPrevious,     kPrevious,     kPrevious,     kNone}},   kPrevious,       kClose},
+    {"Enter",           {{kNext,         kNext,         kAccept,       kPress,        kNone}},   kPress,          kClose},
+    {"Down",            {{kBelow,        kBelow,        kLineDown,     kBelow,        kNone}},   kScrollDown,     kClose},
+    {"Up",              {{kAbove,        kAbove,        kLineUp,       kAbove,        kNone}},   kScrollUp,       kClose},
+    {"Left",            {{kCaretLeft,    kNone,         kNone,         kNone,         kNone}},   kPrevious,       kClose},
+    {"Right",           {{kCaretRight,   kNone,         kNone,         kNone,         kNone}},   kNext,           kClose},
+    {"Home",            {{kCaretHome,    kNone,         kFirst,        kNone,         kNone}},   kNone,           kClose},
+    {"End",             {{kCaretEnd,     kNone,         kLast,         kNone,         kNone}},   kNone,           kClose},
+    {"PgUp",            {{kNone,         kNone,         kPageUp,       kNone,         kNone}},   kScrollPageUp,   kClose},
+    {"PgDn",            {{kNone,         kNone,         kPageDown,     kNone,         kNone}},   kScrollPageDown, kClose},
+    {"Backspace",       {{kDeleteBefore, kNone,         kNone,         kNone,         kNone}},   kNone,           kClose},
+    {"Delete",          {{kDeleteAt,     kNone,         kNone,         kNone,         kNone}},   kNone,           kClose},
+    {"Insert",          {{kOverwrite,    kNone,         kNone,         kNone,         kNone}},   kNone,           kClose},
+    {"Space",           {{kType,         kToggle,       kNone,         kPress,        kNone}},   kPress,          kClose},
+    {"a character",     {{kType,         kNone,         kNone,         kNone,         kNone}},   kNone,           kClose},
+    {"F1",              {{kBeep,         kBeep,         kBeep,         kBeep,         kBeep}},   kBeep,           kBeep},
+    {"Esc, other keys", {{kNone,         kNone,         kNone,         kNone,         kNone}},   kNone,           kClose},
+    {"Ctrl-C",          {{kEnd,          kEnd,          kEnd,          kEnd,          kEnd}},    kEnd,           kEnd},
 }};
 // clang-format on
 
@@ -151,7 +151,7 @@ std::string_view Describe(const Action& a) {
         case K::Beep:
             return "beeps";
         case K::Close:
-            return "closes the window";
+            return "closes it";
         case K::NextField:
             return "next field, wrapping";
         case K::PreviousField:

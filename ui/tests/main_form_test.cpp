@@ -398,9 +398,10 @@ TEST_F(MainFormTest, FailedGenerationKeepsItsLines) {
 }
 
 TEST_F(MainFormTest, ContinueEndsTheLoop) {
-    EXPECT_FALSE(form_.handleCompletion(Completion{7, 7}, no_generation_));
-    for (int n : {4, 5}) {
-        EXPECT_TRUE(form_.handleCompletion(Completion{n, n}, no_generation_));
+    EXPECT_FALSE(
+        form_.handleCompletion(Completion{ui::ContinueField, ui::ContinueField}, no_generation_));
+    for (const ui::MainFormField field : {ui::ProgressField, ui::SwapField}) {
+        EXPECT_TRUE(form_.handleCompletion(Completion{field, field}, no_generation_));
     }
 }
 

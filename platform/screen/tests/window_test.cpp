@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Component tests of the window service on the headless terminal.
+// The window on the headless terminal: the cursor's moves and completions by
+// key and by click, the loop, nesting, painting and the ids of its fields.
+// Each field kind's own behaviour is tested beside it, in fields/tests.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +19,39 @@ namespace {
 
 constexpr Attr kEntry = 0x70, kEntryFocus = 0x1F, kList = 0x30, kHigh = 0x4F;
 constexpr Attr kButton = 0x70, kButtonFocus = 0x2F;
+
+// A window's table, built a part at a time:
+//   WindowAt(row, col, rows, cols).fill(' ', 0x17).field(Button{...})
+class WindowAt {
+  public:
+    WindowAt(int row, int col, int rows, int cols) : def_{row, col, rows, cols} {}
+    // Paints the whole window.
+    WindowAt& fill(std::uint8_t ch, Attr attr) {
+        return paint(Paint{1, 1, def_.rows, def_.cols, ch, attr});
+    }
+    WindowAt& paint(Paint p) {
+        def_.paint.push_back(p);
+        return *this;
+    }
+    WindowAt& text(Text t) {
+        def_.texts.push_back(std::move(t));
+        return *this;
+    }
+    WindowAt& field(Field f) {
+        def_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A message window, whose keys scroll the field `text`.
+    WindowAt& message(FieldId text) {
+        def_.keys = KeyMap::Message;
+        def_.message = text;
+        return *this;
+    }
+    operator WindowDef() const { return def_; }  // NOLINT: a builder stands for its table
+
+  private:
+    WindowDef def_;
+};
 
 // A window at screen row 3, column 5 with one field of each kind and a second
 // entry field last:
@@ -35,50 +68,47 @@ struct Form {
     std::vector<std::string> records;
     std::string other = std::string(8, ' ');
 
-    WindowDef def() {
-        return WindowDef{3,
-                         5,
-                         14,
-                         30,
-                         {Paint{1, 1, 14, 30, ' ', 0x17}},
-                         {Text{1, 2, "Form", 0x1E}},
-                         {EntryField{.id = 1,
-                                     .row = 2,
-                                     .col = 3,
-                                     .width = 10,
-                                     .value = &name,
-                                     .capacity = 16,
-                                     .attr = kEntry,
-                                     .focus_attr = kEntryFocus},
-                          CheckBox{.id = 2,
-                                   .row = 3,
-                                   .col = 3,
-                                   .value = &flag,
-                                   .label = "Flag",
-                                   .attr = 0x17,
-                                   .focus_attr = 0x1F},
-                          ListBox{.id = 3,
-                                  .row = 5,
-                                  .col = 3,
-                                  .rows = 4,
-                                  .cols = 12,
-                                  .records = &records,
-                                  .attr = kList,
-                                  .highlight_attr = kHigh},
-                          Button{.id = 4,
-                                 .row = 10,
-                                 .col = 3,
-                                 .caption = " OK |",
-                                 .attr = kButton,
-                                 .focus_attr = kButtonFocus},
-                          EntryField{.id = 5,
-                                     .row = 12,
-                                     .col = 3,
-                                     .width = 5,
-                                     .value = &other,
-                                     .capacity = 8,
-                                     .attr = kEntry,
-                                     .focus_attr = kEntryFocus}}};
+    WindowAt def() {
+        return WindowAt(3, 5, 14, 30)
+            .fill(' ', 0x17)
+            .text(Text{1, 2, "Form", 0x1E})
+            .field(EntryField{.id = 1,
+                              .row = 2,
+                              .col = 3,
+                              .width = 10,
+                              .value = &name,
+                              .capacity = 16,
+                              .attr = kEntry,
+                              .focus_attr = kEntryFocus})
+            .field(CheckBox{.id = 2,
+                            .row = 3,
+                            .col = 3,
+                            .value = &flag,
+                            .label = "Flag",
+                            .attr = 0x17,
+                            .focus_attr = 0x1F})
+            .field(ListBox{.id = 3,
+                           .row = 5,
+                           .col = 3,
+                           .rows = 4,
+                           .cols = 12,
+                           .records = &records,
+                           .attr = kList,
+                           .highlight_attr = kHigh})
+            .field(Button{.id = 4,
+                          .row = 10,
+                          .col = 3,
+                          .caption = " OK |",
+                          .attr = kButton,
+                          .focus_attr = kButtonFocus})
+            .field(EntryField{.id = 5,
+                              .row = 12,
+                              .col = 3,
+                              .width = 5,
+                              .value = &other,
+                              .capacity = 8,
+                              .attr = kEntry,
+                              .focus_attr = kEntryFocus});
     }
     // Screen position of a window position.
     static int r(int r) { return 3 + r - 1; }
@@ -168,196 +198,36 @@ TEST(WindowKeys, TableOfKeysPerFieldKind) {
     }
 }
 
-TEST(WindowKeys, SpaceTogglesTheCheckBoxAndItsMark) {
-    Form f;
-    Window w(f.console, f.def());
-    w.moveTo(2);
-    const auto mark = [&] {
-        return std::string(f.console.screen().rowBytes(Form::r(3)).substr(Form::c(3) - 1, 8));
-    };
-    EXPECT_EQ(mark(), "[\xFB] Flag");
-    f.term.push(Space());
-    w.run();
-    EXPECT_EQ(f.flag, 0);
-    EXPECT_EQ(mark(), "[ ] Flag");
-    f.term.push(Space());
-    w.run();
-    EXPECT_EQ(f.flag, 1);
-    EXPECT_EQ(mark(), "[\xFB] Flag");
-    // The cursor stands on the mark.
-    EXPECT_EQ(f.console.screen().cursor_row, Form::r(3));
-    EXPECT_EQ(f.console.screen().cursor_col, Form::c(4));
-}
-
 // The text of a window row range as shown on the screen.
 std::string Cells(const Screen& s, int row, int col, int n) {
     return std::string(
         s.rowBytes(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(n)));
 }
 
-std::string Clip(std::string s) {
-    while (!s.empty() && s.back() == ' ') {
-        s.pop_back();
-    }
-    return s;
-}
-
-struct EditCase {
-    std::string name;
-    std::vector<Event> keys;
-    std::string value;  // clipped
-    int caret;          // from the field's first column
-    int beeps;
-};
-
-std::vector<Event> Typed(std::string_view text) {
-    std::vector<Event> out;
-    for (char c : text) {
-        out.push_back(Event::ofChar(static_cast<std::uint8_t>(c)));
-    }
-    return out;
-}
-
-std::vector<Event> Cat(std::initializer_list<std::vector<Event>> parts) {
-    std::vector<Event> out;
-    for (const auto& p : parts) {
-        out.insert(out.end(), p.begin(), p.end());
-    }
-    return out;
-}
-
-TEST(EntryField, EditingKeys) {
-    const std::vector<Event> home = {K(Key::Home)}, end = {K(Key::End)}, left = {K(Key::Left)},
-                             right = {K(Key::Right)}, bs = {K(Key::Backspace)},
-                             del = {K(Key::Delete)}, ins = {K(Key::Insert)};
-    const std::string full16 = "abcdefghijklmnop";
-    const std::vector<EditCase> cases = {
-        {"typing appends", Typed("abc"), "abc", 3, 0},
-        {"insert at home", Cat({Typed("abc"), home, Typed("X")}), "Xabc", 1, 0},
-        {"overwrite after Insert", Cat({Typed("abc"), home, ins, Typed("XY")}), "XYc", 2, 0},
-        {"Insert toggles back", Cat({Typed("abc"), home, ins, ins, Typed("X")}), "Xabc", 1, 0},
-        {"space types a blank", Typed("a b"), "a b", 3, 0},
-        {"capacity stops typing", Typed(full16 + "qr"), full16, 10 - 1, 2},
-        {"insert into a full field beeps", Cat({Typed(full16), home, Typed("Z")}), full16, 0, 1},
-        {"overwrite in a full field", Cat({Typed(full16), home, ins, Typed("Z")}),
-         "Z" + full16.substr(1), 1, 0},
-        {"backspace at the start", Cat({Typed("abc"), home, bs}), "abc", 0, 0},
-        {"backspace in the middle", Cat({Typed("abcd"), left, left, bs}), "acd", 1, 0},
-        {"backspace at the capacity edge", Cat({Typed(full16), bs}), full16.substr(0, 15), 9, 0},
-        {"delete at the end", Cat({Typed("abc"), end, del}), "abc", 3, 0},
-        {"delete at the capacity edge", Cat({Typed(full16), del}), full16, 9, 0},
-        {"delete in the middle", Cat({Typed("abcd"), home, right, del}), "acd", 1, 0},
-        {"delete at home", Cat({Typed("abcd"), home, del}), "bcd", 0, 0},
-        {"right stops at the text end", Cat({Typed("ab"), home, right, right, right}), "ab", 2, 0},
-        {"left stops at the start", Cat({Typed("ab"), left, left, left}), "ab", 0, 0},
-    };
-    for (const EditCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Form f;
-        Window w(f.console, f.def());
-        for (const Event& e : c.keys) {
-            f.term.push(e);
-        }
-        EXPECT_THROW(w.run(), HeadlessInputExhausted);
-        EXPECT_EQ(f.name.size(), 20u);  // the variable keeps its length
-        EXPECT_EQ(Clip(f.name), c.value);
-        EXPECT_EQ(f.name.substr(16), "    ");  // nothing typed past the capacity
-        EXPECT_EQ(f.console.screen().cursor_row, Form::r(2));
-        EXPECT_EQ(f.console.screen().cursor_col, Form::c(3) + c.caret);
-        EXPECT_EQ(f.term.beeps, c.beeps);
-    }
-}
-
-TEST(EntryField, ScrollsWithinTheColumnsShown) {
-    Form f;
-    Window w(f.console, f.def());
-    const Screen& s = f.console.screen();
-    f.term.type("abcdefghijklmn");
-    EXPECT_THROW(w.run(), HeadlessInputExhausted);
-    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "fghijklmn ");
-    EXPECT_EQ(s.cursor_col, Form::c(3) + 9);
-    EXPECT_EQ(s.at(Form::r(2), Form::c(3)).attr, kEntryFocus);
-    EXPECT_EQ(s.at(Form::r(2), Form::c(3) + 10), (Cell{' ', 0x17}));  // nothing past the field
-    f.term.push(K(Key::Home));
-    EXPECT_THROW(w.run(), HeadlessInputExhausted);
-    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "abcdefghij");
-    EXPECT_EQ(s.cursor_col, Form::c(3));
-    f.term.push(K(Key::End));
-    f.term.push(K(Key::Left));
-    f.term.push(K(Key::Left));
-    EXPECT_THROW(w.run(), HeadlessInputExhausted);
-    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "fghijklmn ");  // the view holds
-    EXPECT_EQ(s.cursor_col, Form::c(3) + 7);
-    // Left unfocused, the field shows its start again in its normal colour.
-    f.term.push(K(Key::Tab));
-    EXPECT_EQ(w.run().completed, 1);
-    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "abcdefghij");
-    EXPECT_EQ(s.at(Form::r(2), Form::c(3)).attr, kEntry);
-    // Coming back, the caret stands at the end of the text.
-    w.moveTo(1);
-    EXPECT_EQ(s.cursor_col, Form::c(3) + 9);
-    EXPECT_EQ(Cells(s, Form::r(2), Form::c(3), 10), "fghijklmn ");
-}
-
-// A field filled to its capacity shows its last characters in every column
-// shown, the caret on the last column: a field as wide as its capacity (the
-// file dialog's mask) shows all that it holds.
-TEST(EntryField, FullFieldShowsItsLastCharactersInEveryColumn) {
-    struct FullCase {
-        int width;
-        std::size_t capacity, length;
-    };
-    for (const FullCase& fc : {FullCase{12, 12, 13}, FullCase{25, 64, 65}}) {
-        SCOPED_TRACE(fc.width);
-        HeadlessTerminal term;
-        Console console{term};
-        std::string value(fc.length, ' ');
-        Window w(console, WindowDef{1,
-                                    1,
-                                    1,
-                                    80,
-                                    {},
-                                    {},
-                                    {EntryField{.id = 1,
-                                                .width = fc.width,
-                                                .value = &value,
-                                                .capacity = fc.capacity,
-                                                .attr = 0x1F,
-                                                .focus_attr = 0x1E}}});
-        std::string typed;
-        for (std::size_t i = 0; i < fc.capacity + 1; ++i) {
-            typed += static_cast<char>('A' + i % 26);
-        }
-        term.type(typed);
-        EXPECT_THROW(w.run(), HeadlessInputExhausted);
-        EXPECT_EQ(term.beeps, 1);  // the one past the capacity
-        const std::string kept = typed.substr(0, fc.capacity);
-        EXPECT_EQ(value.substr(0, fc.capacity), kept);
-        const Screen& s = console.screen();
-        EXPECT_EQ(Cells(s, 1, 1, fc.width), kept.substr(fc.capacity - fc.width));
-        EXPECT_EQ(s.cursor_col, fc.width);
-        // Backspace takes the last character; the view stays.
-        term.push(K(Key::Backspace));
-        EXPECT_THROW(w.run(), HeadlessInputExhausted);
-        EXPECT_EQ(Cells(s, 1, 1, fc.width),
-                  kept.substr(fc.capacity - fc.width, fc.width - 1) + " ");
-        EXPECT_EQ(s.cursor_col, fc.width);
-    }
-}
-
-TEST(EntryField, CaretStartsAtTheTextEnd) {
+// Moving the cursor into an entry field brings the caret in at the end of
+// its text; moving it to the field it already stands in leaves the caret.
+TEST(WindowFocus, TheCaretComesInAtTheTextEndAndStaysWhereTheCursorStays) {
     Form f;
     f.name.replace(0, 3, "abc");
     Window w(f.console, f.def());
-    EXPECT_EQ(f.console.screen().cursor_col, Form::c(3) + 3);
-    EXPECT_TRUE(f.console.screen().cursor_shown);
+    const Screen& s = f.console.screen();
+    EXPECT_EQ(s.cursor_col, Form::c(3) + 3);
+    EXPECT_TRUE(s.cursor_shown);
     f.term.push(K(Key::Home));
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
     w.moveTo(1);  // already there: the caret stays
-    EXPECT_EQ(f.console.screen().cursor_col, Form::c(3));
+    EXPECT_EQ(s.cursor_col, Form::c(3));
+    // Left, the field shows its start in its normal colour; back, the caret
+    // stands at the end of the text again.
+    f.term.push(K(Key::Tab));
+    EXPECT_EQ(w.run().completed, 1);
+    EXPECT_EQ(s.at(Form::r(2), Form::c(3)).attr, kEntry);
+    w.moveTo(1);
+    EXPECT_EQ(s.cursor_col, Form::c(3) + 3);
+    EXPECT_EQ(s.at(Form::r(2), Form::c(3)).attr, kEntryFocus);
 }
 
-TEST(EntryField, RedisplayShowsTheVariable) {
+TEST(WindowRedisplay, ShowsTheVariables) {
     Form f;
     Window w(f.console, f.def());
     f.other = "XY      ";
@@ -366,15 +236,6 @@ TEST(EntryField, RedisplayShowsTheVariable) {
     f.name.replace(0, 4, "NAME");
     w.redisplay();
     EXPECT_EQ(Cells(f.console.screen(), Form::r(2), Form::c(3), 10), "NAME      ");
-}
-
-// The rows a list field shows, clipped.
-std::vector<std::string> ListRows(const Form& f) {
-    std::vector<std::string> rows;
-    for (int r = 5; r <= 8; ++r) {
-        rows.push_back(Clip(Cells(f.console.screen(), Form::r(r), Form::c(3), 12)));
-    }
-    return rows;
 }
 
 struct ClickCase {
@@ -424,7 +285,10 @@ TEST(WindowMouse, ClicksMoveTheCursorAndComplete) {
     }
 }
 
-TEST(WindowMouse, ListClicksHighlightAndWheelScrolls) {
+// A click acts on the field under the mouse: the list's entry is highlighted,
+// the entry field's caret put there. The wheel moves through the list under
+// the mouse without moving the cursor.
+TEST(WindowMouse, ClicksAndTheWheelReachTheFieldUnderTheMouse) {
     Form f;
     for (int i = 0; i < 10; ++i) {
         f.records.push_back("rec" + std::to_string(i));
@@ -435,7 +299,6 @@ TEST(WindowMouse, ListClicksHighlightAndWheelScrolls) {
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
     EXPECT_EQ(w.highlighted(3), 2u);
     EXPECT_EQ(f.flag, 1);
-    // The wheel over the list moves through it without moving the cursor.
     w.moveTo(1);
     for (int i = 0; i < 5; ++i) {
         f.term.push(Event::ofMouse(MouseAction::WheelDown, Form::r(5), Form::c(3)));
@@ -444,16 +307,13 @@ TEST(WindowMouse, ListClicksHighlightAndWheelScrolls) {
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
     EXPECT_EQ(w.highlighted(3), 6u);
     EXPECT_EQ(w.currentField(), 1);
-    // rec4 to rec7 stay in view, rec6 highlighted.
-    EXPECT_EQ(ListRows(f), (std::vector<std::string>{"rec4", "rec5", "rec6", "rec7"}));
-    EXPECT_EQ(f.console.screen().at(Form::r(7), Form::c(3)).attr, kHigh);
-    // Clicking the caret into an entry field.
+    EXPECT_EQ(f.console.screen().at(Form::r(7), Form::c(3)).attr, kHigh);  // drawn at once
     f.name.replace(0, 5, "hello");
     w.redisplay();
     f.term.push(Event::ofMouse(MouseAction::Click, Form::r(2), Form::c(5)));
     f.term.type("X");
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
-    EXPECT_EQ(Clip(f.name), "heXllo");
+    EXPECT_EQ(f.name.substr(0, 7), "heXllo ");
 }
 
 // The second press of a double click belongs to the window that took the
@@ -466,14 +326,17 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
     Console console(term);
     std::vector<std::string> records = {"one", "two"};
     const auto button_at = [](int row, int col) {
-        return WindowDef{
-            row,
-            col,
-            1,
-            10,
-            {},
-            {},
-            {Button{.id = 1, .caption = " Continue ", .attr = 0x70, .focus_attr = 0x1F}}};
+        return WindowAt(row, col, 1, 10)
+            .field(Button{.id = 1, .caption = " Continue ", .attr = 0x70, .focus_attr = 0x1F});
+    };
+    const auto list_at = [&records](int row, int col) {
+        return WindowAt(row, col, 2, 10)
+            .field(ListBox{.id = 1,
+                           .rows = 2,
+                           .cols = 10,
+                           .records = &records,
+                           .attr = 0x17,
+                           .highlight_attr = 0x3F});
     };
     const Event first = Event::ofMouse(MouseAction::Click, 5, 6);
     const Event second = Event::ofMouse(MouseAction::DoubleClick, 5, 6);
@@ -492,33 +355,11 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
         term.push(first);
         term.push(second);
         EXPECT_EQ(below.run().completed, 1);
-        Window list(console, WindowDef{5,
-                                       5,
-                                       2,
-                                       10,
-                                       {},
-                                       {},
-                                       {ListBox{.id = 1,
-                                                .rows = 2,
-                                                .cols = 10,
-                                                .records = &records,
-                                                .attr = 0x17,
-                                                .highlight_attr = 0x3F}}});
+        Window list(console, list_at(5, 5));
         EXPECT_THROW(list.run(), HeadlessInputExhausted);
     }
     {  // the same window: the double click accepts the entry
-        Window list(console, WindowDef{4,
-                                       5,
-                                       2,
-                                       10,
-                                       {},
-                                       {},
-                                       {ListBox{.id = 1,
-                                                .rows = 2,
-                                                .cols = 10,
-                                                .records = &records,
-                                                .attr = 0x17,
-                                                .highlight_attr = 0x3F}}});
+        Window list(console, list_at(4, 5));
         term.push(first);
         term.push(second);
         const Completion c = list.run();
@@ -526,121 +367,6 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
         EXPECT_EQ(list.highlighted(1), 1u);
         EXPECT_TRUE(term.input.empty());
     }
-}
-
-TEST(ListBox, ProgressRuleShowsTheNewLineAtTheBottom) {
-    Form f;
-    Window w(f.console, f.def());
-    using Rows = std::vector<std::string>;
-    const std::vector<Rows> expected = {
-        {"L0", "", "", ""},       {"L0", "L1", "", ""},     {"L0", "L1", "L2", ""},
-        {"L0", "L1", "L2", "L3"}, {"L1", "L2", "L3", "L4"}, {"L2", "L3", "L4", "L5"},
-    };
-    for (std::size_t n = 0; n < expected.size(); ++n) {
-        f.records.push_back("L" + std::to_string(n));
-        w.highlight(3, n);
-        w.moveTo(3);
-        w.redisplayField(3);
-        EXPECT_EQ(ListRows(f), expected[n]) << n;
-        // The new line is highlighted, and the cursor stands at its start.
-        const int row = Form::r(5) + static_cast<int>(std::min<std::size_t>(n, 3));
-        EXPECT_EQ(f.console.screen().at(row, Form::c(3)).attr, kHigh);
-        EXPECT_EQ(f.console.screen().at(row, Form::c(14)).attr, kHigh);
-        EXPECT_EQ(f.console.screen().cursor_row, row);
-        EXPECT_EQ(f.console.screen().cursor_col, Form::c(3));
-    }
-    EXPECT_EQ(f.console.screen().at(Form::r(5), Form::c(3)).attr, kList);
-}
-
-TEST(ListBox, MovingKeysAndPages) {
-    Form f;
-    for (int i = 0; i < 20; ++i) {
-        f.records.push_back("r" + std::to_string(i));
-    }
-    Window w(f.console, f.def());
-    w.moveTo(3);
-    struct Step {
-        Key key;
-        std::size_t current;
-        std::string top_row;
-    };
-    const std::vector<Step> steps = {
-        {Key::Down, 1, "r0"},
-        {Key::PageDown, 5, "r4"},
-        {Key::PageDown, 9, "r8"},
-        {Key::Up, 8, "r8"},
-        {Key::Up, 7, "r7"},
-        {Key::PageUp, 3, "r3"},
-        {Key::PageUp, 0, "r0"},
-        {Key::Up, 0, "r0"},
-        {Key::End, 19, "r16"},
-        {Key::Down, 19, "r16"},
-        {Key::PageDown, 19, "r16"},
-        {Key::PageUp, 15, "r12"},
-        {Key::Home, 0, "r0"},
-        // scrolling by one line at the edges of the view
-        {Key::Down, 1, "r0"},
-        {Key::Down, 2, "r0"},
-        {Key::Down, 3, "r0"},
-        {Key::Down, 4, "r1"},
-        {Key::Down, 5, "r2"},
-        {Key::Up, 4, "r2"},
-        {Key::Up, 3, "r2"},
-        {Key::Up, 2, "r2"},
-        {Key::Up, 1, "r1"},
-        {Key::Up, 0, "r0"},
-    };
-    for (const Step& s : steps) {
-        f.term.push(s.key);
-        EXPECT_THROW(w.run(), HeadlessInputExhausted);
-        EXPECT_EQ(w.highlighted(3), s.current) << s.current;
-        EXPECT_EQ(ListRows(f)[0], s.top_row) << s.current;
-        EXPECT_EQ(w.currentField(), 3);
-    }
-}
-
-TEST(ListBox, FollowsItsRecordsWhenTheyChange) {
-    Form f;
-    f.records = {"a", "b", "c", "d", "e", "f"};
-    Window w(f.console, f.def());
-    w.highlight(3, 5);
-    EXPECT_EQ(ListRows(f), (std::vector<std::string>{"c", "d", "e", "f"}));
-    f.records.clear();
-    w.redisplay();
-    EXPECT_EQ(w.highlighted(3), 0u);
-    EXPECT_EQ(ListRows(f), (std::vector<std::string>{"", "", "", ""}));
-    f.records = {"x", "y"};
-    w.redisplay();
-    w.highlight(3, 99);  // past the end: the last entry
-    EXPECT_EQ(w.highlighted(3), 1u);
-    EXPECT_EQ(ListRows(f), (std::vector<std::string>{"x", "y", "", ""}));
-}
-
-// Time of `rounds` highlight-and-redisplay steps over a list of n records.
-double ScrollSeconds(std::size_t n, int rounds) {
-    Form f;
-    f.records.assign(n, std::string(255, 'p'));
-    Window w(f.console, f.def());
-    w.highlight(3, n - 1);
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        w.highlight(3, n - 1 - static_cast<std::size_t>(i % 2));
-        w.redisplayField(3);
-        f.console.presentPaced();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-TEST(ListBox, CostDoesNotGrowWithTheLength) {
-    // A step that touched every record would be thousands of times slower
-    // for the long list; a generous factor keeps the test steady.
-    const int rounds = 20000;
-    double small = ScrollSeconds(10, rounds), large = ScrollSeconds(100000, rounds);
-    for (int attempt = 0; attempt < 2 && large > 5 * small; ++attempt) {
-        small = std::min(small, ScrollSeconds(10, rounds));
-        large = std::min(large, ScrollSeconds(100000, rounds));
-    }
-    EXPECT_LT(large, 5 * small) << "10: " << small << " s, 100000: " << large << " s";
 }
 
 TEST(WindowNesting, ClosingGivesEveryCellBack) {
@@ -658,18 +384,14 @@ TEST(WindowNesting, ClosingGivesEveryCellBack) {
     const Screen original = s;
     std::string text(10, 'T');
     const auto def = [&](int row, int col, int rows, int cols) {
-        return WindowDef{row,
-                         col,
-                         rows,
-                         cols,
-                         {Paint{1, 1, rows, cols, 0xB1, 0x1E}},
-                         {},
-                         {EntryField{.id = 1,
-                                     .width = 5,
-                                     .value = &text,
-                                     .capacity = 10,
-                                     .attr = 0x70,
-                                     .focus_attr = 0x1F}}};
+        return WindowAt(row, col, rows, cols)
+            .fill(0xB1, 0x1E)
+            .field(EntryField{.id = 1,
+                              .width = 5,
+                              .value = &text,
+                              .capacity = 10,
+                              .attr = 0x70,
+                              .focus_attr = 0x1F});
     };
     {
         Window a(console, def(3, 10, 10, 40));
@@ -718,7 +440,7 @@ TEST(WindowNesting, AWindowClosedUnderAnotherGivesItsCellsBackLater) {
     }
     const Screen original = s;
     const auto def = [](int row, int col, std::uint8_t ch) {
-        return WindowDef{row, col, 6, 20, {Paint{1, 1, 6, 20, ch, 0x1E}}, {}, {}};
+        return WindowAt(row, col, 6, 20).fill(ch, 0x1E);
     };
     auto a = std::make_unique<Window>(console, def(2, 2, 'A'));
     auto b = std::make_unique<Window>(console, def(5, 10, 'B'));
@@ -737,10 +459,9 @@ TEST(WindowNesting, AWindowClosedUnderAnotherGivesItsCellsBackLater) {
 TEST(WindowPainting, PaintThenTextsThenFields) {
     Form f;
     f.records = {"first"};
-    WindowDef d = f.def();
-    d.paint.push_back(Paint{2, 1, 2, 30, '#', 0x40});  // under the entry field
-    d.texts.push_back(Text{2, 1, "ABCDEFGH", 0x50});   // over the paint, under the field
-    Window w(f.console, d);
+    Window w(f.console, f.def()
+                            .paint(Paint{2, 1, 2, 30, '#', 0x40})  // under the entry field
+                            .text(Text{2, 1, "ABCDEFGH", 0x50}));  // over the paint, under it
     const Screen& s = f.console.screen();
     EXPECT_EQ(Cells(s, Form::r(2), Form::c(1), 14), "AB          ##");
     EXPECT_EQ(s.at(Form::r(2), Form::c(1)).attr, 0x50);
@@ -755,110 +476,46 @@ TEST(WindowPainting, PaintThenTextsThenFields) {
     EXPECT_EQ(s.cursor_col, Form::c(3));
 }
 
-TEST(WindowPainting, ButtonCaptionLines) {
+// In a message window the keys and the wheel scroll the message, a text
+// area of 3 rows above a button, while the cursor stays on the button; the
+// area takes no cursor: Tab wraps from the button to itself, and a click on
+// the text does nothing.
+TEST(MessageWindow, KeysAndTheWheelScrollTheMessageWhereverTheCursorStands) {
     HeadlessTerminal term;
     Console console(term);
-    Window w(console, WindowDef{1,
-                                1,
-                                5,
-                                30,
-                                {},
-                                {},
-                                {Button{.id = 1,
-                                        .row = 1,
-                                        .col = 2,
-                                        .caption = " Continue |",
-                                        .attr = 0x70,
-                                        .focus_attr = 0x1F},
-                                 Button{.id = 2,
-                                        .row = 3,
-                                        .col = 2,
-                                        .caption = "Top|Bottom|",
-                                        .attr = 0x70,
-                                        .focus_attr = 0x1F,
-                                        .width = 8}}});
-    const Screen& s = console.screen();
-    EXPECT_EQ(Cells(s, 1, 1, 12), "  Continue  ");
-    EXPECT_EQ(s.at(1, 2).attr, 0x1F);
-    EXPECT_EQ(s.at(1, 12).attr, 0x07);  // the "|" is not shown
-    EXPECT_EQ(Cells(s, 3, 2, 9), "Top      ");
-    EXPECT_EQ(Cells(s, 4, 2, 9), "Bottom   ");
-    EXPECT_EQ(s.at(4, 9).attr, 0x70);
-    EXPECT_EQ(s.at(5, 2), Cell{});
-}
-
-}  // namespace
-}  // namespace platform
-
-namespace platform {
-namespace {
-
-// A text area of 3 rows by 5 columns with its marks in column 7, above a
-// button, in a message window: the keys scroll the text while the cursor
-// stays on the button.
-struct Message {
-    HeadlessTerminal term;
-    Console console{term};
-    std::vector<std::string> lines = {"l0", "l1", "long line", "l3", "l4", "l5", "l6"};
-    Window window{console,
-                  WindowDef{.row = 1,
-                            .col = 1,
-                            .rows = 5,
-                            .cols = 10,
-                            .fields = {TextArea{.id = 1,
-                                                .row = 1,
-                                                .col = 1,
-                                                .rows = 3,
-                                                .cols = 5,
-                                                .lines = &lines,
-                                                .attr = 0x4F,
-                                                .marks = true},
-                                       Button{.id = 2, .row = 5, .col = 1, .caption = " OK "}},
-                            .keys = KeyMap::Message,
-                            .message = 1}};
-
-    std::vector<std::string> rows() const {
-        return {Cells(console.screen(), 1, 1, 5), Cells(console.screen(), 2, 1, 5),
-                Cells(console.screen(), 3, 1, 5)};
-    }
-    std::string marks() const {
-        return {static_cast<char>(console.screen().at(1, 7).ch),
-                static_cast<char>(console.screen().at(3, 7).ch)};
-    }
-};
-
-TEST(TextArea, ScrollsWithMarksThatTellWhereMoreLinesLie) {
-    Message m;
-    using Rows = std::vector<std::string>;
-    EXPECT_EQ(m.rows(), (Rows{"l0   ", "l1   ", "long "}));  // cut to the columns
-    EXPECT_EQ(m.marks(), " \x19");
+    std::vector<std::string> lines = {"l0", "l1", "l2", "l3", "l4", "l5", "l6"};
+    Window window(console, WindowAt(1, 1, 5, 10)
+                               .field(TextArea{.id = 1,
+                                               .row = 1,
+                                               .col = 1,
+                                               .rows = 3,
+                                               .cols = 5,
+                                               .lines = &lines,
+                                               .attr = 0x4F,
+                                               .marks = true})
+                               .field(Button{.id = 2, .row = 5, .col = 1, .caption = " OK "})
+                               .message(1));
     struct Step {
         Event event;
-        Rows rows;
-        std::string marks;
+        std::string top_row;
     };
     const std::vector<Step> steps = {
-        {K(Key::Down), {"l1   ", "long ", "l3   "}, "\x18\x19"},   // lines both ways
-        {K(Key::PageDown), {"l4   ", "l5   ", "l6   "}, "\x18 "},  // stops at the last page
-        {K(Key::Down), {"l4   ", "l5   ", "l6   "}, "\x18 "},
-        {Event::ofMouse(MouseAction::WheelUp, 5, 9), {"l3   ", "l4   ", "l5   "}, "\x18\x19"},
-        {K(Key::PageUp), {"l0   ", "l1   ", "long "}, " \x19"},
-        {K(Key::Up), {"l0   ", "l1   ", "long "}, " \x19"},
+        {K(Key::Down), "l1   "},
+        {K(Key::PageDown), "l4   "},
+        {Event::ofMouse(MouseAction::WheelUp, 5, 9), "l3   "},  // on the button's row
+        {K(Key::PageUp), "l0   "},
     };
     for (const Step& s : steps) {
-        m.term.push(s.event);
-        EXPECT_THROW(m.window.run(), HeadlessInputExhausted);
-        EXPECT_EQ(m.rows(), s.rows);
-        EXPECT_EQ(m.marks(), s.marks);
-        EXPECT_EQ(m.window.currentField(), 2);  // the cursor stays on the button
-        EXPECT_EQ(m.console.screen().cursor_row, 5);
+        term.push(s.event);
+        EXPECT_THROW(window.run(), HeadlessInputExhausted);
+        EXPECT_EQ(Cells(console.screen(), 1, 1, 5), s.top_row);
+        EXPECT_EQ(window.currentField(), 2);  // the cursor stays on the button
+        EXPECT_EQ(console.screen().cursor_row, 5);
     }
-    // The area takes no cursor: Tab wraps from the button to itself, a click
-    // on the text does nothing.
-    m.term.push(Event::ofMouse(MouseAction::Click, 2, 2));
-    m.term.push(K(Key::Tab));
-    m.term.push(K(Key::Enter));
-    const Completion c = m.window.run();
+    term.push(Event::ofMouse(MouseAction::Click, 2, 2));
+    term.push(K(Key::Tab));
+    term.push(K(Key::Enter));
+    const Completion c = window.run();
     EXPECT_EQ(c.completed, 2);
     EXPECT_EQ(c.current, 2);
 }
@@ -871,16 +528,11 @@ TEST(WindowIds, CompletionsNameTheFieldsByTheirIdsNotTheirPlaces) {
     Console console(term);
     std::string text(8, ' ');
     std::vector<std::string> records = {"a", "b", "c"};
-    Window w(
-        console,
-        WindowDef{
-            .row = 1,
-            .col = 1,
-            .rows = 6,
-            .cols = 20,
-            .fields = {Button{.id = 40, .row = 5, .caption = " OK "},
-                       EntryField{.id = 7, .row = 1, .width = 8, .value = &text, .capacity = 8},
-                       ListBox{.id = 12, .row = 2, .rows = 3, .cols = 5, .records = &records}}});
+    Window w(console,
+             WindowAt(1, 1, 6, 20)
+                 .field(Button{.id = 40, .row = 5, .caption = " OK "})
+                 .field(EntryField{.id = 7, .row = 1, .width = 8, .value = &text, .capacity = 8})
+                 .field(ListBox{.id = 12, .row = 2, .rows = 3, .cols = 5, .records = &records}));
     EXPECT_EQ(w.currentField(), 40);  // the first in the table
     w.moveTo(7);
     term.push(K(Key::Tab));
@@ -910,7 +562,11 @@ TEST(WindowIds, DebugBuildStopsOnAnIdThatIsRepeatedMissingOrUnknown) {
     const auto open = [](std::vector<Field> fields) {
         HeadlessTerminal term;
         Console console(term);
-        Window w(console, WindowDef{.row = 1, .col = 1, .rows = 5, .cols = 20, .fields = fields});
+        WindowAt def(1, 1, 5, 20);
+        for (Field& f : fields) {
+            def.field(std::move(f));
+        }
+        Window w(console, def);
     };
     EXPECT_DEATH(open({Button{.id = 1, .caption = "a"}, Button{.id = 1, .row = 2, .caption = "b"}}),
                  "two fields of one id: field id 1");
@@ -919,11 +575,7 @@ TEST(WindowIds, DebugBuildStopsOnAnIdThatIsRepeatedMissingOrUnknown) {
     const auto actOn = [](void (*act)(Window&)) {
         HeadlessTerminal term;
         Console console(term);
-        Window w(console, WindowDef{.row = 1,
-                                    .col = 1,
-                                    .rows = 5,
-                                    .cols = 20,
-                                    .fields = {Button{.id = 7, .caption = "a"}}});
+        Window w(console, WindowAt(1, 1, 5, 20).field(Button{.id = 7, .caption = "a"}));
         act(w);
     };
     EXPECT_DEATH(actOn([](Window& w) { w.moveTo(8); }), "no field of this id: field id 8");
