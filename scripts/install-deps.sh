@@ -4,6 +4,7 @@
 # ones that are already there:
 #   install-deps.sh build     the program: compiler, CMake, Ninja, ncursesw
 #   install-deps.sh test      the above and what the tests use
+#   install-deps.sh package   what the package test adds: lintian
 #   install-deps.sh bench     the benchmarks
 #   install-deps.sh fuzz      the libFuzzer targets (clang)
 #   install-deps.sh lint      the naming check (clang-tidy)
@@ -17,10 +18,11 @@ for group in "${@:-build}"; do
         build) packages+=(g++ cmake ninja-build pkg-config libncurses-dev) ;;
         test) packages+=(g++ cmake ninja-build pkg-config libncurses-dev
                          libgtest-dev libvterm-dev dpkg-dev file mandoc make git) ;;
+        package) packages+=(lintian) ;;
         bench) packages+=(libbenchmark-dev hyperfine) ;;
         fuzz) packages+=(clang libclang-rt-dev) ;;
         lint) packages+=(clang-tidy python3) ;;
-        *) echo "install-deps: unknown group '$group' (build, test, bench, fuzz, lint)" >&2; exit 2 ;;
+        *) echo "install-deps: unknown group '$group' (build, test, package, bench, fuzz, lint)" >&2; exit 2 ;;
     esac
 done
 
