@@ -11,7 +11,7 @@
 
 #include "platform/core/program_exit.hpp"
 #include "platform/screen/console.hpp"
-#include "platform/screen/headless_terminal.hpp"
+#include "platform/screen/tests/headless_terminal.hpp"
 #include "ui/main_form.hpp"
 
 namespace ui_test {

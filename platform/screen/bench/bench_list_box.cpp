@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/screen/console.hpp"
-#include "platform/screen/headless_terminal.hpp"
+#include "platform/screen/tests/headless_terminal.hpp"
 #include "platform/screen/window.hpp"
 
 namespace {

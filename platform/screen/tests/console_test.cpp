@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/screen/console.hpp"
-#include "platform/screen/headless_terminal.hpp"
+#include "platform/screen/tests/headless_terminal.hpp"
 
 namespace platform {
 namespace {

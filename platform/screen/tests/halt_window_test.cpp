@@ -15,8 +15,8 @@
 #include "platform/screen/console.hpp"
 #include "platform/screen/halt_text.hpp"
 #include "platform/screen/halt_window.hpp"
-#include "platform/screen/headless_terminal.hpp"
 #include "platform/screen/status_window.hpp"
+#include "platform/screen/tests/headless_terminal.hpp"
 #include "platform/screen/window.hpp"
 
 namespace platform {

@@ -10,8 +10,8 @@
 
 #include "platform/screen/console.hpp"
 #include "platform/screen/fields/field_host.hpp"
-#include "platform/screen/headless_terminal.hpp"
 #include "platform/screen/key_bindings.hpp"
+#include "platform/screen/tests/headless_terminal.hpp"
 
 namespace platform::field_test {
 

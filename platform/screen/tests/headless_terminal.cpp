@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/screen/headless_terminal.hpp"
+#include "platform/screen/tests/headless_terminal.hpp"
 
 namespace platform {
 
