@@ -3,26 +3,44 @@
 #
 # Sources include one another from the top of the tree ("engine/...",
 # "platform/files/..."), but no target sees the whole tree: each library offers
-# its own folder through an include root of its own in the build tree, and a
-# target sees a folder only when it links the library that offers it. An
-# include across an arrow the design forbids then fails to compile, and
-# xpk_check_layers() refuses at configure time a link that would open one.
+# the headers of its own folder through an include root of its own in the
+# build tree, and a target sees them only when it links the library that
+# offers them. An include across an arrow the design forbids then fails to
+# compile, and xpk_check_layers() refuses at configure time a link that would
+# open one.
 
 set(XPK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include_roots)
 
-# xpk_offer_headers(<target> <folder>): <folder> (relative to the top of the
-# tree) is seen as "<folder>/..." by <target> and by whatever links it.
+# xpk_offer_headers(<target> <folder>): the headers of <folder> (relative to
+# the top of the tree) and of its subfolders are seen as "<folder>/..." by
+# <target> and by whatever links it; those under a tests/, bench/, fuzz/ or
+# demo/ folder are not: a test offers its own folder to itself. A target may
+# offer several folders. The root holds one link per header, made afresh at
+# each configure, and a header added or removed configures again.
 function(xpk_offer_headers target folder)
     set(root ${XPK_INCLUDE_ROOTS}/${target})
-    set(link ${root}/${folder})
-    get_filename_component(parent ${link} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent})
-    if(NOT IS_SYMLINK ${link})
-        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
+    set(source ${PROJECT_SOURCE_DIR}/${folder})
+    # Emptied at the first folder a target offers in this configure.
+    get_property(made GLOBAL PROPERTY XPK_ROOT_MADE_${target})
+    if(NOT made)
+        file(REMOVE_RECURSE ${root})
+        file(MAKE_DIRECTORY ${root})
+        set_property(GLOBAL PROPERTY XPK_ROOT_MADE_${target} TRUE)
     endif()
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${source} ${source}/*.hpp ${source}/*.h)
+    foreach(header IN LISTS headers)
+        if(header MATCHES "(^|/)(tests|bench|fuzz|demo)/")
+            continue()
+        endif()
+        get_filename_component(parent ${root}/${folder}/${header} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        file(CREATE_LINK ${source}/${header} ${root}/${folder}/${header} SYMBOLIC)
+    endforeach()
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
         target_include_directories(${target} INTERFACE ${root})
+    elseif(type STREQUAL "EXECUTABLE")
+        target_include_directories(${target} PRIVATE ${root})
     else()
         target_include_directories(${target} PUBLIC ${root})
     endif()
