@@ -21,15 +21,13 @@ Control ControlFor(const Field& field) {
 }
 
 // A window given an id twice or asked about one it does not have is a
-// programming error: stop at once in a debug build, naming it.
-void DebugCheck([[maybe_unused]] bool ok, [[maybe_unused]] const char* what,
-                [[maybe_unused]] FieldId id) {
-#ifndef NDEBUG
+// programming error: stop at once, naming it, in every build, so that the
+// tests of any build catch it. The ids are few and the checks cheap.
+void CheckId(bool ok, const char* what, FieldId id) {
     if (!ok) {
         std::fprintf(stderr, "window: %s: field id %d\n", what, id);
         std::abort();
     }
-#endif
 }
 
 }  // namespace
@@ -64,11 +62,11 @@ struct Window::Impl {
         }
         return -1;
     }
-    // The index of a field the caller names; -1, and a stop in a debug
-    // build, when the window has none of that id.
+    // The index of a field the caller names; the program stops when the
+    // window has none of that id.
     int require(FieldId id) const {
         const int i = indexOf(id);
-        DebugCheck(i >= 0, "no field of this id", id);
+        CheckId(i >= 0, "no field of this id", id);
         return i;
     }
     bool takesCursor(int index) const {
@@ -96,8 +94,8 @@ struct Window::Impl {
 
 void Window::Impl::checkIds() const {
     for (int i = 0; i < count(); ++i) {
-        DebugCheck(idOf(i) != kNoField, "a field without an id", idOf(i));
-        DebugCheck(indexOf(idOf(i)) == i, "two fields of one id", idOf(i));
+        CheckId(idOf(i) != kNoField, "a field without an id", idOf(i));
+        CheckId(indexOf(idOf(i)) == i, "two fields of one id", idOf(i));
     }
     if (def.keys == KeyMap::Message) {
         require(def.message);
@@ -329,7 +327,7 @@ void Window::redisplayField(FieldId field) {
 
 void Window::moveTo(FieldId field) {
     const int i = impl_->require(field);
-    if (i >= 0 && impl_->takesCursor(i)) {
+    if (impl_->takesCursor(i)) {
         impl_->focus(i);
     }
 }
@@ -340,17 +338,12 @@ FieldId Window::currentField() const {
 
 void Window::highlight(FieldId field, std::size_t entry) {
     const int i = impl_->require(field);
-    if (i >= 0) {
-        std::visit([entry](auto& f) { f.select(entry); }, impl_->at(i));
-        impl_->draw(i);
-    }
+    std::visit([entry](auto& f) { f.select(entry); }, impl_->at(i));
+    impl_->draw(i);
 }
 
 std::size_t Window::highlighted(FieldId field) const {
-    const int i = impl_->require(field);
-    return i < 0 ? 0
-                 : std::visit([](auto& f) { return f.selected(); },
-                              impl_->fields[static_cast<std::size_t>(i)]);
+    return std::visit([](auto& f) { return f.selected(); }, impl_->at(impl_->require(field)));
 }
 
 void Window::expectFields(std::initializer_list<FieldId> ids) const {

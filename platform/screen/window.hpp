@@ -68,8 +68,9 @@ struct Completion {
 // (the destructor) gives them back. Windows nest in any order of lifetime
 // that C++ scopes give. The cursor starts in the first field that takes it.
 //
-// In debug builds the window checks that its fields' ids are set and
-// distinct, and that every id it is asked to act on names one of them.
+// The window checks that its fields' ids are set and distinct, and that
+// every id it is asked to act on names one of them; where one does not, the
+// program stops with a message naming the id.
 class Window {
   public:
     Window(Console& console, WindowDef def);
@@ -94,8 +95,8 @@ class Window {
     void highlight(FieldId field, std::size_t entry);
     std::size_t highlighted(FieldId field) const;
 
-    // Checks, in debug builds, that each of the ids names a field of this
-    // window: the ids its owner acts on when they complete.
+    // Checks that each of the ids names a field of this window: the ids its
+    // owner acts on when they complete.
     void expectFields(std::initializer_list<FieldId> ids) const;
 
     const WindowDef& definition() const;

@@ -553,11 +553,8 @@ TEST(WindowIds, CompletionsNameTheFieldsByTheirIdsNotTheirPlaces) {
 }
 
 // A window whose table gives an id twice, leaves one out, or that is asked
-// to act on an id it does not have stops at once in a debug build.
-TEST(WindowIds, DebugBuildStopsOnAnIdThatIsRepeatedMissingOrUnknown) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the check is made in debug builds";
-#else
+// to act on an id it does not have stops at once, in every build.
+TEST(WindowIds, StopsOnAnIdThatIsRepeatedMissingOrUnknown) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto open = [](std::vector<Field> fields) {
         HeadlessTerminal term;
@@ -572,21 +569,20 @@ TEST(WindowIds, DebugBuildStopsOnAnIdThatIsRepeatedMissingOrUnknown) {
                  "two fields of one id: field id 1");
     EXPECT_DEATH(open({Button{.id = 1, .caption = "a"}, Button{.row = 2, .caption = "b"}}),
                  "a field without an id");
-    const auto actOn = [](void (*act)(Window&)) {
+    const auto act_on = [](void (*act)(Window&)) {
         HeadlessTerminal term;
         Console console(term);
         Window w(console, WindowAt(1, 1, 5, 20).field(Button{.id = 7, .caption = "a"}));
         act(w);
     };
-    EXPECT_DEATH(actOn([](Window& w) { w.moveTo(8); }), "no field of this id: field id 8");
-    EXPECT_DEATH(actOn([](Window& w) { w.highlight(9, 0); }), "field id 9");
-    EXPECT_DEATH(actOn([](Window& w) { w.expectFields({7, 10}); }), "field id 10");
+    EXPECT_DEATH(act_on([](Window& w) { w.moveTo(8); }), "no field of this id: field id 8");
+    EXPECT_DEATH(act_on([](Window& w) { w.highlight(9, 0); }), "field id 9");
+    EXPECT_DEATH(act_on([](Window& w) { w.expectFields({7, 10}); }), "field id 10");
     // The ids it has pass.
-    actOn([](Window& w) {
+    act_on([](Window& w) {
         w.expectFields({7});
         w.moveTo(7);
     });
-#endif
 }
 
 }  // namespace
