@@ -5,7 +5,33 @@
 # dpkg-shlibdeps from the libraries the program links.
 
 set(XPK_PACKAGE_MAINTAINER "The xpklink developers <xpklink@invalid>"
-    CACHE STRING "The Maintainer field of the Debian package")
+    CACHE STRING "The Maintainer field of the Debian package and the sign-off of its changelog")
+
+# The documentation folder, as Debian keeps it: the README; the licence in
+# the machine-readable copyright format, made from LICENSE; the changes,
+# signed off by the maintainer and compressed.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
+    message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line followed by the licence text")
+endif()
+set(XPK_COPYRIGHT ${CMAKE_MATCH_1})
+string(STRIP "${CMAKE_MATCH_2}" text)
+# Each line indented by one blank; an empty line is written " .".
+string(REGEX REPLACE "\n\n" "\n.\n" text "${text}")
+string(REGEX REPLACE "\n" "\n " text "${text}")
+set(XPK_LICENSE_TEXT " ${text}")
+configure_file(cmake/debian/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
+# The sign-off lines of CHANGELOG name @XPK_PACKAGE_MAINTAINER@.
+configure_file(CHANGELOG ${PROJECT_BINARY_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+    COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/changelog
+    COMMENT "Compressing the changes")
+add_custom_target(xpklink_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+install(FILES README.md ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES cmake/debian/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
