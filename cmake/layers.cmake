@@ -5,7 +5,7 @@
 # "platform/files/..."), but no target sees the whole tree: each library offers
 # the headers of its own folder through an include root of its own in the
 # build tree, and a target sees them only when it links the library that
-# offers them. An include across an arrow the design forbids then fails to
+# offers them. An include across an arrow not listed below then fails to
 # compile, and xpk_check_layers() refuses at configure time a link that would
 # open one.
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/screen/frame.hpp"
 
+#include <utility>
+
 #include "platform/screen/glyphs.hpp"
 
 namespace platform {
@@ -26,6 +28,11 @@ std::vector<Paint> DoubleRule(int row, int cols, Attr attr) {
         Paint{row, 1, row, 1, kDoubleTeeRight, attr},
         Paint{row, cols, row, cols, kDoubleTeeLeft, attr},
     };
+}
+
+Text CentredText(int row, int cols, std::string text, Attr attr) {
+    const int col = (cols - static_cast<int>(text.size())) / 2 + 1;
+    return Text{row, col, std::move(text), attr};
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // Frames drawn with code page 437's double lines, as paint of a window
 // definition: positions count inside the window.
 
+#include <string>
 #include <vector>
 
 #include "platform/screen/window.hpp"
@@ -15,5 +16,9 @@ std::vector<Paint> DoubleFrame(int rows, int cols, Attr attr);
 // A double line across row `row` of a double frame `cols` wide, joined to
 // its sides.
 std::vector<Paint> DoubleRule(int row, int cols, Attr attr);
+
+// A text centred on row `row` of a window `cols` wide (an odd blank left
+// over goes to the right).
+Text CentredText(int row, int cols, std::string text, Attr attr);
 
 }  // namespace platform

@@ -16,7 +16,7 @@ std::string_view CutTrailingBlanks(std::string_view s) {
     return s;
 }
 
-std::string Shown(std::string_view s) {
+std::string TabsAsBlanks(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
         if (c == '\t') {
@@ -45,12 +45,12 @@ void WrapParagraph(std::string_view p, std::vector<std::string>& lines) {
             line = p.substr(0, cut);
             p.remove_prefix(cut);
         }
-        lines.push_back(Shown(CutTrailingBlanks(line)));
+        lines.push_back(TabsAsBlanks(CutTrailingBlanks(line)));
         while (!p.empty() && IsBreak(p.front())) {
             p.remove_prefix(1);
         }
     }
-    lines.push_back(Shown(CutTrailingBlanks(p)));
+    lines.push_back(TabsAsBlanks(CutTrailingBlanks(p)));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::vector<std::string> LayoutHaltText(std::string_view text) {
     const bool has_break = text.find_first_of("\r\n") != std::string_view::npos;
     if (!has_break && text.size() < kHaltTextCols) {
         const std::size_t left = (kHaltTextCols - text.size()) / 2;
-        lines.push_back(std::string(left, ' ') + Shown(text));
+        lines.push_back(std::string(left, ' ') + TabsAsBlanks(text));
         return lines;
     }
     std::size_t start = 0;

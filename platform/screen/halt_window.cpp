@@ -21,12 +21,6 @@ constexpr Attr kFocus = 0x1F;    // bright white on blue
 
 enum HaltField : FieldId { Message = 1, Continue, Halt, System };
 
-// Centred in the window's 64 columns.
-Text Centred(int row, std::string text, Attr attr) {
-    const int col = (64 - static_cast<int>(text.size())) / 2 + 1;
-    return Text{row, col, std::move(text), attr};
-}
-
 // Screen rows 8 to 18, columns 9 to 72: the message in a 4-row area with
 // marks that tell it scrolls, a double line across row 8, the buttons in
 // row 9. The cursor starts on Continue, the first field that takes it.
@@ -37,8 +31,8 @@ WindowDef HaltWindowDefinition(const std::vector<std::string>* lines) {
         def.paint.insert(def.paint.end(), parts.begin(), parts.end());
     }
     def.texts = {
-        Centred(1, " System Status Window ", kHeading),
-        Centred(2, "Application Halted By STOP Command", kHeading),
+        CentredText(1, 64, " System Status Window ", kHeading),
+        CentredText(2, 64, "Application Halted By STOP Command", kHeading),
     };
     def.fields = {
         TextArea{.id = Message,

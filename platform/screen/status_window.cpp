@@ -16,11 +16,6 @@ constexpr Attr kBody = 0x1F, kHeading = 0x1E, kFrame = 0x1B;
 constexpr int kTextCols = kCols - 4;
 constexpr std::size_t kMaxFiles = 6;
 
-Text Centred(int row, std::string text, Attr attr) {
-    const int col = (kCols - static_cast<int>(text.size())) / 2 + 1;
-    return Text{row, col, std::move(text), attr};
-}
-
 // Screen rows 3 to 22, columns 5 to 76: a frame with the title " System "
 // and the footer " Press any key to return ", the lines inside from row 2,
 // headings (lines that do not start with a blank) in their own colour. It
@@ -31,8 +26,8 @@ WindowDef StatusWindowDefinition(std::vector<std::string> lines) {
     const std::vector<Paint> frame = DoubleFrame(kRows, kCols, kFrame);
     def.paint.insert(def.paint.end(), frame.begin(), frame.end());
     def.texts = {
-        Centred(1, " System ", kHeading),
-        Centred(kRows, " Press any key to return ", kFrame),
+        CentredText(1, kCols, " System ", kHeading),
+        CentredText(kRows, kCols, " Press any key to return ", kFrame),
     };
     const int room = kRows - 2;
     if (static_cast<int>(lines.size()) > room) {

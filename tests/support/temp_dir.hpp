@@ -11,7 +11,7 @@ namespace test_support {
 
 // A fresh directory under the system's temporary directory (TMPDIR), by its
 // canonical path, removed with everything in it when the object goes. Made
-// with kEnter, it is the process's working directory meanwhile.
+// with Enter, it is the process's working directory meanwhile.
 class TempDir {
   public:
     enum Mode { Stay, Enter };
@@ -29,7 +29,7 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
-    std::filesystem::path previous_;  // the working directory before, with kEnter
+    std::filesystem::path previous_;  // the working directory before, with Enter
 };
 
 }  // namespace test_support

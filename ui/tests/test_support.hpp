@@ -47,7 +47,7 @@ struct XpkRoutine {
 };
 
 // The header ("BIO", six unread bytes, the count), then per routine its
-// 17-byte descriptor and its 7-byte parameter descriptors. declaredCount
+// 17-byte descriptor and its 7-byte parameter descriptors. declared_count
 // overrides the routine count in the header (for truncated binaries).
 inline std::string BuildXpk(const std::vector<XpkRoutine>& routines, int declared_count = -1) {
     std::string out = "BIO";

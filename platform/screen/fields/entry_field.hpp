@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Entry field with picture sN: shows `width` columns of a blank-padded text
-// variable. *value keeps its length; the user types at most `capacity`
-// characters (never more than value->size()), scrolling within the columns
-// shown. Typing inserts (Insert toggles overwrite).
+// Entry field: shows `width` columns of a blank-padded text variable.
+// *value keeps its length; the user types at most `capacity` characters
+// (never more than value->size()), scrolling within the columns shown.
+// Typing inserts (Insert toggles overwrite).
 
 #include <cstddef>
 #include <optional>
