@@ -61,6 +61,29 @@ function(xpk_forbid_curses)
     endforeach()
 endfunction()
 
+# The system's file calls, refused where a layer's own files include them:
+# such a layer opens, reads and writes files only through platform/files.
+# The standard library's own headers include <unistd.h> deep down; only an
+# include from the layer's sources, or from a header they include, is
+# refused.
+set(XPK_NO_SYSTEM_FILES ${CMAKE_BINARY_DIR}/include_roots/no_system_files)
+foreach(header fcntl.h unistd.h)
+    file(CONFIGURE OUTPUT ${XPK_NO_SYSTEM_FILES}/${header} CONTENT
+        "#if __INCLUDE_LEVEL__ <= 2
+#error \"<${header}> is for platform/files: this layer works on files only through it\"
+#endif
+#include_next <${header}>
+")
+endforeach()
+
+# xpk_forbid_system_files(<target>...): <fcntl.h> and <unistd.h> fail where
+# the sources of <target> include them.
+function(xpk_forbid_system_files)
+    foreach(target IN LISTS ARGN)
+        target_include_directories(${target} BEFORE PRIVATE ${XPK_NO_SYSTEM_FILES})
+    endforeach()
+endfunction()
+
 # What each layer's own libraries may link from the project, by the names of
 # the libraries (xpk::core is xpk_core). A folder not named here (the
 # program, tests, benchmarks) is not checked. xpk_warnings, the build

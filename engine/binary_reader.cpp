@@ -3,14 +3,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "platform/core/ascii.hpp"
 
 namespace engine {
 namespace {
 
-constexpr std::size_t kHeaderSize = 10;
+constexpr std::size_t kHeaderSize = kBinaryHeaderSize;
 constexpr std::size_t kDescriptorSize = 17;
 constexpr std::size_t kParameterSize = 7;
 constexpr std::size_t kNameField = 13;
@@ -49,33 +48,38 @@ bool IsValidRoutineName(std::string_view name) {
 
 }  // namespace
 
-Result<RoutineList> ReadBinaryModule(std::FILE* binary, std::string_view binary_file_name,
+std::size_t BinaryTableExtent(std::string_view header) {
+    if (header.size() < kHeaderSize)
+        return kHeaderSize;
+    return kHeaderSize + static_cast<unsigned char>(header[9]) * kLargestEntry;
+}
+
+Result<RoutineList> ReadBinaryModule(std::string_view binary, std::string_view binary_file_name,
                                      UserChannel& user) {
     auto fail = [binary_file_name](Message message) {
         return Failure{message, std::string(binary_file_name)};
     };
+    const bool echo = user.wantsProgressLines();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(binary.data());
 
-    unsigned char header[kHeaderSize];
-    if (std::fread(header, sizeof header, 1, binary) != 1)
+    if (binary.size() < kHeaderSize)
         return fail(Message::CouldNotReadBinary);
-    if (header[0] != 'B' || header[1] != 'I' || header[2] != 'O')
+    if (bytes[0] != 'B' || bytes[1] != 'I' || bytes[2] != 'O')
         return fail(Message::InvalidSignature);
-    const int routine_count = header[9];
-    Echo(user, RoutineCountLine(routine_count));
+    const int routine_count = bytes[9];
+    if (echo)
+        Echo(user, RoutineCountLine(routine_count));
 
-    // The table through one buffer: as much of it as there can be, or as the
-    // file holds. Each descriptor counts as read only when all of its bytes
-    // are there, as a read of it alone would.
-    std::vector<unsigned char> table(static_cast<std::size_t>(routine_count) * kLargestEntry);
-    const std::size_t available = std::fread(table.data(), 1, table.size(), binary);
-    std::size_t at = 0;
-
+    // Each descriptor counts as read only when all of its bytes are there,
+    // as a read of it alone would.
+    const std::size_t available = binary.size();
+    std::size_t at = kHeaderSize;
     RoutineList routines;
     routines.reserve(static_cast<std::size_t>(routine_count));
     for (int r = 0; r < routine_count; ++r) {
         if (available - at < kDescriptorSize)
             return fail(Message::CouldNotReadRoutineDescriptor);
-        const unsigned char* descriptor = table.data() + at;
+        const unsigned char* descriptor = bytes + at;
         at += kDescriptorSize;
         BinaryRoutine routine;
         // A name without a NUL in its 13 bytes keeps its first 12 characters.
@@ -86,16 +90,19 @@ Result<RoutineList> ReadBinaryModule(std::FILE* binary, std::string_view binary_
         routine.is_function = descriptor[15] != 0;
         routine.parameters.count = static_cast<std::int8_t>(descriptor[16]);
         const int parameter_count = routine.parameters.count;
-        Echo(user, ProcedureNameLine(routine.name));
-        Echo(user, ParameterCountLine(parameter_count));
+        if (echo) {
+            Echo(user, ProcedureNameLine(routine.name));
+            Echo(user, ParameterCountLine(parameter_count));
+        }
         if (parameter_count > kMaxParameters)
             return Failure{Message::TooManyParameters, routine.name};
         for (int i = 0; i < parameter_count; ++i) {
             if (available - at < kParameterSize)
                 return fail(Message::CouldNotReadParameterDescriptor);
-            const std::uint8_t type_byte = table[at];
+            const std::uint8_t type_byte = bytes[at];
             at += kParameterSize;
-            Echo(user, ParameterTypeLine(type_byte));
+            if (echo)
+                Echo(user, ParameterTypeLine(type_byte));
             routine.parameters.types[static_cast<std::size_t>(i)] = ParameterTypeCode(type_byte);
         }
         routines.push_back(std::move(routine));

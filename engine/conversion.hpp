@@ -5,12 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/failure.hpp"
 
-struct Failure;
+namespace platform {
+class InputFile;
+}
+
+namespace engine {
 
 // What the main form hands over: the three names clipped of trailing blanks
 // (an empty name is allowed) and the swap flag.
@@ -26,16 +31,19 @@ class UserChannel {
   public:
     // Appends one line to the progress list and shows it at once.
     virtual void AddProgressLine(const char* text, std::size_t length) = 0;
+    // False when nobody reads the progress lines: the engine then does not
+    // even format them. True by default.
+    virtual bool wantsProgressLines() const { return true; }
     // Shows a message in the halt window and returns when the user chooses
     // Continue. Halt ends the program by throwing out of this call
     // (platform::ProgramExit); the engine closes its files and removes its
     // temporary file as the exception passes.
     virtual void showHaltWindow(const char* text, std::size_t length) = 0;
-    // Called between the phases of a generation and before the finished
-    // module is put in place, so that the user can end the program (Ctrl-C)
-    // while a long generation runs. It may end the program by throwing
-    // platform::ProgramExit, as Halt does, or by a signal; either way the old
-    // module stays. Nothing by default.
+    // Called between the pieces of a long input, between the phases of a
+    // generation and before the finished module is put in place, so that the
+    // user can end the program (Ctrl-C) while a long generation runs. It may end the program by
+    // throwing platform::ProgramExit, as Halt does, or by a signal; either way the old module
+    // stays. Nothing by default.
     virtual void checkForInterrupt() {}
 
   protected:
@@ -66,15 +74,24 @@ class ConversionEngine {
     ConversionEngine(const ConversionEngine&) = delete;
     ConversionEngine& operator=(const ConversionEngine&) = delete;
 
-    // Runs one generation to its end or to its first failure, whose message
-    // has been shown in the halt window by then. No result: the user learns
-    // the outcome from the progress list and the halt window.
-    void GenerateInterfaceSource(const ConversionRequest& request);
+    // Runs one generation; returns the failure it showed, nullopt when the module
+    // was written.
+    std::optional<Failure> GenerateInterfaceSource(const ConversionRequest& request);
+    // Reads and parses the inputs and builds the module's bytes in memory with the
+    // same checks and messages, but creates and writes nothing (for --check).
+    Result<std::string> buildModule(const ConversionRequest& request);
 
     const StoredRequest& request() const { return request_; }
 
   private:
-    void show(const Failure& failure);
+    // Shows the failure in the halt window and gives it back.
+    Failure show(Failure failure);
+    // Opens the binary and the prototype file; the failure it showed.
+    std::optional<Failure> openInputs(platform::InputFile& binary, platform::InputFile& prototype);
+    // From the open inputs to the module's bytes: both inputs read, the
+    // phases run, the module made. Shows every failure that it meets. The
+    // files are closed as they are done with.
+    Result<std::string> makeModule(platform::InputFile& binary, platform::InputFile& prototype);
 
     UserChannel& user_;
     StoredRequest request_;

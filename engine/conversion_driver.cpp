@@ -8,13 +8,13 @@
 #include "engine/binary_reader.hpp"
 #include "engine/conversion.hpp"
 #include "engine/failure.hpp"
-#include "engine/input_file.hpp"
-#include "engine/output_file.hpp"
 #include "engine/prototype_parser.hpp"
 #include "engine/source_generator.hpp"
 #include "platform/core/name_limit.hpp"
 #include "platform/core/program_exit.hpp"
+#include "platform/files/file_replacement.hpp"
 #include "platform/files/host_path.hpp"
+#include "platform/files/input_file.hpp"
 
 namespace engine {
 namespace {
@@ -28,6 +28,15 @@ std::string Stored(std::string_view name) {
 
 const Failure kNoMemory{Message::InsufficientMemory};
 
+// A read that failed: a file that would make the program wait is one that
+// cannot be opened for reading; any other error is the phase's own.
+Failure ReadFailure(Message unreadable, const std::string& name,
+                    const platform::ReadStatus& status) {
+    const Message message =
+        status.end == platform::ReadEnd::WouldBlock ? Message::CouldNotOpenForReading : unreadable;
+    return {message, name, {}, status.system_error};
+}
+
 }  // namespace
 
 StoredRequest StoredRequest::from(const ConversionRequest& request) {
@@ -35,78 +44,130 @@ StoredRequest StoredRequest::from(const ConversionRequest& request) {
             Stored(request.SourceFileName), request.AllowSwap, Stored(request.BinaryFileName)};
 }
 
-void ConversionEngine::show(const Failure& failure) {
+Failure ConversionEngine::show(Failure failure) {
     const MessageText text = failure.text();
     user_.showHaltWindow(text.data(), text.size());
+    return failure;
 }
 
-// Every file below is closed, and the temporary module removed, by its owner
-// on every way out, a thrown ProgramExit included. A failure to open a file
-// is shown once the files opened before it are closed again; a phase's
-// failure while the files stand open, as the phase meets it.
-void ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request) {
-    request_ = StoredRequest::from(request);
+// The binary first, then the prototype file; the binary is closed again
+// when the prototype file cannot be opened.
+std::optional<Failure> ConversionEngine::openInputs(platform::InputFile& binary,
+                                                    platform::InputFile& prototype) {
     const StoredRequest& names = request_;
+    binary = platform::InputFile::open(platform::HostPath(names.BinaryFileName));
+    if (!binary.isOpen())
+        return show({Message::CouldNotOpenForReading, names.BinaryFileName, {}, binary.error()});
+    prototype = platform::InputFile::open(platform::HostPath(names.PrototypeFileName));
+    if (!prototype.isOpen()) {
+        binary.close();
+        return show(
+            {Message::CouldNotOpenForReading, names.PrototypeFileName, {}, prototype.error()});
+    }
+    return std::nullopt;
+}
 
-    InputFile binary = OpenForReading(platform::HostPath(names.BinaryFileName));
-    if (!binary)
-        return show({Message::CouldNotOpenForReading, names.BinaryFileName});
-    InputFile prototype = OpenForReading(platform::HostPath(names.PrototypeFileName));
-    if (!prototype) {
-        binary.reset();
-        return show({Message::CouldNotOpenForReading, names.PrototypeFileName});
-    }
-    // Writing the module over one of its inputs would lose that file.
-    const std::string target = platform::HostPath(names.SourceFileName);
-    if (NamesOpenFile(target, binary.get()) || NamesOpenFile(target, prototype.get())) {
-        binary.reset();
-        prototype.reset();
-        return show({Message::IsOneOfTheInputFiles, names.SourceFileName});
-    }
-    OutputFile output;
-    if (!output.create(target)) {
-        binary.reset();
-        prototype.reset();
-        return show({Message::CouldNotOpenForWriting, names.SourceFileName});
-    }
+// The inputs are read in pieces, the user's chance to end the program
+// between them: the binary as far as its table can reach, the prototype
+// file to its first zero byte. A phase's failure is shown while the files
+// stand open, as the phase meets it.
+Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
+                                                 platform::InputFile& prototype) {
+    const StoredRequest& names = request_;
+    const platform::BetweenPieces between = [this] { user_.checkForInterrupt(); };
 
     // Lack of memory anywhere in a phase is the one message, the old module
-    // kept; after the parser's the program ends.
+    // kept; for the prototype text and after the parser's the program ends.
     std::optional<Result<RoutineList>> routines;
     try {
-        routines.emplace(ReadBinaryModule(binary.get(), names.BinaryFileName, user_));
+        std::string bytes;
+        platform::ReadStatus read = binary.readUpTo(bytes, kBinaryHeaderSize, between);
+        if (read.done())
+            read = binary.readUpTo(bytes, BinaryTableExtent(bytes), between);
+        if (!read.done())
+            return show(ReadFailure(Message::CouldNotReadBinary, names.BinaryFileName, read));
+        routines.emplace(ReadBinaryModule(bytes, names.BinaryFileName, user_));
     } catch (const std::bad_alloc&) {
         routines.emplace(kNoMemory);
     }
     if (!routines->ok())
         return show(routines->failure());
-    binary.reset();
+    binary.close();
     user_.checkForInterrupt();
 
     std::optional<Result<InterfaceList>> interfaces;
     try {
-        interfaces.emplace(
-            ParsePrototypeFile(prototype.get(), names.PrototypeFileName, routines->value()));
+        std::string text;
+        const platform::ReadStatus read = prototype.readText(text, between);
+        if (!read.done())
+            return show(ReadFailure(Message::CouldNotReadPrototype, names.PrototypeFileName, read));
+        interfaces.emplace(ParsePrototypeFile(text, names.PrototypeFileName, routines->value()));
     } catch (const std::bad_alloc&) {
         show(kNoMemory);
         throw platform::ProgramExit{0};
     }
     if (!interfaces->ok())
         return show(interfaces->failure());
-    prototype.reset();
+    prototype.close();
     routines.reset();
     user_.checkForInterrupt();
 
     try {
-        WriteInterfaceSource(interfaces->value(), names, output);
+        return GenerateModule(interfaces->value(), names);
     } catch (const std::bad_alloc&) {
         return show(kNoMemory);
     }
+}
+
+// Every file below is closed, and the temporary module removed, by its owner
+// on every way out, a thrown ProgramExit included. A failure to open a file
+// is shown once the files opened before it are closed again.
+std::optional<Failure> ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request) {
+    request_ = StoredRequest::from(request);
+    const StoredRequest& names = request_;
+
+    platform::InputFile binary;
+    platform::InputFile prototype;
+    if (std::optional<Failure> failure = openInputs(binary, prototype))
+        return *failure;
+    // Writing the module over one of its inputs would lose that file.
+    const platform::FileIdentity inputs[] = {binary.identity(), prototype.identity()};
+    platform::FileReplacement output;
+    const platform::ReplacementStatus opened =
+        output.open(platform::HostPath(names.SourceFileName), inputs);
+    if (!opened.done()) {
+        binary.close();
+        prototype.close();
+        if (opened.end == platform::ReplacementEnd::IsProtected)
+            return show({Message::IsOneOfTheInputFiles, names.SourceFileName});
+        return show(
+            {Message::CouldNotOpenForWriting, names.SourceFileName, {}, opened.system_error});
+    }
+
+    Result<std::string> module = makeModule(binary, prototype);
+    if (!module.ok())
+        return module.failure();
+    output.write(module.value());
+    module.value() = {};
     user_.checkForInterrupt();
     // The last chance to keep the old module comes after the file is on
     // disk (syncing can take a while), right before the rename.
-    if (!output.commit([this] { user_.checkForInterrupt(); }))
-        show({Message::CouldNotWrite, names.SourceFileName});
+    const platform::ReplacementStatus committed =
+        output.commit([this] { user_.checkForInterrupt(); });
+    if (committed.end == platform::ReplacementEnd::IsProtected)
+        return show({Message::IsOneOfTheInputFiles, names.SourceFileName});
+    if (!committed.done())
+        return show({Message::CouldNotWrite, names.SourceFileName, {}, committed.system_error});
+    return std::nullopt;
+}
+
+Result<std::string> ConversionEngine::buildModule(const ConversionRequest& request) {
+    request_ = StoredRequest::from(request);
+    platform::InputFile binary;
+    platform::InputFile prototype;
+    if (std::optional<Failure> failure = openInputs(binary, prototype))
+        return *failure;
+    return makeModule(binary, prototype);
 }
 
 }  // namespace engine

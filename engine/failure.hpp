@@ -17,6 +17,8 @@ struct Failure {
     Message message;
     std::string first = {};
     std::string second = {};
+    // errno of the open, read or write that failed; 0 when the system gave none.
+    int system_error = 0;
 
     MessageText text() const { return FormatMessage(message, first, second); }
 };

@@ -3,7 +3,7 @@
 // The second phase: one InterfaceRoutine per BinaryRoutine, the return type
 // of every function looked up in the prototype file.
 
-#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "engine/declaration_walk.hpp"
@@ -12,11 +12,14 @@
 
 namespace engine {
 
-// Loads the prototype file whole and gives back the routines' interface
-// records, in order, or the Failure of the first function whose declaration
-// it cannot take, which carries `prototype_file_name` (and the routine's
-// name). Lack of memory throws std::bad_alloc.
-Result<InterfaceList> ParsePrototypeFile(std::FILE* prototype, std::string_view prototype_file_name,
+// Gives back the routines' interface records, in order, each function's
+// return type taken from the prototype file's text, or the Failure of the
+// first function whose declaration it cannot take, which carries
+// `prototype_file_name` (and the routine's name). The text ends at its first
+// zero byte or its end; an empty text declares nothing. Lack of memory
+// throws std::bad_alloc.
+Result<InterfaceList> ParsePrototypeFile(const std::string& text,
+                                         std::string_view prototype_file_name,
                                          const RoutineList& routines);
 
 }  // namespace engine

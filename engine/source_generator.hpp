@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/conversion.hpp"
-#include "engine/output_file.hpp"
 #include "engine/routine_tables.hpp"
+#include "engine/text_output.hpp"
 
 namespace engine {
 
@@ -27,5 +27,8 @@ std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest&
 // lines are written with "\n" ends. Write errors are the output's to report.
 void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& request,
                           TextOutput& output);
+
+// The whole module's bytes, CR LF line ends included.
+std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest& request);
 
 }  // namespace engine

@@ -51,7 +51,7 @@ constexpr char kUsage[] =
 
 // The engine's two ways to the user, without a screen: progress lines go to
 // standard error when asked for, a halt window's text goes there as one
-// "xpklink: " line and counts as the failure of the generation.
+// "xpklink: " line.
 class StderrChannel final : public engine::UserChannel {
   public:
     explicit StderrChannel(bool verbose) : verbose_(verbose) {}
@@ -60,11 +60,10 @@ class StderrChannel final : public engine::UserChannel {
         if (verbose_)
             print(OneLine({text, length}));
     }
+    bool wantsProgressLines() const override { return verbose_; }
     void showHaltWindow(const char* text, std::size_t length) override {
-        failed_ = true;
         print("xpklink: " + OneLine({text, length}));
     }
-    bool failed() const { return failed_; }
 
     static void print(std::string line) {
         line += '\n';
@@ -73,7 +72,6 @@ class StderrChannel final : public engine::UserChannel {
 
   private:
     bool verbose_;
-    bool failed_ = false;
 };
 
 int UsageError(const std::string& what) {
@@ -221,7 +219,8 @@ int RunCommandLine(int argc, char** argv) {
     StderrChannel channel(verbose);
     try {
         engine::ConversionEngine engine(channel);
-        engine.GenerateInterfaceSource({names[0], names[1], names[2], allow_swap});
+        if (engine.GenerateInterfaceSource({names[0], names[1], names[2], allow_swap}))
+            return kExitFailure;
     } catch (const platform::ProgramExit&) {
         // The engine ends the program only after its message.
         return kExitFailure;
@@ -231,7 +230,7 @@ int RunCommandLine(int argc, char** argv) {
             std::string(engine::FormatMessage(engine::Message::InsufficientMemory).view()));
         return kExitFailure;
     }
-    return channel.failed() ? kExitFailure : 0;
+    return 0;
 }
 
 }  // namespace ui

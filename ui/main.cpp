@@ -9,12 +9,14 @@
 
 #include "platform/core/program_exit.hpp"
 #include "platform/core/write_signals.hpp"
+#include "platform/files/standard_descriptors.hpp"
 #include "platform/screen/console.hpp"
 #include "platform/terminal/curses_terminal.hpp"
 #include "ui/command_line.hpp"
 #include "ui/program.hpp"
 
 int main(int argc, char** argv) {
+    platform::OpenClosedStandardDescriptors();
     platform::IgnoreWriteSignals();
     if (argc > 1)
         return ui::RunCommandLine(argc, argv);

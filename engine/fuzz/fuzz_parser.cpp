@@ -36,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The parser takes what the reference concludes for each function, up
     // to the first that it cannot take, whose failure it gives back.
-    auto prototype = engine::fuzzing::FileHolding(data, size);
     const engine::Result<engine::InterfaceList> parsed =
-        engine::ParsePrototypeFile(prototype.get(), "FUZZ.CPY", routines);
+        engine::ParsePrototypeFile(text, "FUZZ.CPY", routines);
     std::size_t taken = 0;
     for (; taken < routines.size(); ++taken) {
         engine::TypeCode expected = engine::TypeCode::None;

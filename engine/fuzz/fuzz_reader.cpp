@@ -4,30 +4,19 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "engine/binary_reader.hpp"
 #include "engine/fuzz/fuzz_support.hpp"
 #include "engine/prototype_parser.hpp"
 #include "engine/source_generator.hpp"
 
-namespace {
-
-class NullOutput final : public engine::TextOutput {
-  public:
-    void write(const char* text, std::size_t length) override {
-        for (std::size_t i = 0; i < length; ++i)
-            last = text[i];
-    }
-    char last = 0;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::fuzzing::SilentChannel user;
-    auto binary = engine::fuzzing::FileHolding(data, size);
+    const std::string_view binary(reinterpret_cast<const char*>(data), size);
     const engine::Result<engine::RoutineList> read =
-        engine::ReadBinaryModule(binary.get(), "FUZZ.BIN", user);
+        engine::ReadBinaryModule(binary, "FUZZ.BIN", user);
     if (!read.ok()) {
         const engine::MessageText text = read.failure().text();
         user.showHaltWindow(text.data(), text.size());
@@ -42,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text += routine.name;
         text += "),LONG\r\n";
     }
-    auto prototype = engine::fuzzing::FileHolding(
-        reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     const engine::Result<engine::InterfaceList> parsed =
-        engine::ParsePrototypeFile(prototype.get(), "FUZZ.CPY", read.value());
+        engine::ParsePrototypeFile(text, "FUZZ.CPY", read.value());
     if (!parsed.ok())
         return 0;
     engine::StoredRequest request{"FUZZ.BIN", "FUZZ.CPY", "FUZZ.QRN", 1, "FUZZ.BIN"};
-    NullOutput out;
-    engine::WriteInterfaceSource(parsed.value(), request, out);
+    const std::string module = engine::GenerateModule(parsed.value(), request);
+    if (module.empty() || module.back() != '
+')
+        std::abort();
     return 0;
 }

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the fuzz targets share: a user channel that records nothing and
-// unnamed files that hold the input.
+// What the fuzz targets share: a user channel that records nothing.
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/conversion.hpp"
-#include "engine/input_file.hpp"
 
 namespace engine::fuzzing {
 
@@ -28,15 +25,5 @@ class SilentChannel final : public UserChannel {
     }
     unsigned sum_ = 0;
 };
-
-inline InputFile FileHolding(const std::uint8_t* data, std::size_t size) {
-    InputFile file(std::tmpfile());
-    if (!file)
-        std::abort();
-    if (size > 0 && std::fwrite(data, size, 1, file.get()) != 1)
-        std::abort();
-    std::rewind(file.get());
-    return file;
-}
 
 }  // namespace engine::fuzzing

@@ -11,7 +11,6 @@
 namespace engine {
 namespace {
 
-using testing::MemoryFile;
 using testing::RecordingChannel;
 using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
@@ -26,8 +25,7 @@ struct ReaderRun {
 // Reads `bytes` as the binary NAME.BIN.
 ReaderRun Read(const std::string& bytes) {
     RecordingChannel user;
-    auto file = MemoryFile(bytes);
-    const Result<RoutineList> result = ReadBinaryModule(file.get(), "NAME.BIN", user);
+    const Result<RoutineList> result = ReadBinaryModule(bytes, "NAME.BIN", user);
     ReaderRun run{result.ok(), user.lines, user.messages, {}};
     if (result.ok()) {
         for (const BinaryRoutine& routine : result.value())
@@ -59,9 +57,8 @@ TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
     binary.routine("WIDE", 1, 64);
     for (int i = 0; i < 64; ++i)
         binary.parameter(static_cast<std::uint8_t>(i % 3));
-    auto file = MemoryFile(binary.bytes());  // ends right after the last descriptor
-
-    const Result<RoutineList> result = ReadBinaryModule(file.get(), "NAME.BIN", user);
+    // The bytes end right after the last descriptor.
+    const Result<RoutineList> result = ReadBinaryModule(binary.bytes(), "NAME.BIN", user);
     ASSERT_TRUE(result.ok());
     const RoutineList& routines = result.value();
     ASSERT_EQ(routines.size(), 3u);

@@ -302,27 +302,38 @@ TEST_F(DriverTest, AKilledGenerationLeavesNoFile) {
     EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
 }
 
+// A prototype text larger than the memory the program may take: the one
+// message, then the program ends; the old module stays.
 TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {
 #if XPK_TEST_UNDER_ASAN
-    GTEST_SKIP() << "the address sanitizer stops at an allocation this large";
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
-    if (ReadFile("/proc/sys/vm/overcommit_memory").rfind('1', 0) == 0) {
-        GTEST_SKIP() << "memory is overcommitted: the allocation would not fail";
-    }
-    // A sparse file of 1 TiB: its text cannot be held.
+    const std::string status = ReadFile("/proc/self/status");
+    const std::size_t at = status.find("VmSize:");
+    if (at == std::string::npos)
+        GTEST_SKIP() << "no VmSize in /proc/self/status";
+    const rlim_t in_use = std::stoull(status.substr(at + 7)) * 1024;
     WriteFile("out.qrn", kOldModule);
-    std::ofstream("huge.cpy").close();
-    std::error_code error;
-    std::filesystem::resize_file("huge.cpy", std::uintmax_t{1} << 40, error);
-    if (error)
-        GTEST_SKIP() << "no sparse file of 1 TiB here: " << error.message();
-    try {
-        generate("clock.bin", "huge.cpy", "out.qrn");
-        ADD_FAILURE() << "the generation returned";
-    } catch (const platform::ProgramExit& exit) {
-        EXPECT_EQ(exit.code, 0);
+    WriteFile("huge.cpy", std::string(std::size_t{64} << 20, ' ') + kClockPrototypes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{in_use + (16 << 20), in_use + (16 << 20)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(10);
+        RecordingChannel user;
+        ConversionEngine engine(user);
+        try {
+            engine.GenerateInterfaceSource({"clock.bin", "huge.cpy", "out.qrn", 1});
+        } catch (const platform::ProgramExit& exit) {
+            ::_exit(exit.code == 0 && user.messages == Lines{"Insufficient Memory"} ? 0 : 11);
+        }
+        ::_exit(12);  // the generation returned
     }
-    EXPECT_EQ(user_.messages, Lines{"Insufficient Memory"});
+    int exit_status = 0;
+    ASSERT_EQ(::waitpid(child, &exit_status, 0), child);
+    ASSERT_TRUE(WIFEXITED(exit_status)) << exit_status;
+    EXPECT_EQ(WEXITSTATUS(exit_status), 0) << "11: another message, 12: no end";
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "huge.cpy", "out.qrn"}));
 }

@@ -15,7 +15,6 @@
 namespace engine {
 namespace {
 
-using testing::MemoryFile;
 using testing::RecordingChannel;
 using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
@@ -167,15 +166,13 @@ class ParserTest : public ::testing::Test {
   protected:
     void load(const XpkBuilder& binary) {
         RecordingChannel reader_lines;
-        auto file = MemoryFile(binary.bytes());
-        Result<RoutineList> read = ReadBinaryModule(file.get(), "BINARY.BIN", reader_lines);
+        Result<RoutineList> read = ReadBinaryModule(binary.bytes(), "BINARY.BIN", reader_lines);
         ASSERT_TRUE(read.ok());
         routines_ = read.value();
     }
     // True on success; the message of a failure in `message`.
     bool parse(const std::string& text) {
-        auto file = MemoryFile(text);
-        return take(ParsePrototypeFile(file.get(), "CLOCK.CPY", routines_));
+        return take(ParsePrototypeFile(text, "CLOCK.CPY", routines_));
     }
     bool take(Result<InterfaceList> result) {
         interfaces_.clear();
@@ -261,17 +258,6 @@ TEST_F(ParserTest, FailuresNameTheRoutineAsStored) {
         EXPECT_FALSE(parse(c.text));
         EXPECT_EQ(message_, c.message);
     }
-}
-
-TEST_F(ParserTest, UnreadableFile) {
-    load(XpkBuilder(1).routine("SETALARM", 0, 0));
-    testing::TempDir dir;
-    testing::WriteFile(dir / "clock.cpy", "FUNC(X),LONG\r\n");
-    // Opened for appending only: the length is known, the read fails.
-    InputFile file(std::fopen((dir / "clock.cpy").c_str(), "ab"));
-    ASSERT_TRUE(file);
-    EXPECT_FALSE(take(ParsePrototypeFile(file.get(), "CLOCK.CPY", routines_)));
-    EXPECT_EQ(message_, "Could not read CLOCK.CPY");
 }
 
 }  // namespace

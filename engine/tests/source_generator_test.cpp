@@ -16,7 +16,6 @@ namespace engine {
 namespace {
 
 using testing::ReadFile;
-using testing::TempDir;
 
 // The module with "\n" line ends; every line of it must end in CR LF, and no
 // CR may stand elsewhere.
@@ -33,6 +32,17 @@ std::string Lines(const std::string& module) {
         ADD_FAILURE() << "the last line has no line end";
     return text;
 }
+
+// Stores each line feed written as CR LF, as a text file of the old
+// platform did.
+class CrLfOutput final : public TextOutput {
+  public:
+    void write(const char* data, std::size_t length) override {
+        for (const char c : std::string_view(data, length))
+            bytes += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+    }
+    std::string bytes;
+};
 
 InterfaceRoutine Routine(const char* name, std::vector<TypeCode> types, TypeCode return_type,
                          int count = -100) {
@@ -117,17 +127,11 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
     const std::string module = GenerateModule(interfaces_, request_);
     EXPECT_TRUE(module == golden) << module;
 
-    // Through the output file, which stores line feeds as CR LF.
-    TempDir dir;
-    {
-        OutputFile file;
-        ASSERT_TRUE(file.create(dir / "clocklnk.qrn"));
-        WriteInterfaceSource(interfaces_, request_, file);
-        ASSERT_TRUE(file.commit());
-    }
-    const std::string written = ReadFile(dir / "clocklnk.qrn");
+    // Through an output that stores each line feed as CR LF.
+    CrLfOutput output;
+    WriteInterfaceSource(interfaces_, request_, output);
+    const std::string written = output.bytes;
     EXPECT_TRUE(written == golden) << written;
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"clocklnk.qrn"});
 }
 
 // The module carries the binary under its load name, which need not be the

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "engine/conversion.hpp"
-#include "engine/input_file.hpp"
 #include "platform/core/program_exit.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -63,16 +62,6 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// An unnamed file holding the bytes, positioned at its start.
-inline InputFile MemoryFile(const std::string& bytes) {
-    InputFile file(std::tmpfile());
-    if (!file)
-        std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-    std::rewind(file.get());
-    return file;
 }
 
 // An XPK binary, built byte by byte.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/exit_cleanup.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,8 +19,11 @@ constexpr std::size_t kPathMax = 4096;
 // sees a half-written path.
 struct Slot {
     volatile std::sig_atomic_t used = 0;
+    int dir_fd = AT_FDCWD;
     char path[kPathMax] = {};
 };
+
+static_assert(kCurrentDirectory == AT_FDCWD);
 
 Slot g_slots[kSlots];
 bool g_atexit_installed = false;
@@ -30,7 +34,7 @@ void RemoveAtExit() {
 
 }  // namespace
 
-bool RegisterExitCleanup(const char* path) noexcept {
+bool RegisterExitCleanup(int dir_fd, const char* path) noexcept {
     const std::size_t len = std::strlen(path);
     if (len >= kPathMax)
         return false;
@@ -41,15 +45,16 @@ bool RegisterExitCleanup(const char* path) noexcept {
         if (slot.used)
             continue;
         std::memcpy(slot.path, path, len + 1);
+        slot.dir_fd = dir_fd;
         slot.used = 1;
         return true;
     }
     return false;
 }
 
-void UnregisterExitCleanup(const char* path) noexcept {
+void UnregisterExitCleanup(int dir_fd, const char* path) noexcept {
     for (Slot& slot : g_slots) {
-        if (slot.used && std::strcmp(slot.path, path) == 0) {
+        if (slot.used && slot.dir_fd == dir_fd && std::strcmp(slot.path, path) == 0) {
             slot.used = 0;
             return;
         }
@@ -59,7 +64,7 @@ void UnregisterExitCleanup(const char* path) noexcept {
 void RemoveRegisteredFiles() noexcept {
     for (Slot& slot : g_slots) {
         if (slot.used) {
-            ::unlink(slot.path);
+            ::unlinkat(slot.dir_fd, slot.path, 0);
             slot.used = 0;
         }
     }

@@ -45,13 +45,13 @@ bool IsValidPart(std::string_view part) {
 }  // namespace
 
 // The name as the driver will open it: its first 64 characters, blanks and
-// all, since host names may hold them.
+// all, since host names may hold them. A directory is not a file.
 bool FileExists(std::string_view name) {
     name = name.substr(0, kMaxNameLength);
     if (name.empty())
         return false;
     struct stat st;
-    return stat(HostPath(name).c_str(), &st) == 0;
+    return stat(HostPath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool IsValidPathName(std::string_view name) {

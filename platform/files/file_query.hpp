@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// True when a file or a directory of that name exists. The name is cut to
+// True when a file of that name exists; a directory is none. The name is cut to
 // its first 64 characters, the name the conversion opens; blanks inside it
 // belong to it. An empty name does not exist.
 bool FileExists(std::string_view name);

@@ -170,6 +170,32 @@ TEST_F(CommandLine, VerboseWritesTheProgressLinesToStandardError) {
     EXPECT_EQ(r.err, Lines(lines));
 }
 
+// Started with standard input, output and error closed, the program's own
+// files cannot take their places: nothing it prints lands in the module.
+TEST_F(CommandLine, ClosedStandardDescriptorsKeepTheModuleClean) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(dir_.path().c_str()) != 0)
+            _exit(126);
+        for (int fd = 0; fd < 3; ++fd)
+            close(fd);
+        char* argv[] = {const_cast<char*>(XPKLINK_PATH),  const_cast<char*>("-v"),
+                        const_cast<char*>("clock.bin"),   const_cast<char*>("clock.cpy"),
+                        const_cast<char*>("CLKLINK.QRN"), nullptr};
+        char path[] = "PATH=/usr/bin:/bin";
+        char* env[] = {path, nullptr};
+        execve(XPKLINK_PATH, argv, env);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string module = ReadFile(dir_.path() / "CLKLINK.QRN");
+    EXPECT_TRUE(module == GoldenModule("clock.bin", "CLKLINK")) << module;
+}
+
 // Every failure: its message on standard error, exit 1, and every file as
 // it was, an existing module included.
 TEST_F(CommandLine, FailuresSayWhyAndLeaveEveryFileAsItWas) {

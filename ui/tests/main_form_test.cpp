@@ -115,11 +115,11 @@ TEST_F(MainFormTest, InputFieldsOpenTheDialogOnlyForMissingNames) {
         {1, "NOPE.BIN", "*.BIN"},
         {1, "HAVE.DAT", ""},
         {1, "have.dat", ""},
-        {1, "LIBDIR", ""},
+        {1, "LIBDIR", "*.BIN"},  // a directory is no file
         {1, " HAVE.DAT", "*.BIN"},
         {2, "", "*.CPY"},
         {2, "NOPE.CPY", "*.CPY"},
-        {2, "LIBDIR", ""},
+        {2, "LIBDIR", "*.CPY"},
         // The whole name counts, blanks and all: the directory MY does not
         // make MY FILE.BIN exist, while the file MY MOD.PRO does exist.
         {1, "MY FILE.BIN", "*.BIN"},
@@ -351,13 +351,14 @@ TEST_F(MainFormTest, InterruptDuringAGenerationKeepsTheOldModule) {
     set(3, "CLKLINK.QRN");
 
     // A generation that runs to its end counts the checks: one per line,
-    // one after each phase, and the last once the module is complete on
-    // disk, right before it replaces the old one.
+    // one after each piece of an input (one each here), one after each
+    // phase, and the last once the module is complete on disk, right before
+    // it replaces the old one.
     form_.handleCompletion(Completion{6, 6}, generate);
     ASSERT_EQ(ReadFile("CLKLINK.QRN"), ExpectedClockModule());
     const int checks = terminal_.interrupt_checks;
     const int lines = static_cast<int>(form_.variables().ProgressList.size());
-    EXPECT_EQ(checks, lines + 4);
+    EXPECT_EQ(checks, lines + 6);
 
     for (int at = 1; at <= checks; ++at) {
         SCOPED_TRACE("interrupted at check " + std::to_string(at));

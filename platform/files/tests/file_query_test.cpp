@@ -109,7 +109,8 @@ TEST(IsValidPathNameTest, LengthLimitIsSixtyThree) {
     EXPECT_TRUE(IsValidPathName(base + "X OUT"));
 }
 
-TEST(FileExistsTest, FilesAndDirectoriesThroughHostNames) {
+// Files through host names; a directory is no file, under any name or link.
+TEST(FileExistsTest, FilesThroughHostNames) {
     testing::TempTree tree;
     tree.file("clock.bin");
     tree.dir("Sub");
@@ -131,17 +132,18 @@ TEST(FileExistsTest, FilesAndDirectoriesThroughHostNames) {
         {"clock.bin", true},
         {"CLOCK.BIN", true},
         {"C:CLOCK.BIN", true},
-        {"SUB", true},
+        {"SUB", false},
         {"sub\\inner.CPY", true},
         {"SUB/INNER.CPY", true},
-        {"SUB\\", true},
-        {"C:", true},
-        {".", true},
-        {"DIRLINK", true},
+        {"SUB\\", false},
+        {"C:", false},
+        {".", false},
+        {"DIRLINK", false},
         {"FILELINK", true},
         {"DANGLING", false},
         // The whole name is looked up, blanks and all, as the driver opens it.
         {"my mod.qrn", true},
+        {"MY", false},
         {"MY MOD.QRN", true},
         {"MY FILE.BIN", false},
         {"my new.qrn", false},

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Replacing a file safely: the one place where a file of the user's is
+// written over.
+//
+// The new content goes to a temporary file beside the target and is renamed
+// over the target only by commit, once everything was written, synced and
+// closed without error; until then an existing target stays as it was, and
+// a replacement that is dropped (a failure, an exception) leaves nothing.
+// The target keeps an existing file's permissions and, where the process
+// may give them, its owner and group.
+//
+// From open to the rename the directory of the target is held open and
+// every step names the files relative to it, so a directory of the path that
+// is renamed or swapped for a link meanwhile changes nothing: the new file
+// goes where the target was checked, and nothing is left anywhere else. Links
+// are followed as HoldLastName says. Files that must not be replaced (the
+// inputs the new content was made from) are checked when the target is
+// opened and once more right before the rename.
+//
+// Where the file system offers it the temporary file has no name at all
+// (O_TMPFILE) until it is complete: commit links it to a hidden name and
+// renames that over the target, so not even SIGKILL or a power cut leaves a
+// file behind. Elsewhere it is a hidden file ".NAME.xxxxxx" from the start,
+// which the exit and signal handlers remove.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/file_identity.hpp"
+#include "platform/files/held_name.hpp"
+
+namespace platform {
+
+// How the temporary file is made: without a name where the file system
+// allows it, else named; or named in any case.
+enum class TemporaryKind { Unnamed, Named };
+
+enum class ReplacementEnd {
+    Done,
+    IsProtected,  // the target is one of the files that must not be replaced
+    Failed,       // the system refused; the error says why
+};
+
+struct ReplacementStatus {
+    ReplacementEnd end = ReplacementEnd::Done;
+    int system_error = 0;  // errno, for Failed; 0 when the system gave none
+
+    bool done() const { return end == ReplacementEnd::Done; }
+};
+
+class FileReplacement {
+  public:
+    explicit FileReplacement(TemporaryKind kind = TemporaryKind::Unnamed) : kind_(kind) {}
+    ~FileReplacement() { discard(); }
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Holds the target's directory and creates the temporary file there.
+    // IsProtected when the target, its links followed, is one of the
+    // protected files. Failed when no file can be created there, or when the
+    // target could not be replaced in the end: a directory or anything but a
+    // regular file, a file the process may not write, or, in a sticky
+    // directory, a file of another user that the process may not rename
+    // over (said here rather than after all the work).
+    ReplacementStatus open(const std::string& host_path, std::span<const FileIdentity> protect);
+
+    // Writes the bytes as they are, after those written before.
+    void write(std::string_view bytes);
+
+    // Gives the file its owner and mode, syncs, names and closes it, and
+    // renames it over the target. before_rename runs once the file is
+    // complete and closed, right before the rename: the last moment at which
+    // the program may still end (it may throw) and leave the target as it
+    // was. The target is then checked against the protected files once
+    // more. Anything but Done leaves the target untouched and removes the
+    // temporary file.
+    ReplacementStatus commit(const std::function<void()>& before_rename = {});
+
+    // Closes and removes the temporary file, if there is one.
+    void discard() noexcept;
+
+    // The temporary file's name in the held directory while it has one.
+    const std::string& temporaryName() const { return temp_name_; }
+    // True while the temporary file has no name.
+    bool unnamed() const { return unnamed_; }
+
+  private:
+    ReplacementStatus fail(int error);
+    bool isProtected(const FileIdentity& file) const;
+    bool giveName();
+
+    TemporaryKind kind_;
+    HeldName target_;
+    std::string temp_name_;
+    std::vector<FileIdentity> protected_;
+    bool unnamed_ = false;
+    int fd_ = -1;
+    int write_error_ = 0;
+    bool target_exists_ = false;
+    mode_t target_mode_ = 0;
+    uid_t target_uid_ = 0;
+    gid_t target_gid_ = 0;
+};
+
+}  // namespace platform
