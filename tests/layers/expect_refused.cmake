@@ -22,11 +22,12 @@ if(forbidden_rc EQUAL 0)
 endif()
 string(REGEX REPLACE "^[<\"](.*)[>\"]$" "\\1" header "${FORBIDDEN}")
 # The header itself must be what is missing (GCC: "x.hpp: No such file",
-# Clang: "'x.hpp' file not found"), or a curses header that stops the
-# compile; a header found whose own includes are missing does not count.
+# Clang: "'x.hpp' file not found"), or a curses or system file header that
+# stops the compile; a header found whose own includes are missing does not
+# count.
 string(FIND "${out}" "${header}: No such file" gcc_at)
 string(FIND "${out}" "'${header}' file not found" clang_at)
-if(gcc_at EQUAL -1 AND clang_at EQUAL -1 AND NOT out MATCHES "knows no curses")
+if(gcc_at EQUAL -1 AND clang_at EQUAL -1 AND NOT out MATCHES "knows no curses|only through it")
     message(FATAL_ERROR "the compile failed, but not on ${FORBIDDEN}:\n${out}")
 endif()
 message(STATUS "refused as it should be: ${FORBIDDEN}")

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/exit_cleanup.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,6 +50,24 @@ TEST_F(ExitCleanupTest, RemovesRegisteredFilesOnlyUntilUnregistered) {
     makeFile("removed");
     RemoveRegisteredFiles();
     EXPECT_TRUE(exists(removed));
+}
+
+// A name in a directory held open is removed from that directory, wherever
+// its path leads by then.
+TEST_F(ExitCleanupTest, NamesInAHeldDirectoryAreRemovedThere) {
+    const std::string held = dir_ / "held";
+    std::filesystem::create_directory(held);
+    std::ofstream(held + "/.partial") << "partial";
+    const int dir_fd = open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir_fd, 0);
+    ASSERT_TRUE(RegisterExitCleanup(dir_fd, ".partial"));
+    std::filesystem::rename(held, dir_ / "moved");
+    std::filesystem::create_directory(held);
+    std::ofstream(held + "/.partial") << "another";
+    RemoveRegisteredFiles();
+    EXPECT_FALSE(exists(dir_ / "moved/.partial"));
+    EXPECT_TRUE(exists(held + "/.partial"));
+    close(dir_fd);
 }
 
 TEST_F(ExitCleanupTest, RefusesWhatItCannotHold) {

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// Replacing a file, with the temporary file made either way: without a name
+// where the file system allows it, and as the hidden named file of the
+// fallback.
+
+#include "platform/files/file_replacement.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/core/exit_cleanup.hpp"
+#include "platform/files/tests/temp_tree.hpp"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+const std::string kOld = "old module\r\n";
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Names NamesIn(const std::string& dir) {
+    Names names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool UnnamedFilesWork(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+class FileReplacementTest : public ::testing::TestWithParam<TemporaryKind> {
+  protected:
+    void SetUp() override {
+        if (unnamed() && !UnnamedFilesWork("."))
+            GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
+        tree_.dir("e");
+    }
+    bool unnamed() const { return GetParam() == TemporaryKind::Unnamed; }
+
+    testing::TempTree tree_;
+};
+
+TEST_P(FileReplacementTest, ReplacesTheTargetAndLeavesNothingElse) {
+    tree_.file("e/m.qrn", kOld);
+    ASSERT_EQ(::chmod("e/m.qrn", 0604), 0);
+    FileReplacement file(GetParam());
+    ASSERT_TRUE(file.open("e/m.qrn", {}).done());
+    EXPECT_EQ(file.unnamed(), unnamed());
+    file.write("one\r\n");
+    file.write("two\n");
+
+    // While it is written: nothing beside the target, or the one hidden name
+    // that the exit handler knows.
+    const Names during = NamesIn("e");
+    if (unnamed()) {
+        EXPECT_EQ(during, Names{"m.qrn"});
+        EXPECT_TRUE(file.temporaryName().empty());
+    } else {
+        ASSERT_EQ(during.size(), 2u);
+        EXPECT_EQ(during[0].rfind(".m.qrn.", 0), 0u) << during[0];
+        EXPECT_EQ(file.temporaryName(), during[0]);
+    }
+    EXPECT_EQ(Read("e/m.qrn"), kOld);
+
+    ASSERT_TRUE(file.commit().done());
+    EXPECT_EQ(Read("e/m.qrn"), "one\r\ntwo\n");  // the bytes as they were given
+    EXPECT_EQ(NamesIn("e"), Names{"m.qrn"});
+    struct stat st;
+    ASSERT_EQ(::stat("e/m.qrn", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// The exit and signal handlers remove a named temporary file from the held
+// directory, even once that has been renamed; the module can then not be put
+// in place, and the old one stays.
+TEST_P(FileReplacementTest, TheExitHandlerLeavesNoTemporaryFile) {
+    tree_.file("e/m.qrn", kOld);
+    FileReplacement file(GetParam());
+    ASSERT_TRUE(file.open("e/m.qrn", {}).done());
+    file.write("new\r\n");
+    fs::rename("e", "e.old");
+    RemoveRegisteredFiles();
+    EXPECT_EQ(NamesIn("e.old"), Names{"m.qrn"});
+    // A file without a name has nothing to lose and is still put in place.
+    EXPECT_EQ(file.commit().done(), unnamed());
+    EXPECT_EQ(Read("e.old/m.qrn"), unnamed() ? "new\r\n" : kOld);
+    EXPECT_EQ(NamesIn("e.old"), Names{"m.qrn"});
+}
+
+// A rename that fails after the file got its name takes the name away again,
+// from the held directory wherever its path now leads.
+TEST_P(FileReplacementTest, AFailedRenameLeavesNoName) {
+    tree_.dir("d");
+    FileReplacement file(GetParam());
+    ASSERT_TRUE(file.open("e/m.qrn", {}).done());
+    file.write("new\r\n");
+    const ReplacementStatus status = file.commit([] {
+        fs::rename("e", "e.old");
+        fs::create_directory_symlink("d", "e");
+        fs::create_directories("e.old/m.qrn/in");
+    });
+    EXPECT_EQ(status.end, ReplacementEnd::Failed);
+    EXPECT_NE(status.system_error, 0);
+    EXPECT_EQ(NamesIn("e.old"), Names{"m.qrn"});
+    EXPECT_TRUE(fs::is_directory("e.old/m.qrn"));
+    EXPECT_TRUE(NamesIn("d").empty());
+}
+
+// A protected file is refused as the target, under any link, and once more
+// when it has been moved into the target's place right before the rename.
+TEST_P(FileReplacementTest, ProtectedFilesAreNeverReplaced) {
+    tree_.file("input.cpy", "input");
+    tree_.link("../input.cpy", "e/link.qrn");
+    const FileIdentity input[] = {IdentityOf("input.cpy")};
+    FileReplacement file(GetParam());
+    EXPECT_EQ(file.open("e/link.qrn", input).end, ReplacementEnd::IsProtected);
+    EXPECT_EQ(file.open("input.cpy", input).end, ReplacementEnd::IsProtected);
+
+    ASSERT_TRUE(file.open("e/m.qrn", input).done());
+    file.write("new\r\n");
+    const ReplacementStatus status = file.commit([] { fs::rename("input.cpy", "e/m.qrn"); });
+    EXPECT_EQ(status.end, ReplacementEnd::IsProtected);
+    EXPECT_EQ(Read("e/m.qrn"), "input");
+    EXPECT_EQ(NamesIn("e"), (Names{"link.qrn", "m.qrn"}));
+}
+
+// Beyond the file-size limit (SIGXFSZ ignored, as the program does) the
+// write fails: commit says so with the system's error, the old module stays
+// byte for byte and nothing is left beside it.
+TEST_P(FileReplacementTest, TheFileSizeLimitFailsTheCommit) {
+    tree_.file("e/m.qrn", kOld);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200, 200};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(10);
+        FileReplacement file(GetParam());
+        if (!file.open("e/m.qrn", {}).done())
+            ::_exit(11);
+        if (file.unnamed() != unnamed())
+            ::_exit(12);
+        file.write(std::string(1000, 'x'));
+        const ReplacementStatus status = file.commit();
+        ::_exit(status.end == ReplacementEnd::Failed && status.system_error == EFBIG ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read("e/m.qrn"), kOld);
+    EXPECT_EQ(NamesIn("e"), Names{"m.qrn"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileReplacementTest,
+                         ::testing::Values(TemporaryKind::Unnamed, TemporaryKind::Named),
+                         [](const auto& info) {
+                             return info.param == TemporaryKind::Unnamed ? "Unnamed" : "Named";
+                         });
+
+// Where a path cannot lead to a file to write, the walk says why, in the
+// words the system would use.
+TEST(HoldLastNameTest, PathsThatLeadToNoFile) {
+    testing::TempTree tree;
+    tree.dir("dir");
+    tree.file("file");
+    tree.link("self", "self");
+    tree.link("dir", "dirlink");
+    tree.link("nowhere/x", "dangling");
+    struct Case {
+        std::string path;
+        int error;
+    };
+    const std::vector<Case> cases{
+        {"", ENOENT},        {"dir/", EISDIR},     {"dir/.", EISDIR},  {"dir/..", EISDIR},
+        {"/", EISDIR},       {"self", ELOOP},      {"self/x", ELOOP},  {"file/x", ENOTDIR},
+        {"nodir/x", ENOENT}, {"dangling", ENOENT}, {"dirlink/new", 0}, {"dir/../file", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HeldName held;
+        EXPECT_EQ(HoldLastName(c.path, held), c.error);
+    }
+    HeldName held;
+    ASSERT_EQ(HoldLastName(tree.root() + "/dirlink/new", held), 0);
+    EXPECT_EQ(held.name, "new");
+    struct stat via_held;
+    struct stat dir;
+    ASSERT_EQ(::fstat(held.dir.get(), &via_held), 0);
+    ASSERT_EQ(::stat("dir", &dir), 0);
+    EXPECT_EQ(via_held.st_ino, dir.st_ino);
+}
+
+}  // namespace
+}  // namespace platform
