@@ -101,7 +101,11 @@ Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
         const platform::ReadStatus read = prototype.readText(text, between);
         if (!read.done())
             return show(ReadFailure(Message::CouldNotReadPrototype, names.PrototypeFileName, read));
-        interfaces.emplace(ParsePrototypeFile(text, names.PrototypeFileName, routines->value()));
+        // With the string's own zero byte behind it, the text is walked
+        // where it stands.
+        const std::string_view terminated(text.data(), text.size() + 1);
+        interfaces.emplace(
+            ParsePrototypeFile(terminated, names.PrototypeFileName, routines->value()));
     } catch (const std::bad_alloc&) {
         show(kNoMemory);
         throw platform::ProgramExit{0};

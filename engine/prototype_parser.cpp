@@ -6,18 +6,26 @@
 
 namespace engine {
 
-// The walk looks at most at the zero byte behind the text, which a string
-// holds after its last character.
-Result<InterfaceList> ParsePrototypeFile(const std::string& text,
+// The walk looks at most at the zero byte that ends the text, so the text
+// must hold one.
+Result<InterfaceList> ParsePrototypeFile(std::string_view text,
                                          std::string_view prototype_file_name,
                                          const RoutineList& routines) {
+    std::string terminated;
+    std::size_t length = text.find('\0');
+    if (length == std::string_view::npos) {
+        terminated.assign(text);
+        text = terminated;
+        length = text.size();
+    }
+
     // One walk over the text serves every function's search.
     std::vector<std::string_view> functions;
     for (const BinaryRoutine& routine : routines) {
         if (routine.is_function)
             functions.emplace_back(routine.name);
     }
-    DeclarationTable declarations(text.c_str(), text.size(), functions);
+    DeclarationTable declarations(text.data(), length, functions);
 
     InterfaceList interfaces;
     interfaces.reserve(routines.size());

@@ -3,7 +3,6 @@
 // The second phase: one InterfaceRoutine per BinaryRoutine, the return type
 // of every function looked up in the prototype file.
 
-#include <string>
 #include <string_view>
 
 #include "engine/declaration_walk.hpp"
@@ -16,9 +15,10 @@ namespace engine {
 // return type taken from the prototype file's text, or the Failure of the
 // first function whose declaration it cannot take, which carries
 // `prototype_file_name` (and the routine's name). The text ends at its first
-// zero byte or its end; an empty text declares nothing. Lack of memory
-// throws std::bad_alloc.
-Result<InterfaceList> ParsePrototypeFile(const std::string& text,
+// zero byte or its end; an empty text declares nothing. A text that holds
+// a zero byte is walked where it stands, one without is copied first. Lack
+// of memory throws std::bad_alloc.
+Result<InterfaceList> ParsePrototypeFile(std::string_view text,
                                          std::string_view prototype_file_name,
                                          const RoutineList& routines);
 

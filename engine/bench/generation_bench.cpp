@@ -23,14 +23,15 @@
 //               the routine records the engine makes of the worst case
 //
 // After the benchmarks the ratios are printed. With --once=CASE the program
-// runs one generation of the case after a warm-up one, for callgrind
+// runs one generation of the case after a warm-up one, with a channel that
+// wants no progress lines (as the command line without -v), for callgrind
 // (--once=module: the module alone):
 //   valgrind --tool=callgrind --collect-atstart=no
 //       --toggle-collect='*MeasuredGeneration*' engine_bench --once=worst
 //
 // The generations count their progress lines, so that they time the engine
-// alone; the worst case runs once more with every line stored, as the form
-// stores them.
+// alone; the worst case runs once more wanting no lines, as the command line
+// without -v, and once with every line stored, as the form stores them.
 //
 // Memory is measured by counting the bytes the engine holds through
 // operator new during one generation; the progress lines the channel stores
@@ -137,6 +138,21 @@ class CountingChannel final : public engine::UserChannel {
     std::size_t count() const { return lines; }
     std::size_t lines = 0;
     std::size_t characters = 0;
+};
+
+// Wants no progress lines, as the command line without -v: the engine then
+// does not format them.
+class QuietChannel final : public engine::UserChannel {
+  public:
+    void AddProgressLine(const char*, std::size_t) override { ++lines; }
+    bool wantsProgressLines() const override { return false; }
+    void showHaltWindow(const char* text, std::size_t length) override {
+        std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(length), text);
+        std::abort();
+    }
+    void clear() { lines = 0; }
+    std::size_t count() const { return lines; }
+    std::size_t lines = 0;
 };
 
 // One generation's names, as typed: paths in the case's directory.
@@ -396,6 +412,9 @@ void BM_DurableFloorTypical(benchmark::State& s) {
 void BM_GenerationWorstCase(benchmark::State& s) {
     BenchGeneration<CountingChannel>(s, Worst());
 }
+void BM_GenerationWorstCaseQuiet(benchmark::State& s) {
+    BenchGeneration<QuietChannel>(s, Worst());
+}
 void BM_GenerationWorstCaseStoringLines(benchmark::State& s) {
     BenchGeneration<StoringChannel>(s, Worst());
 }
@@ -422,6 +441,7 @@ BENCHMARK(BM_GenerationTypical)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFloorTypical)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableFloorTypical)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerationWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerationWorstCaseQuiet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerationWorstCaseStoringLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFloorWorstCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DurableFloorWorstCase)->Unit(benchmark::kMicrosecond);
@@ -491,12 +511,12 @@ int RunOnce(const std::string& name) {
         return 2;
     }
     const Case& input = found->second();
-    CountingChannel user;
+    QuietChannel user;
     engine::ConversionEngine engine(user);
     Run(engine, input);  // warm-up
-    user.lines = user.characters = 0;
+    user.clear();
     MeasuredGeneration(engine, input);
-    std::printf("%zu progress lines, %zu characters\n", user.lines, user.characters);
+    std::printf("%zu progress lines wanted\n", user.lines);
     return 0;
 }
 
