@@ -22,14 +22,22 @@ struct ReaderRun {
     std::vector<std::string> stored;  // the routines' names on success
 };
 
-// Reads `bytes` as the binary NAME.BIN.
-ReaderRun Read(const std::string& bytes) {
+// Reads `bytes` as the binary NAME.BIN, for a user who wants the progress
+// lines or not. The routines are stored with their counts and type codes.
+ReaderRun Read(const std::string& bytes, bool want_lines = true) {
     RecordingChannel user;
+    user.want_lines = want_lines;
     const Result<RoutineList> result = ReadBinaryModule(bytes, "NAME.BIN", user);
     ReaderRun run{result.ok(), user.lines, user.messages, {}};
     if (result.ok()) {
-        for (const BinaryRoutine& routine : result.value())
-            run.stored.push_back(routine.name);
+        for (const BinaryRoutine& routine : result.value()) {
+            std::string stored = routine.name;
+            if (routine.parameters.count != 0)
+                stored += "/" + std::to_string(routine.parameters.count) + ":";
+            for (const TypeCode code : routine.parameters.used())
+                stored += std::to_string(static_cast<int>(code)) + ",";
+            run.stored.push_back(stored);
+        }
     } else {
         run.messages.emplace_back(result.failure().text().view());
     }
@@ -44,7 +52,7 @@ TEST(BinaryReader, EchoesTheRoutineTable) {
     EXPECT_EQ(run.lines, (Lines{"Number Of Routines     : 1", "Procedure Name         : GETDATE",
                                 "Number Parameters      : 1", "Parameter Type         : LONG"}));
     EXPECT_TRUE(run.messages.empty());
-    EXPECT_EQ(run.stored, (std::vector<std::string>{"GETDATE"}));
+    EXPECT_EQ(run.stored, (std::vector<std::string>{"GETDATE/1:3,"}));
 }
 
 TEST(BinaryReader, StoresTypeCodesAndDescriptors) {
@@ -101,6 +109,19 @@ TEST(BinaryReader, CountsAreUnsignedAndZeroEndsTheTable) {
     EXPECT_EQ(full.lines.front(), "Number Of Routines     : 255");
     ASSERT_EQ(full.stored.size(), 255u);
     EXPECT_EQ(full.stored[254], "R255");
+
+    // Without the lines the same routines, with the same types.
+    XpkBuilder wide(2);
+    wide.routine("WIDE", 1, 64);
+    for (int i = 0; i < 64; ++i)
+        wide.parameter(static_cast<std::uint8_t>(i * 37));
+    wide.routine("NONE", 0, -1);
+    const ReaderRun echoed = Read(wide.bytes());
+    const ReaderRun quiet = Read(wide.bytes(), false);
+    EXPECT_TRUE(quiet.ok);
+    EXPECT_TRUE(quiet.lines.empty());
+    EXPECT_EQ(quiet.stored, echoed.stored);
+    EXPECT_EQ(quiet.stored[1], "NONE/-1:");
 }
 
 TEST(BinaryReader, NameWithoutTerminatorKeepsTwelveCharacters) {
@@ -168,6 +189,11 @@ TEST(BinaryReader, Failures) {
         EXPECT_FALSE(run.ok);
         EXPECT_EQ(run.lines, c.lines);
         EXPECT_EQ(run.messages, Lines{c.message});
+        // The same failure when nobody wants the lines.
+        const ReaderRun quiet = Read(c.bytes, false);
+        EXPECT_FALSE(quiet.ok);
+        EXPECT_TRUE(quiet.lines.empty());
+        EXPECT_EQ(quiet.messages, Lines{c.message});
     }
 }
 

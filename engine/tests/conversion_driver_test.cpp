@@ -13,9 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -357,9 +359,12 @@ TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
                 ::_exit(10);
             RecordingChannel user;
             ConversionEngine engine(user);
-            engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", source, 1});
+            const std::optional<Failure> failure =
+                engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", source, 1});
             if (user.messages != Lines{std::string("Could Not Write ") + source})
                 ::_exit(11);
+            if (!failure || failure->system_error != EFBIG)
+                ::_exit(13);
             if (user.lines.size() != kClockLines.size())
                 ::_exit(12);
             ::_exit(0);
@@ -748,6 +753,59 @@ TEST_F(DriverTest, InputsThatAreNotFilesAreRefused) {
     generate("link.bin", "clock.cpy", "out.qrn");
     EXPECT_TRUE(user_.messages.empty());
     EXPECT_EQ(user_.lines, kClockLines);
+}
+
+// The failure that a generation showed is also what it returns, with the
+// system's reason where there was one; a written module returns none.
+TEST_F(DriverTest, TheFailureShownIsReturnedWithTheSystemsReason) {
+    std::filesystem::create_directory("adir");
+    WriteFile("bad.bin", XpkBuilder(0, "ZIP").bytes());
+    struct Case {
+        const char* binary;
+        const char* source;
+        std::string message;
+        int system_error;
+    };
+    const std::vector<Case> cases{
+        {"missing.bin", "out.qrn", "Could Not Open missing.bin For Reading", ENOENT},
+        {"adir", "out.qrn", "Could Not Open adir For Reading", EISDIR},
+        {"clock.bin", "nodir/out.qrn", "Could Not Open nodir/out.qrn For Writing", ENOENT},
+        {"clock.bin", "adir", "Could Not Open adir For Writing", EISDIR},
+        {"clock.bin", "clock.cpy", "clock.cpy Is One Of The Input Files", 0},
+        {"bad.bin", "out.qrn", "Invalid XPK Signature: bad.bin is not a XPK", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        user_.messages.clear();
+        const std::optional<Failure> failure =
+            engine_.GenerateInterfaceSource({c.binary, "clock.cpy", c.source, 1});
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->text().view(), c.message);
+        EXPECT_EQ(failure->system_error, c.system_error);
+        EXPECT_EQ(user_.messages, Lines{c.message});
+    }
+    user_.messages.clear();
+    EXPECT_FALSE(engine_.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1}));
+    EXPECT_TRUE(user_.messages.empty());
+}
+
+// buildModule makes the very bytes that a generation writes, with the same
+// lines and messages, and creates nothing.
+TEST_F(DriverTest, BuildModuleMakesTheModuleWithoutWritingIt) {
+    WriteFile("out.qrn", kOldModule);
+    Result<std::string> built = engine_.buildModule({"clock.bin", "clock.cpy", "out.qrn", 1});
+    ASSERT_TRUE(built.ok());
+    EXPECT_TRUE(built.value() == ClockModule("clock.bin", "OUT"));
+    EXPECT_EQ(user_.lines, kClockLines);
+    EXPECT_TRUE(user_.messages.empty());
+    EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+    EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
+
+    const Result<std::string> failed = engine_.buildModule({"clock.bin", "none.cpy", "x.qrn", 1});
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(user_.messages, Lines{"Could Not Open none.cpy For Reading"});
+    EXPECT_EQ(failed.failure().system_error, ENOENT);
+    EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
 }
 
 }  // namespace

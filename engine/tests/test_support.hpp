@@ -24,12 +24,13 @@
 namespace engine::testing {
 
 // Records what the engine shows; can end the program from the halt window
-// the way the Halt button does.
+// the way the Halt button does, and can want no progress lines.
 class RecordingChannel final : public UserChannel {
   public:
     void AddProgressLine(const char* text, std::size_t length) override {
         lines.emplace_back(text, length);
     }
+    bool wantsProgressLines() const override { return want_lines; }
     void showHaltWindow(const char* text, std::size_t length) override {
         messages.emplace_back(text, length);
         if (halt)
@@ -39,6 +40,7 @@ class RecordingChannel final : public UserChannel {
     std::vector<std::string> lines;
     std::vector<std::string> messages;
     bool halt = false;
+    bool want_lines = true;
 };
 
 using test_support::TempDir;
