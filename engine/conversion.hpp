@@ -41,9 +41,9 @@ class UserChannel {
     virtual void showHaltWindow(const char* text, std::size_t length) = 0;
     // Called between the pieces of a long input, between the phases of a
     // generation and before the finished module is put in place, so that the
-    // user can end the program (Ctrl-C) while a long generation runs. It may end the program by
-    // throwing platform::ProgramExit, as Halt does, or by a signal; either way the old module
-    // stays. Nothing by default.
+    // user can end the program (Ctrl-C) while a long generation runs. It may
+    // end the program by throwing platform::ProgramExit, as Halt does, or by
+    // a signal; either way the old module stays. Nothing by default.
     virtual void checkForInterrupt() {}
 
   protected:

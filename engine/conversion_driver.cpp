@@ -76,8 +76,9 @@ Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
     const StoredRequest& names = request_;
     const platform::BetweenPieces between = [this] { user_.checkForInterrupt(); };
 
-    // Lack of memory anywhere in a phase is the one message, the old module
-    // kept; for the prototype text and after the parser's the program ends.
+    // Lack of memory anywhere is the one message "Insufficient Memory", the
+    // old module kept; while the prototype file is read or parsed the
+    // program then ends, as the parser's failed append ends it.
     std::optional<Result<RoutineList>> routines;
     try {
         std::string bytes;

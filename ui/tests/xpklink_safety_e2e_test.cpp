@@ -180,6 +180,31 @@ TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
     EXPECT_EQ(DirectoryEntries(dir_.path() / "other"), (std::set<std::string>{"target.qrn"}));
 }
 
+// A directory named as the module is no file that exists: no overwrite
+// warning is offered for it, and the generation says that it cannot be
+// written.
+TEST_F(XpklinkSafetyTest, ADirectoryAsTheModuleGetsNoOverwriteWarning) {
+    WriteClockFiles(dir_.path());
+    fs::create_directory(dir_.path() / "adir");
+    auto t = StartXpklink(cwd_);
+    ASSERT_TRUE(t);
+    for (const std::string_view k :
+         {std::string_view("clock.bin"), keys::kTab, std::string_view("clock.cpy"), keys::kTab,
+          std::string_view("adir"), keys::kTab}) {
+        t->send(k);
+    }
+    // The cursor reaches the check box with nothing shown on the way.
+    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 11; }))
+        << t->screenDump();
+    EXPECT_FALSE(t->waitForAnywhere("System Status Window", std::chrono::milliseconds(0)))
+        << t->screenDump();
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kEnter);  // generate
+    ASSERT_TRUE(t->waitForAnywhere("Could Not Open adir For Writing")) << t->screenDump();
+    EXPECT_TRUE(fs::is_empty(dir_.path() / "adir"));
+}
+
 // A Ctrl-C typed while a generation runs (here it is there before the
 // generation has begun to read) ends the program before the new module is
 // put in place: the old module stays and nothing is left beside it.
