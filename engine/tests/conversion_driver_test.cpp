@@ -344,7 +344,7 @@ TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {
 // write fails and says so; the old module stays byte for byte, a new one is
 // not made, and nothing stands beside them. Where the file system offers it
 // this is the temporary file without a name; the named one is tried in
-// output_file_test.cpp.
+// platform/files/tests/file_replacement_test.cpp.
 TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
     WriteFile("out.qrn", kOldModule);
     for (const char* source : {"out.qrn", "new.qrn"}) {
