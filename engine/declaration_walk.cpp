@@ -156,10 +156,21 @@ std::string_view DeclarationWalk::name() const {
             length < kTokenCharacters ? length : kTokenCharacters};
 }
 
-DeclarationResult DeclarationWalk::conclusion() const {
+// The walk only goes forward, so the count goes on from where it last
+// stopped. A CR ends a line unless a LF follows it, which then ends it.
+std::size_t DeclarationWalk::lineOf(std::size_t position) {
+    for (std::size_t q = counted_to_; q < position; ++q) {
+        if (text_[q] == '\n' || (text_[q] == '\r' && text_[q + 1] != '\n'))
+            ++counted_lines_;
+    }
+    counted_to_ = position;
+    return counted_lines_;
+}
+
+DeclarationResult DeclarationWalk::conclusion() {
     std::size_t p = name_end_;
     if (p >= end_)
-        return {DeclarationSearch::InvalidSyntax, TypeCode::None};
+        return {DeclarationSearch::InvalidSyntax, TypeCode::None, lineOf(name_)};
     while (kTypeSet[text_[p]] & kDelimiter)
         ++p;
     const std::size_t word = p;
@@ -174,7 +185,7 @@ DeclarationResult DeclarationWalk::conclusion() const {
         if (token.starts_with(prefix))
             return {DeclarationSearch::Found, type};
     }
-    return {DeclarationSearch::InvalidReturnType, TypeCode::None};
+    return {DeclarationSearch::InvalidReturnType, TypeCode::None, lineOf(name_)};
 }
 
 DeclarationTable::DeclarationTable(const char* text, std::size_t length,

@@ -35,6 +35,11 @@ enum class DeclarationSearch {
 struct DeclarationResult {
     DeclarationSearch outcome = DeclarationSearch::NotDeclared;
     TypeCode return_type = TypeCode::None;
+    // Where a search that stopped at a declaration it cannot take stopped:
+    // the line (from 1) of the declaration's name. 0 when the search found
+    // its type or found no declaration. LF, CR LF and a lone CR each end a
+    // line, as a text editor counts them.
+    std::size_t line = 0;
 
     friend bool operator==(const DeclarationResult&, const DeclarationResult&) = default;
 };
@@ -55,9 +60,11 @@ class DeclarationWalk {
     std::string_view name() const;
 
     // What a search whose name is the candidate concludes here.
-    DeclarationResult conclusion() const;
+    DeclarationResult conclusion();
 
   private:
+    std::size_t lineOf(std::size_t position);
+
     const unsigned char* text_;
     std::size_t end_;
     std::size_t start_ = 0;  // where the walk last took up the keyword set
@@ -65,6 +72,10 @@ class DeclarationWalk {
     std::size_t name_ = 0;
     std::size_t name_end_ = 0;
     bool stopped_ = false;
+    // The line count up to a place the walk has passed: lines are counted
+    // only for failed declarations, and only as far as the last of them.
+    std::size_t counted_to_ = 0;
+    std::size_t counted_lines_ = 1;
 };
 
 // The declarations of a set of names, each the first declaration whose

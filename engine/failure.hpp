@@ -3,6 +3,7 @@
 // What a phase of a generation gives back: what it produced, or the Failure
 // that stopped it, which the driver shows.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <variant>
@@ -19,6 +20,9 @@ struct Failure {
     std::string second = {};
     // errno of the open, read or write that failed; 0 when the system gave none.
     int system_error = 0;
+    // Line (from 1) of the prototype file where the parser stopped at a
+    // declaration; 0 when it did not stop at one.
+    std::size_t line = 0;
 
     MessageText text() const { return FormatMessage(message, first, second); }
 };

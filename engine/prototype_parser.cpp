@@ -42,9 +42,15 @@ Result<InterfaceList> ParsePrototypeFile(std::string_view text,
                 case DeclarationSearch::NotDeclared:
                     return Failure{Message::DoesNotDeclareFunction, file, routine.name};
                 case DeclarationSearch::InvalidSyntax:
-                    return Failure{Message::InvalidSyntax, routine.name, file};
+                    return Failure{.message = Message::InvalidSyntax,
+                                   .first = routine.name,
+                                   .second = file,
+                                   .line = found.line};
                 case DeclarationSearch::InvalidReturnType:
-                    return Failure{Message::InvalidReturnType, routine.name, file};
+                    return Failure{.message = Message::InvalidReturnType,
+                                   .first = routine.name,
+                                   .second = file,
+                                   .line = found.line};
             }
         }
         interfaces.push_back(std::move(record));

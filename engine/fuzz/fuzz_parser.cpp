@@ -57,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parsed.ok() &&
         parsed.failure().text().view().find(routines[taken].name) == std::string_view::npos)
         std::abort();
+    // ... and the line where the search stopped, 0 when it did not stop at a
+    // declaration.
+    if (!parsed.ok() && parsed.failure().line != reference.declarationOf(routines[taken].name).line)
+        std::abort();
 
     // The walk against the step-by-step search for the routines' names and
     // a few that the texts often hold, asked first to last and last to first.

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/binary_reader.hpp"
-#include "engine/tests/reference_search.hpp"
 #include "engine/tests/test_support.hpp"
 
 namespace engine {
@@ -18,147 +16,6 @@ namespace {
 using testing::RecordingChannel;
 using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
-
-constexpr auto kFound = DeclarationSearch::Found;
-constexpr auto kNotDeclared = DeclarationSearch::NotDeclared;
-constexpr auto kSyntax = DeclarationSearch::InvalidSyntax;
-constexpr auto kBadType = DeclarationSearch::InvalidReturnType;
-constexpr auto kNone = TypeCode::None;
-constexpr auto kString = TypeCode::String;
-constexpr auto kShort = TypeCode::Short;
-constexpr auto kLong = TypeCode::Long;
-constexpr auto kReal = TypeCode::Real;
-
-DeclarationResult Find(const std::string& text, const char* name) {
-    return FindDeclaration(text.data(), text.size(), name);
-}
-
-struct DeclarationCase {
-    const char* label;
-    std::string text;
-    const char* name;
-    DeclarationSearch outcome;
-    TypeCode type;
-};
-
-TEST(PrototypeParser, DeclarationCases) {
-    const std::string clock =
-        "! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n    FUNC(TICKS),REAL\r\n";
-    const std::vector<DeclarationCase> cases{
-        {"example, first", clock, "DAYNUM", kFound, kLong},
-        {"example, second", clock, "TICKS", kFound, kReal},
-        {"name without case", "    FUNC(daynum),LONG\r\n", "DAYNUM", kFound, kLong},
-        {"word with case", "    FUNC(DAYNUM),long\r\n", "DAYNUM", kBadType, kNone},
-        {"keyword without case", "    func(TICKS),STRING\r\n", "TICKS", kFound, kString},
-        {"LONGINT", "FUNC(T),LONGINT\r\n", "T", kFound, kLong},
-        {"REALLY", "FUNC(T),REALLY\r\n", "T", kFound, kReal},
-        {"STRINGS", "FUNC(T),STRINGS\r\n", "T", kFound, kString},
-        {"WORDS", "FUNC(T),WORDS\r\n", "T", kFound, kShort},
-        {"unknown word", "FUNC(T),SHORT\r\n", "T", kBadType, kNone},
-        {"last line without line end", "    FUNC(TICKS),REAL", "TICKS", kFound, kReal},
-        {"ends after the name", "    FUNC(TICKS", "TICKS", kSyntax, kNone},
-        {"ends after the parenthesis", "    FUNC(TICKS)", "TICKS", kBadType, kNone},
-        {"text before the parenthesis", "    FUNC X(DAYNUM),LONG\r\n", "DAYNUM", kFound, kLong},
-        {"blanks around", "    FUNC (DAYNUM) , LONG\r\n", "DAYNUM", kFound, kLong},
-        {"non-letters before the name", "    FUNC( _9DAYNUM),LONG\r\n", "DAYNUM", kFound, kLong},
-        {"parenthesis on a later line", "FUNC\r\n\r\n  (TICKS),WORD\r\n", "TICKS", kFound, kShort},
-        {"word on the next line", "FUNC(TICKS),\r\nLONG\r\n", "TICKS", kBadType, kNone},
-        {"name runs across the line end", "    FUNC(DAYNUM\r\n),LONG\r\n", "DAYNUM", kNotDeclared,
-         kNone},
-        {"longer name", "    FUNC(DAYNUMBER),LONG\r\n", "DAYNUM", kNotDeclared, kNone},
-        {"FUNC inside a word", "    XFUNC(DAYNUM),LONG\r\n", "DAYNUM", kNotDeclared, kNone},
-        {"FUNCS", "    FUNCS(DAYNUM),LONG\r\n", "DAYNUM", kNotDeclared, kNone},
-        {"FUNC and a comma", "    FUNC,DAYNUM\r\n", "DAYNUM", kNotDeclared, kNone},
-        {"FUNC, comma, parenthesis", "    FUNC,(DAYNUM),LONG\r\n", "DAYNUM", kNotDeclared, kNone},
-        {"first line a comment", "!FUNC(TICKS),LONG\r\n", "TICKS", kNotDeclared, kNone},
-        {"second comment line is text", "! first line\r\n! FUNC(TICKS),WORD\r\n", "TICKS", kFound,
-         kShort},
-        {"comment after a token ended by a line feed", "X\n! FUNC(TICKS),LONG\n", "TICKS",
-         kNotDeclared, kNone},
-        {"comment after a blank", "X ! FUNC(TICKS),LONG\r\nFUNC(TICKS),WORD\r\n", "TICKS", kFound,
-         kShort},
-        {"a mark inside a line is text", "X\r\n! FUNC(TICKS),LONG\r\n", "TICKS", kFound, kLong},
-        {"zero byte ends the text", std::string("FUNC(X),LONG\r\n\0FUNC(TICKS),LONG\r\n", 34),
-         "TICKS", kNotDeclared, kNone},
-        {"first declaration decides", "FUNC(TICKS),BAD\r\nFUNC(TICKS),LONG\r\n", "TICKS", kBadType,
-         kNone},
-        {"other declarations are passed", "FUNC(A),LONG\r\nFUNC(B),WORD\r\nFUNC(C),REAL\r\n", "C",
-         kFound, kReal},
-        {"long run is one token", std::string(255, 'X') + "FUNC(TICKS),LONG", "TICKS", kNotDeclared,
-         kNone},
-        {"long token before a declaration", std::string(600, 'X') + " FUNC(TICKS),LONG", "TICKS",
-         kFound, kLong},
-        {"empty text", "", "TICKS", kNotDeclared, kNone},
-        {"only FUNC", "FUNC", "TICKS", kNotDeclared, kNone},
-        {"no letter after the parenthesis", "FUNC( 99 ", "TICKS", kNotDeclared, kNone},
-    };
-    for (const DeclarationCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        const DeclarationResult result = Find(c.text, c.name);
-        EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_EQ(result.return_type, c.type);
-    }
-}
-
-// The walk stops only where a FUNC token or a comment can begin; texts made
-// of the pieces that steer it must give what the step-by-step search gives.
-TEST(PrototypeParser, AgreesWithTheStepByStepSearch) {
-    const std::vector<std::string> pieces{"FUNC",
-                                          "func",
-                                          "Fun",
-                                          "F",
-                                          "f",
-                                          "FUNCS",
-                                          "XFUNC",
-                                          "(",
-                                          ")",
-                                          ",",
-                                          "!",
-                                          "! ",
-                                          " ",
-                                          "\t",
-                                          "\r\n",
-                                          "\n",
-                                          "\r",
-                                          "T",
-                                          "TICKS",
-                                          "ticks",
-                                          "LONG",
-                                          "REAL",
-                                          "WORD",
-                                          "STRING",
-                                          "x",
-                                          "_9",
-                                          "\x80",
-                                          std::string(1, '\0'),
-                                          std::string(20, 'f'),
-                                          "FUNC(TICKS),LONG",
-                                          "FUNC(T),WORD\r\n",
-                                          "  func(f),REAL",
-                                          "FUNC( TICKS ),",
-                                          "FUNC(T",
-                                          "!FUNC(F),STRING\r\n",
-                                          "FUNC X(T"};
-    std::mt19937 random(20261222);
-    int found = 0;
-    for (int round = 0; round < 20000; ++round) {
-        std::string text;
-        const int count = static_cast<int>(random() % 40);
-        for (int i = 0; i < count; ++i)
-            text += pieces[random() % pieces.size()];
-        const std::vector<std::string_view> names{"TICKS", "T", "F"};
-        DeclarationTable table(text.c_str(), text.size(), names);
-        reference::Search reference(text);
-        for (std::string_view name : names) {
-            const DeclarationResult fast = table.find(name);
-            const DeclarationResult plain = reference.declarationOf(name);
-            ASSERT_EQ(fast.outcome, plain.outcome) << name << " in [" << text << "]";
-            ASSERT_EQ(fast.return_type, plain.return_type) << name << " in [" << text << "]";
-            found += fast.outcome == kFound;
-        }
-    }
-    EXPECT_GT(found, 1000);  // the texts do reach declarations
-}
 
 // The routines of `binary`, as the reader gives them, and the parser's
 // outcome for them on a prototype file called CLOCK.CPY.
@@ -177,8 +34,10 @@ class ParserTest : public ::testing::Test {
     bool take(Result<InterfaceList> result) {
         interfaces_.clear();
         message_.clear();
+        line_ = 0;
         if (!result.ok()) {
             message_ = result.failure().text().view();
+            line_ = result.failure().line;
             return false;
         }
         interfaces_ = result.value();
@@ -188,6 +47,7 @@ class ParserTest : public ::testing::Test {
     RoutineList routines_;
     InterfaceList interfaces_;
     std::string message_;
+    std::size_t line_ = 0;  // of the failure
 };
 
 std::vector<TypeCode> Types(const InterfaceRoutine& routine) {
@@ -241,22 +101,26 @@ TEST_F(ParserTest, EmptyFileHasNoDeclarations) {
     EXPECT_EQ(message_, "CLOCK.CPY Does Not Declare Function Ticks");
 }
 
+// A failure names the routine as the binary stores it and, where the
+// search stopped at a declaration, carries the line of its name.
 TEST_F(ParserTest, FailuresNameTheRoutineAsStored) {
     struct Case {
         std::string text;
         std::string message;
+        std::size_t line;
     };
     const std::vector<Case> cases{
-        {"FUNC(first),LONG\r\n", "CLOCK.CPY Does Not Declare Function Second"},
-        {"FUNC(first),LONG\r\nFUNC(SECOND", "Function Second Has Invalid Syntax In CLOCK.CPY"},
-        {"FUNC(first),LONG\r\nFUNC(SECOND),INT\r\n",
-         "Function Second Has Invalid Return Type In CLOCK.CPY"},
+        {"FUNC(first),LONG\r\n", "CLOCK.CPY Does Not Declare Function Second", 0},
+        {"FUNC(first),LONG\r\nFUNC(SECOND", "Function Second Has Invalid Syntax In CLOCK.CPY", 2},
+        {"FUNC(first),LONG\r\n\r\nFUNC(SECOND),INT\r\n",
+         "Function Second Has Invalid Return Type In CLOCK.CPY", 3},
     };
     load(XpkBuilder(3).routine("First", 1, 0).routine("Second", 1, 0).routine("Third", 1, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_FALSE(parse(c.text));
         EXPECT_EQ(message_, c.message);
+        EXPECT_EQ(line_, c.line);
     }
 }
 

@@ -55,6 +55,7 @@ class Search {
             if (p >= text_.size())
                 return {DeclarationSearch::NotDeclared, TypeCode::None};
             // S6
+            const std::size_t name_at = p;
             take(p, kNameDelimiters);
             // S7
             if (!platform::EqualsIgnoringAsciiCase(token_, name)) {
@@ -63,7 +64,7 @@ class Search {
             }
             // S8
             if (!take(p, kTypeDelimiters))
-                return {DeclarationSearch::InvalidSyntax, TypeCode::None};
+                return {DeclarationSearch::InvalidSyntax, TypeCode::None, lineAt(name_at)};
             // S9
             if (std::strncmp(token_, "STRING", 6) == 0)
                 return {DeclarationSearch::Found, TypeCode::String};
@@ -73,12 +74,24 @@ class Search {
                 return {DeclarationSearch::Found, TypeCode::Long};
             if (std::strncmp(token_, "REAL", 4) == 0)
                 return {DeclarationSearch::Found, TypeCode::Real};
-            return {DeclarationSearch::InvalidReturnType, TypeCode::None};
+            return {DeclarationSearch::InvalidReturnType, TypeCode::None, lineAt(name_at)};
             // S10: the caller sets the return type.
         }
     }
 
   private:
+    // The line of a place: one more than the line ends before it, where CR
+    // LF is one line end and a lone CR or LF is one too.
+    std::size_t lineAt(std::size_t place) const {
+        std::size_t line = 1;
+        for (std::size_t q = 0; q < place; ++q) {
+            if (text_[q] == '\n' ||
+                (text_[q] == '\r' && (q + 1 >= text_.size() || text_[q + 1] != '\n')))
+                ++line;
+        }
+        return line;
+    }
+
     // Takes a token from p: no token at the end of the text; otherwise the
     // delimiters are skipped and the run up to the next delimiter or the end
     // is the token, of which the buffer keeps 255 characters; p ends on the
