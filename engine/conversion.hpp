@@ -24,6 +24,9 @@ struct ConversionRequest {
     std::string_view PrototypeFileName;
     std::string_view SourceFileName;
     std::uint8_t AllowSwap = 1;
+    // The binary's name as the module carries it (BININIT and INIT_); empty:
+    // BinaryFileName.
+    std::string_view LoadName = {};
 };
 
 // The two ways the engine reaches the user, supplied by the caller.
@@ -50,16 +53,17 @@ class UserChannel {
     ~UserChannel() = default;
 };
 
-// The driver's copies of the latest request, which the phases read: each
-// name cut to its first 64 characters, the swap flag as given. They stay
+// The driver's copies of the latest request, which the phases read: the
+// names whole (the form's fields hold at most 64 characters; the command line
+// hands over host paths of any length), the swap flag as given. They stay
 // until the next generation replaces them.
 struct StoredRequest {
     std::string BinaryFileName;
     std::string PrototypeFileName;
     std::string SourceFileName;
     std::uint8_t AllowSwap = 0;
-    // The binary's name as the module carries it, in BININIT and the INIT_
-    // names: BinaryFileName.
+    // The binary's name as the module carries it: the request's LoadName if
+    // it gives one, else BinaryFileName. Messages name BinaryFileName.
     std::string LoadName = {};
 
     static StoredRequest from(const ConversionRequest& request);

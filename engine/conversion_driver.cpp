@@ -10,7 +10,6 @@
 #include "engine/failure.hpp"
 #include "engine/prototype_parser.hpp"
 #include "engine/source_generator.hpp"
-#include "platform/core/name_limit.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/files/file_replacement.hpp"
 #include "platform/files/host_path.hpp"
@@ -23,7 +22,7 @@ std::string Stored(std::string_view name) {
     // An empty view may carry no pointer at all.
     if (name.empty())
         return {};
-    return std::string(name.substr(0, platform::kMaxNameLength));
+    return std::string(name);
 }
 
 const Failure kNoMemory{Message::InsufficientMemory};
@@ -40,8 +39,10 @@ Failure ReadFailure(Message unreadable, const std::string& name,
 }  // namespace
 
 StoredRequest StoredRequest::from(const ConversionRequest& request) {
-    return {Stored(request.BinaryFileName), Stored(request.PrototypeFileName),
-            Stored(request.SourceFileName), request.AllowSwap, Stored(request.BinaryFileName)};
+    StoredRequest stored{Stored(request.BinaryFileName), Stored(request.PrototypeFileName),
+                         Stored(request.SourceFileName), request.AllowSwap};
+    stored.LoadName = request.LoadName.empty() ? stored.BinaryFileName : Stored(request.LoadName);
+    return stored;
 }
 
 Failure ConversionEngine::show(Failure failure) {

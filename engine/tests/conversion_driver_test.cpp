@@ -397,10 +397,34 @@ TEST_F(DriverTest, ShorterNamesTheSecondTime) {
         std::string::npos);
     EXPECT_EQ(user_.lines.size(), 2 * kClockLines.size());
 
-    // A typed name of more than 64 characters is held as its first 64.
+    // A name longer than the form's fields (a host path from the command
+    // line) is held whole.
     const std::string too_long(70, 'z');
     generate(too_long, "clock.cpy", "c.qrn");
-    EXPECT_EQ(user_.messages, Lines{"Could Not Open " + too_long.substr(0, 64) + " For Reading"});
+    EXPECT_EQ(user_.messages, Lines{"Could Not Open " + too_long + " For Reading"});
+}
+
+// The module carries the load name where it would carry the binary's name,
+// and is then the module written for a binary of that name; messages still
+// name the binary as given.
+TEST_F(DriverTest, TheLoadNameIsTheNameTheModuleCarries) {
+    const std::string deep = std::string(80, 'd') + "/" + std::string(80, 'e');
+    std::filesystem::create_directories(deep);
+    std::filesystem::rename("clock.bin", deep + "/clock.bin");
+    const std::string binary = deep + "/clock.bin";
+    const std::string load_name = "c:\\libs\\clock.bin";
+    engine_.GenerateInterfaceSource({binary, "clock.cpy", deep + "/CLOCKLNK.QRN", 1, load_name});
+    EXPECT_TRUE(user_.messages.empty()) << user_.messages.front();
+    EXPECT_TRUE(ReadFile(deep + "/CLOCKLNK.QRN") ==
+                ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn"));
+    EXPECT_EQ(engine_.request().LoadName, load_name);
+    EXPECT_EQ(engine_.request().BinaryFileName, binary);
+
+    engine_.GenerateInterfaceSource({"gone.bin", "clock.cpy", "x.qrn", 1, load_name});
+    EXPECT_EQ(user_.messages.back(), "Could Not Open gone.bin For Reading");
+    // Without a load name the binary's name is carried.
+    engine_.GenerateInterfaceSource({"clock.cpy", "clock.cpy", "x.qrn"});
+    EXPECT_EQ(engine_.request().LoadName, "clock.cpy");
 }
 
 // Names of the full 64 characters stand whole in every message that holds
