@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/failure.hpp"
+#include "engine/routine_tables.hpp"
 
 namespace platform {
 class InputFile;
@@ -84,6 +86,14 @@ class ConversionEngine {
     // Reads and parses the inputs and builds the module's bytes in memory with the
     // same checks and messages, but creates and writes nothing (for --check).
     Result<std::string> buildModule(const ConversionRequest& request);
+    // The binary's routine table, one routine a line, as the module's global
+    // map declares it without the indent and the ",C":
+    // "SETALARM(SHORT,*STRING)", "DAYNUM(*STRING),LONG". The return types
+    // are looked up in the prototype file; without one a function shows "?"
+    // for its type ("TICKS(),?"). Reads the inputs as a generation does, with
+    // the same checks and messages, and writes nothing.
+    Result<std::vector<std::string>> listRoutines(
+        std::string_view binary_file_name, std::optional<std::string_view> prototype_file_name);
 
     const StoredRequest& request() const { return request_; }
 
@@ -96,6 +106,10 @@ class ConversionEngine {
     // phases run, the module made. Shows every failure that it meets. The
     // files are closed as they are done with.
     Result<std::string> makeModule(platform::InputFile& binary, platform::InputFile& prototype);
+    // The phases of makeModule, each closing its input when done with it.
+    Result<RoutineList> readRoutines(platform::InputFile& binary);
+    Result<InterfaceList> readInterfaces(platform::InputFile& prototype,
+                                         const RoutineList& routines);
 
     UserChannel& user_;
     StoredRequest request_;

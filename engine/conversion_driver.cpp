@@ -4,6 +4,7 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "engine/binary_reader.hpp"
 #include "engine/conversion.hpp"
@@ -72,14 +73,13 @@ std::optional<Failure> ConversionEngine::openInputs(platform::InputFile& binary,
 // between them: the binary as far as its table can reach, the prototype
 // file to its first zero byte. A phase's failure is shown while the files
 // stand open, as the phase meets it.
-Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
-                                                 platform::InputFile& prototype) {
+//
+// Lack of memory anywhere is the one message "Insufficient Memory", the old
+// module kept; while the prototype file is read or parsed the program then
+// ends, as the parser's failed append ends it.
+Result<RoutineList> ConversionEngine::readRoutines(platform::InputFile& binary) {
     const StoredRequest& names = request_;
     const platform::BetweenPieces between = [this] { user_.checkForInterrupt(); };
-
-    // Lack of memory anywhere is the one message "Insufficient Memory", the
-    // old module kept; while the prototype file is read or parsed the
-    // program then ends, as the parser's failed append ends it.
     std::optional<Result<RoutineList>> routines;
     try {
         std::string bytes;
@@ -96,7 +96,13 @@ Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
         return show(routines->failure());
     binary.close();
     user_.checkForInterrupt();
+    return std::move(*routines);
+}
 
+Result<InterfaceList> ConversionEngine::readInterfaces(platform::InputFile& prototype,
+                                                       const RoutineList& routines) {
+    const StoredRequest& names = request_;
+    const platform::BetweenPieces between = [this] { user_.checkForInterrupt(); };
     std::optional<Result<InterfaceList>> interfaces;
     try {
         std::string text;
@@ -106,8 +112,7 @@ Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
         // With the string's own zero byte behind it, the text is walked
         // where it stands.
         const std::string_view terminated(text.data(), text.size() + 1);
-        interfaces.emplace(
-            ParsePrototypeFile(terminated, names.PrototypeFileName, routines->value()));
+        interfaces.emplace(ParsePrototypeFile(terminated, names.PrototypeFileName, routines));
     } catch (const std::bad_alloc&) {
         show(kNoMemory);
         throw platform::ProgramExit{0};
@@ -115,11 +120,22 @@ Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
     if (!interfaces->ok())
         return show(interfaces->failure());
     prototype.close();
-    routines.reset();
     user_.checkForInterrupt();
+    return std::move(*interfaces);
+}
 
+Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
+                                                 platform::InputFile& prototype) {
+    Result<InterfaceList> interfaces = [&]() -> Result<InterfaceList> {
+        const Result<RoutineList> routines = readRoutines(binary);
+        if (!routines.ok())
+            return routines.failure();
+        return readInterfaces(prototype, routines.value());
+    }();
+    if (!interfaces.ok())
+        return interfaces.failure();
     try {
-        return GenerateModule(interfaces->value(), names);
+        return GenerateModule(interfaces.value(), request_);
     } catch (const std::bad_alloc&) {
         return show(kNoMemory);
     }
@@ -173,6 +189,13 @@ Result<std::string> ConversionEngine::buildModule(const ConversionRequest& reque
     platform::InputFile prototype;
     if (std::optional<Failure> failure = openInputs(binary, prototype))
         return *failure;
+    // A module that is one of the inputs could never be written, whatever
+    // it holds: the generation's message, not a comparison.
+    const platform::InputFile target =
+        platform::InputFile::open(platform::HostPath(request_.SourceFileName));
+    if (target.isOpen() &&
+        (target.identity() == binary.identity() || target.identity() == prototype.identity()))
+        return show({Message::IsOneOfTheInputFiles, request_.SourceFileName});
     return makeModule(binary, prototype);
 }
 

@@ -33,6 +33,8 @@ constexpr MessageRow kMessages[] = {
     {Message::InsufficientMemory, "Insufficient Memory"},
     {Message::AlreadyExists, "%s Already Exists Select Continue To Rewrite It."},
     {Message::InvalidModuleName, "Interface Source Module Name:(%s) Is Not Valid"},
+    {Message::ModuleIsOutOfDate, "%s is out of date"},
+    {Message::ModuleDoesNotExist, "%s does not exist"},
 };
 
 // The rows' codes run from 0 without a gap, each once: a code given two rows,
@@ -89,19 +91,40 @@ MessageText& MessageText::operator<<(int number) {
     return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
-MessageText FormatMessage(Message message, std::string_view first, std::string_view second) {
+namespace {
+
+void Append(MessageText& text, std::string_view piece) {
+    text << piece;
+}
+void Append(std::string& text, std::string_view piece) {
+    text += piece;
+}
+
+// The message's pieces and its names, in order.
+template <typename Text>
+Text Format(Message message, std::string_view first, std::string_view second) {
     std::string_view format = FormatOf(message);
     const std::string_view names[] = {first, second};
     std::size_t next_name = 0;
-    MessageText text;
+    Text text;
     for (std::size_t place; (place = format.find("%s")) != std::string_view::npos;) {
-        text << format.substr(0, place);
+        Append(text, format.substr(0, place));
         if (next_name < 2)
-            text << names[next_name++];
+            Append(text, names[next_name++]);
         format.remove_prefix(place + 2);
     }
-    text << format;
+    Append(text, format);
     return text;
+}
+
+}  // namespace
+
+MessageText FormatMessage(Message message, std::string_view first, std::string_view second) {
+    return Format<MessageText>(message, first, second);
+}
+
+std::string FormatWholeMessage(Message message, std::string_view first, std::string_view second) {
+    return Format<std::string>(message, first, second);
 }
 
 MessageText RoutineCountLine(int count) {

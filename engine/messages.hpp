@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -34,6 +35,10 @@ enum class Message : std::uint8_t {
     // The main form's, on leaving the module's field.
     AlreadyExists,      // SourceFileName
     InvalidModuleName,  // SourceFileName
+    // The command line's, comparing a module on disk with the one that
+    // would be written.
+    ModuleIsOutOfDate,   // SourceFileName
+    ModuleDoesNotExist,  // SourceFileName
 };
 
 // One text as the progress list or the halt window receives it: at most 511
@@ -59,6 +64,10 @@ class MessageText {
 // The message's text with its names put in for its places, in order.
 MessageText FormatMessage(Message message, std::string_view first = {},
                           std::string_view second = {});
+// The same text whole, however long the names (host paths on the command
+// line may be).
+std::string FormatWholeMessage(Message message, std::string_view first = {},
+                               std::string_view second = {});
 
 // The lines of the progress list that echo the binary's routine table.
 MessageText RoutineCountLine(int count);

@@ -44,6 +44,8 @@ TEST(Messages, EveryMessageWithItsNames) {
         {{Message::AlreadyExists, "M.QRN"}, "M.QRN Already Exists Select Continue To Rewrite It."},
         {{Message::InvalidModuleName, "M?.QRN"},
          "Interface Source Module Name:(M?.QRN) Is Not Valid"},
+        {{Message::ModuleIsOutOfDate, "M.QRN"}, "M.QRN is out of date"},
+        {{Message::ModuleDoesNotExist, "M.QRN"}, "M.QRN does not exist"},
         // A name is put in as it is, "%s" in it included.
         {{Message::CouldNotWrite, "100%s.QRN"}, "Could Not Write 100%s.QRN"},
     };
@@ -76,6 +78,9 @@ TEST(Messages, CutToTheBuffer) {
     EXPECT_EQ(text.view(), (file + " Does Not Declare Function " + name).substr(0, 511));
     EXPECT_EQ(text.data()[511], '\0');
     EXPECT_EQ(ProcedureNameLine(name + name).size(), 511u);
+    // Whole where a host path may be long.
+    EXPECT_EQ(FormatWholeMessage(Message::DoesNotDeclareFunction, file, name),
+              file + " Does Not Declare Function " + name);
 }
 
 }  // namespace
