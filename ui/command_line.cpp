@@ -1,236 +1,274 @@
 // SPDX-License-Identifier: MIT
 #include "ui/command_line.hpp"
 
-#include <getopt.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/conversion.hpp"
-#include "engine/messages.hpp"
-#include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
-#include "platform/core/name_limit.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/core/signal_cleanup.hpp"
-#include "ui/version.hpp"
+#include "platform/core/write_all.hpp"
+#include "platform/files/host_path.hpp"
+#include "platform/files/input_file.hpp"
 
 namespace ui {
 namespace {
 
-constexpr char kUsage[] =
-    "Usage: xpklink\n"
-    "       xpklink [--no-swap] [-v] BINARY PROTOTYPES MODULE\n"
-    "       xpklink --help | --version\n"
-    "\n"
-    "Without arguments, xpklink opens its form in the terminal. With three names\n"
-    "it writes, without a screen, the Quorlin 3.0 interface source MODULE for the\n"
-    "XPK binary BINARY, taking the return types of its functions from the\n"
-    "Quorlin 2.1 prototype file PROTOTYPES. An existing MODULE is replaced only\n"
-    "once the new one is complete. Names may be written DOS-style (\\ or /,\n"
-    "a drive prefix is ignored, case does not matter) and hold at most 64\n"
-    "characters.\n"
-    "\n"
-    "Options:\n"
-    "      --no-swap   do not let the glue library swap the binary's code out\n"
-    "  -v, --verbose   write each progress line to standard error\n"
-    "      --help      show this help and exit\n"
-    "      --version   show the version and exit\n"
-    "\n"
-    "Exit status: 0 the module is written; 1 the generation failed (the message\n"
-    "is on standard error, and every file is as it was); 2 a usage error.\n"
-    "\n"
-    "Example:\n"
-    "  xpklink CLOCK.BIN CLOCK.CPY CLOCKLNK.QRN\n";
+// Appends a halt window text as OneLine gives it.
+void AppendOneLine(std::string& out, std::string_view halt_text) {
+    std::size_t blanks = 0;  // not written yet: they may end a line
+    bool written = false;
+    for (std::size_t i = 0; i < halt_text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(halt_text[i]);
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < halt_text.size() && halt_text[i + 1] == '\n')
+                ++i;
+            blanks = written ? 1 : 0;
+            continue;
+        }
+        if (byte == ' ' || byte == '\t') {
+            ++blanks;
+            continue;
+        }
+        out.append(blanks, ' ');
+        blanks = 0;
+        written = true;
+        if (byte >= 0x20 && byte < 0x7F)
+            out += static_cast<char>(byte);
+        else
+            platform::AppendUtf8(out, byte == 0 ? U' ' : platform::Cp437ToUnicode(byte));
+    }
+}
 
-// The engine's two ways to the user, without a screen: progress lines go to
-// standard error when asked for, a halt window's text goes there as one
-// "xpklink: " line.
-class StderrChannel final : public engine::UserChannel {
+// Standard error, buffered: the progress lines collect and go out in bursts
+// of 64 KB, and whatever is held goes out before a message and at the end,
+// so the order stays as the lines came.
+class ErrorStream {
   public:
-    explicit StderrChannel(bool verbose) : verbose_(verbose) {}
+    ErrorStream() { buffer_.reserve(kBurst + 1024); }
+    ErrorStream(const ErrorStream&) = delete;
+    ErrorStream& operator=(const ErrorStream&) = delete;
+    ~ErrorStream() { flush(); }
 
-    void AddProgressLine(const char* text, std::size_t length) override {
-        if (verbose_)
-            print(OneLine({text, length}));
+    // One line, as OneLine makes it.
+    void progressLine(std::string_view halt_text) {
+        AppendOneLine(buffer_, halt_text);
+        buffer_ += '\n';
+        if (buffer_.size() >= kBurst)
+            flush();
     }
-    bool wantsProgressLines() const override { return verbose_; }
-    void showHaltWindow(const char* text, std::size_t length) override {
-        print("xpklink: " + OneLine({text, length}));
+    // "xpklink: " and the text, at once.
+    void message(std::string_view text) {
+        buffer_ += "xpklink: ";
+        buffer_ += text;
+        buffer_ += '\n';
+        flush();
     }
-
-    static void print(std::string line) {
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stderr);
+    void flush() {
+        // Nowhere to report a failure to write standard error.
+        if (!buffer_.empty())
+            static_cast<void>(platform::WriteAll(STDERR_FILENO, buffer_));
+        buffer_.clear();
     }
 
   private:
-    bool verbose_;
+    static constexpr std::size_t kBurst = 64 * 1024;
+    std::string buffer_;
 };
 
-int UsageError(const std::string& what) {
-    std::fprintf(stderr, "xpklink: %s\nTry 'xpklink --help'.\n", what.c_str());
-    return kExitUsage;
+// The engine's two ways to the user, without a screen: progress lines go to
+// standard error when asked for; a halt window's text is kept, for the one
+// case where the engine ends the program after showing it. Every other
+// failure comes back from the engine, and is printed from there.
+class StderrChannel final : public engine::UserChannel {
+  public:
+    StderrChannel(ErrorStream& errors, bool verbose) : errors_(errors), verbose_(verbose) {}
+
+    void AddProgressLine(const char* text, std::size_t length) override {
+        if (verbose_)
+            errors_.progressLine({text, length});
+    }
+    void showHaltWindow(const char* text, std::size_t length) override {
+        halt_text_.assign(text, length);
+    }
+    bool wantsProgressLines() const override { return verbose_; }
+
+    const std::string& haltText() const { return halt_text_; }
+
+  private:
+    ErrorStream& errors_;
+    bool verbose_;
+    std::string halt_text_;
+};
+
+// A failure as the command line reports it: where the parser stopped, as
+// compilers write it, then the halt window's text, then the system's reason.
+std::string Describe(const engine::Failure& failure, const Options& options) {
+    std::string line;
+    if (failure.line > 0 && options.names.size() > 1) {
+        AppendOneLine(line, options.names[1]);
+        line += ':' + std::to_string(failure.line) + ": ";
+    }
+    AppendOneLine(line, engine::FormatWholeMessage(failure.message, failure.first, failure.second));
+    if (failure.system_error != 0)
+        line += std::string(" (") + std::strerror(failure.system_error) + ")";
+    return line;
 }
 
-// An argument as typed, for a message: bytes that would act on the terminal
-// are shown as '?'.
-std::string Shown(std::string_view arg) {
-    std::string shown(arg);
-    for (char& c : shown) {
-        if (platform::IsControlCharacter(c))
-            c = '?';
-    }
-    return shown;
+int Fail(ErrorStream& errors, const engine::Failure& failure, const Options& options) {
+    errors.message(Describe(failure, options));
+    return kExitFailure;
 }
 
-// What getopt_long refused, in the words of the GNU tools. An unknown long
-// option leaves optopt 0; a long option given an argument it does not take
-// leaves its value; anything else is an unknown short option.
-std::string OptionError(int argc, char** argv, const option* options) {
-    const char* last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-    if (optopt == 0) {
-        const std::string_view typed(last);
-        const std::string_view name = typed.substr(0, typed.find('='));
-        int matches = 0;
-        for (const option* o = options; o->name; ++o) {
-            const std::string full = std::string("--") + o->name;
-            matches += name.size() > 2 && full.compare(0, name.size(), name) == 0;
-        }
-        if (matches > 1)
-            return "option '" + Shown(name) + "' is ambiguous";
-        return "unrecognized option '" + Shown(typed) + "'";
-    }
-    for (const option* o = options; o->name; ++o) {
-        if (o->val == optopt && std::strncmp(last, "--", 2) == 0)
-            return "option '--" + std::string(o->name) + "' doesn't allow an argument";
-    }
-    return "invalid option -- '" + Shown(std::string(1, static_cast<char>(optopt))) + "'";
+int Fail(ErrorStream& errors, engine::Message message, const std::string& name, int error = 0) {
+    return Fail(errors, {.message = message, .first = name, .system_error = error}, {});
+}
+
+engine::ConversionRequest Request(const Options& options) {
+    return {options.names[0], options.names[1], options.names[2], options.allow_swap,
+            options.load_name};
 }
 
 // Prints the text on standard output; a failed write (a full disk, a closed
 // pipe) is a failure like any other.
-int PrintAndExit(const char* text) {
-    std::fputs(text, stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "xpklink: cannot write the standard output: %s\n",
-                     std::strerror(errno));
+int Print(ErrorStream& errors, std::string_view text) {
+    if (!platform::WriteAll(STDOUT_FILENO, text)) {
+        errors.message(std::string("cannot write the standard output: ") + std::strerror(errno));
         return kExitFailure;
     }
     return 0;
 }
 
-// A name as the user's shell hands it over (UTF-8) to the code page 437
-// bytes that the form would hold for it, so that the module and the file on
-// the host are those the form gives for the same name.
-// A control character has no place in a name: it would stand in the
-// module's text as it is.
-std::optional<std::string> EngineName(const char* arg) {
-    if (platform::HasControlCharacter(arg))
-        return std::nullopt;
-    return platform::Utf8ToCp437(arg);
+// One use of the engine, whose failures come back to be printed; the
+// program's end after a message (Insufficient Memory in the parser) and
+// lack of memory elsewhere are failures too.
+template <typename Use>
+int WithEngine(const Options& options, ErrorStream& errors, const Use& use) {
+    StderrChannel channel(errors, options.verbose);
+    try {
+        engine::ConversionEngine engine(channel);
+        return use(engine);
+    } catch (const platform::ProgramExit&) {
+        // The engine ends the program only after its message.
+        std::string text;
+        AppendOneLine(text, channel.haltText());
+        errors.message(text);
+        return kExitFailure;
+    } catch (const std::bad_alloc&) {
+        return Fail(errors, {engine::Message::InsufficientMemory}, options);
+    }
+}
+
+int Generate(const Options& options, ErrorStream& errors) {
+    // The module is written to a temporary file first; a signal must not
+    // leave it behind.
+    platform::SignalCleanup signal_cleanup;
+    return WithEngine(options, errors, [&](engine::ConversionEngine& engine) {
+        if (const std::optional<engine::Failure> failure =
+                engine.GenerateInterfaceSource(Request(options)))
+            return Fail(errors, *failure, options);
+        return 0;
+    });
+}
+
+// The module on disk, whole; no bytes, and the system's reason, when it
+// cannot be read.
+struct ModuleOnDisk {
+    std::optional<std::string> bytes;
+    int error = 0;
+};
+
+ModuleOnDisk ReadModule(const std::string& name) {
+    platform::InputFile file = platform::InputFile::open(platform::HostPath(name));
+    if (!file.isOpen())
+        return {std::nullopt, file.error()};
+    std::string bytes;
+    const platform::ReadStatus read = file.readUpTo(bytes, bytes.max_size());
+    if (!read.done())
+        return {std::nullopt, read.system_error};
+    return {std::move(bytes), 0};
+}
+
+int Check(const Options& options, ErrorStream& errors) {
+    return WithEngine(options, errors, [&](engine::ConversionEngine& engine) {
+        const engine::Result<std::string> module = engine.buildModule(Request(options));
+        if (!module.ok())
+            return Fail(errors, module.failure(), options);
+        const std::string& name = options.names[2];
+        const ModuleOnDisk on_disk = ReadModule(name);
+        if (!on_disk.bytes && on_disk.error == ENOENT)
+            return Fail(errors, engine::Message::ModuleDoesNotExist, name);
+        if (!on_disk.bytes)
+            return Fail(errors, engine::Message::CouldNotOpenForReading, name, on_disk.error);
+        if (*on_disk.bytes != module.value())
+            return Fail(errors, engine::Message::ModuleIsOutOfDate, name);
+        return 0;
+    });
+}
+
+int List(const Options& options, ErrorStream& errors) {
+    std::optional<std::string_view> prototypes;
+    if (options.names.size() > 1)
+        prototypes = options.names[1];
+    return WithEngine(options, errors, [&](engine::ConversionEngine& engine) {
+        const engine::Result<std::vector<std::string>> listing =
+            engine.listRoutines(options.names[0], prototypes);
+        if (!listing.ok())
+            return Fail(errors, listing.failure(), options);
+        std::string text;
+        for (const std::string& routine : listing.value()) {
+            AppendOneLine(text, routine);
+            text += '\n';
+        }
+        errors.flush();
+        return Print(errors, text);
+    });
+}
+
+int Run(const CommandLine& command_line, ErrorStream& errors) {
+    if (std::holds_alternative<ShowHelp>(command_line))
+        return Print(errors, HelpText());
+    if (std::holds_alternative<ShowVersion>(command_line))
+        return Print(errors, VersionText());
+    if (const auto* usage = std::get_if<UsageError>(&command_line)) {
+        errors.message(usage->text + "\nTry 'xpklink --help'.");
+        return kExitUsage;
+    }
+    const Options& options = std::get<Options>(command_line);
+    switch (options.action) {
+        case Action::Generate:
+            return Generate(options, errors);
+        case Action::Check:
+            return Check(options, errors);
+        case Action::List:
+            return List(options, errors);
+    }
+    return kExitFailure;
 }
 
 }  // namespace
 
 std::string OneLine(std::string_view halt_text) {
     std::string line;
-    for (std::size_t i = 0; i < halt_text.size(); ++i) {
-        const char c = halt_text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < halt_text.size() && halt_text[i + 1] == '\n')
-                ++i;
-            while (!line.empty() && line.back() == ' ')
-                line.pop_back();
-            if (!line.empty())
-                line += ' ';
-            continue;
-        }
-        line += (c == '\t') ? ' ' : c;
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    std::string utf8;
-    for (const char c : line) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        platform::AppendUtf8(utf8, byte == 0 ? U' ' : platform::Cp437ToUnicode(byte));
-    }
-    return utf8;
+    AppendOneLine(line, halt_text);
+    return line;
 }
 
-int RunCommandLine(int argc, char** argv) {
-    enum { NoSwap = 256, Help, Version };
-    static const option kOptions[] = {
-        {"no-swap", no_argument, nullptr, NoSwap},
-        {"verbose", no_argument, nullptr, 'v'},
-        {"help", no_argument, nullptr, Help},
-        {"version", no_argument, nullptr, Version},
-        {nullptr, 0, nullptr, 0},
-    };
-
-    bool verbose = false;
-    std::uint8_t allow_swap = 1;
-    opterr = 0;  // the messages below, in one line each
-    optind = 1;
-    while (true) {
-        const int opt = getopt_long(argc, argv, "v", kOptions, nullptr);
-        if (opt == -1)
-            break;
-        switch (opt) {
-            case 'v':
-                verbose = true;
-                break;
-            case NoSwap:
-                allow_swap = 0;
-                break;
-            case Help:
-                return PrintAndExit(kUsage);
-            case Version:
-                return PrintAndExit("xpklink " XPKLINK_VERSION "\n");
-            default:
-                return UsageError(OptionError(argc, argv, kOptions));
-        }
-    }
-
-    std::vector<std::string> names;
-    for (int i = optind; i < argc; ++i) {
-        std::optional<std::string> name = EngineName(argv[i]);
-        if (!name)
-            return UsageError("the name '" + Shown(argv[i]) +
-                              "' holds a control character or one that code page 437 lacks");
-        if (name->size() > platform::kMaxNameLength)
-            return UsageError("the name '" + OneLine(*name) + "' is longer than " +
-                              std::to_string(platform::kMaxNameLength) + " characters");
-        names.push_back(std::move(*name));
-    }
-    if (names.size() != 3)
-        return UsageError("expected three names, BINARY PROTOTYPES MODULE, but got " +
-                          std::to_string(names.size()));
-
-    // The module is written to a temporary file first; a signal must not
-    // leave it behind.
-    platform::SignalCleanup signal_cleanup;
-    StderrChannel channel(verbose);
-    try {
-        engine::ConversionEngine engine(channel);
-        if (engine.GenerateInterfaceSource({names[0], names[1], names[2], allow_swap}))
-            return kExitFailure;
-    } catch (const platform::ProgramExit&) {
-        // The engine ends the program only after its message.
-        return kExitFailure;
-    } catch (const std::bad_alloc&) {
-        StderrChannel::print(
-            "xpklink: " +
-            std::string(engine::FormatMessage(engine::Message::InsufficientMemory).view()));
-        return kExitFailure;
-    }
-    return 0;
+int RunCommandLine(const CommandLine& command_line) {
+    ErrorStream errors;
+    const int status = Run(command_line, errors);
+    errors.flush();
+    return status;
 }
 
 }  // namespace ui

@@ -1,27 +1,26 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// xpklink with arguments: one generation without a screen, for scripts and
-// build systems.
+// xpklink with arguments: one conversion, check or listing without a screen,
+// for scripts and build systems (the command line: ui/command_line_options.hpp).
 //
-//     xpklink [--no-swap] [-v] BINARY PROTOTYPES MODULE
-//     xpklink --help | --version
-//
-// Exit status: 0 done, 1 the generation failed (the message is on standard
-// error and every file is as it was), 2 a usage error.
+// Exit status: 0 done, 1 a failure or a module out of date (the message is
+// on standard error and every file is as it was), 2 a usage error.
 
 #include <string>
 #include <string_view>
+
+#include "ui/command_line_options.hpp"
 
 namespace ui {
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-// Runs the command line given in argv (argc > 1) and returns the exit status.
-// Starts no curses and needs no terminal. SIGPIPE and SIGXFSZ are to be
-// ignored before (platform::IgnoreWriteSignals), so that a failed write is
+// Runs what the command line asks for and returns the exit status. Starts
+// no curses and needs no terminal. SIGPIPE and SIGXFSZ are to be ignored
+// before (platform::IgnoreWriteSignals), so that a failed write is
 // reported.
-int RunCommandLine(int argc, char** argv);
+int RunCommandLine(const CommandLine& command_line);
 
 // A halt window text as one line of UTF-8 for standard error: every line
 // break (CR, LF or CR LF) becomes one blank, trailing blanks are cut, and the

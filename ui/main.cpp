@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // xpklink: writes Quorlin 3.0 interface source modules for Quorlin 2.1 XPK
 // binaries. Without arguments everything happens on its one form; with
-// arguments it converts once without a screen (ui/command_line.hpp).
+// arguments it converts, checks or lists once without a screen
+// (ui/command_line_options.hpp).
 
 #include <cstdio>
 #include <exception>
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     platform::OpenClosedStandardDescriptors();
     platform::IgnoreWriteSignals();
     if (argc > 1)
-        return ui::RunCommandLine(argc, argv);
+        return ui::RunCommandLine(ui::ParseCommandLine(argc, argv));
 
     std::unique_ptr<platform::Terminal> terminal;
     try {

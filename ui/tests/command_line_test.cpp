@@ -6,111 +6,34 @@
 
 #include "ui/command_line.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "ui/tests/command_line_support.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace {
 
 using namespace ui_test;
 
-struct Result {
-    int status = -1;  // the exit status, or 128 + the signal
-    std::string out;
-    std::string err;
-};
-
-// Runs the program in cwd with the arguments; standard input is /dev/null,
-// the environment holds only PATH and a UTF-8 locale.
-Result Run(const fs::path& cwd, const std::vector<std::string>& args) {
-    TempDir capture;
-    const fs::path out = capture.path() / "out", err = capture.path() / "err";
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(cwd.c_str()) != 0)
-            _exit(126);
-        const int in = open("/dev/null", O_RDONLY);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || o < 0 || e < 0)
-            _exit(126);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<char*> argv{const_cast<char*>(XPKLINK_PATH)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        char path[] = "PATH=/usr/bin:/bin";
-        char lang[] = "LC_ALL=C.UTF-8";
-        char* env[] = {path, lang, nullptr};
-        execve(XPKLINK_PATH, argv.data(), env);
-        _exit(127);
-    }
-    Result r;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
+std::string Reason(int error) {
+    return std::string(" (") + std::strerror(error) + ")";
 }
 
-// Every file of the directory with its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        files[fs::relative(e.path(), dir).string()] = e.is_regular_file() ? ReadFile(e.path()) : "";
-    }
-    return files;
-}
-
-// The engine's golden module, for the names a test gives on the command line.
-std::string GoldenModule(const std::string& binary_name, const std::string& module_base,
-                         const std::string& init_base = "clock") {
-    std::string module = ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn");
-    auto replace = [&module](const std::string& from, const std::string& to) {
-        const std::size_t at = module.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            module.replace(at, from.size(), to);
-    };
-    replace("BININIT(1,'c:\\libs\\clock.bin')", "BININIT(1,'" + binary_name + "')");
-    replace("MODULE('CLOCKLNK')", "MODULE('" + module_base + "')");
-    replace("INIT_clock\tPROCEDURE", "INIT_" + init_base + "\tPROCEDURE");
-    return module;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
-
-class CommandLine : public ::testing::Test {
-  protected:
-    void SetUp() override { WriteClockFiles(dir_.path()); }
-    Result Run(const std::vector<std::string>& args) { return ::Run(dir_.path(), args); }
-    TempDir dir_;
-};
+using CommandLine = CommandLineTest;
 
 TEST_F(CommandLine, WritesTheModuleOfTheGoldenExampleSilently) {
-    const Result r = Run({"clock.bin", "clock.cpy", "CLKLINK.QRN"});
+    const RunResult r = run({"clock.bin", "clock.cpy", "CLKLINK.QRN"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    const std::string module = ReadFile(dir_.path() / "CLKLINK.QRN");
+    const std::string module = ReadFile(path("CLKLINK.QRN"));
     EXPECT_TRUE(module == GoldenModule("clock.bin", "CLKLINK")) << module;
     EXPECT_TRUE(module == ExpectedClockModule());  // what the form writes
     EXPECT_EQ(Snapshot(dir_.path()).size(), 3u);   // no temporary file left
@@ -120,50 +43,95 @@ TEST_F(CommandLine, WritesTheModuleOfTheGoldenExampleSilently) {
 // on the host by the form's rules; an existing module is replaced without a
 // question.
 TEST_F(CommandLine, DosNamesAndAnExistingModuleAsTheFormWouldHaveThem) {
-    fs::create_directory(dir_.path() / "lib");
-    fs::rename(dir_.path() / "clock.bin", dir_.path() / "lib" / "clock.bin");
-    WriteFile(dir_.path() / "clklink.qrn", "old module\r\n");
-    const Result r = Run({"C:LIB\\CLOCK.BIN", "CLOCK.CPY", "clklink.qrn"});
+    fs::create_directory(path("lib"));
+    fs::rename(path("clock.bin"), path("lib/clock.bin"));
+    WriteFile(path("clklink.qrn"), "old module\r\n");
+    const RunResult r = run({"C:LIB\\CLOCK.BIN", "CLOCK.CPY", "clklink.qrn"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::string module = ReadFile(dir_.path() / "clklink.qrn");
+    const std::string module = ReadFile(path("clklink.qrn"));
     EXPECT_TRUE(module == GoldenModule("C:LIB\\CLOCK.BIN", "CLKLINK", "CLOCK")) << module;
 }
 
 // A name the shell hands over in UTF-8 reaches the module as the code page
 // 437 bytes the form would hold for it, and the host file by its UTF-8 name.
 TEST_F(CommandLine, Utf8NamesAreTheFormsCodePage437Names) {
-    fs::rename(dir_.path() / "clock.bin", dir_.path() / "caf\xc3\xa9.bin");  // café.bin
-    const Result r = Run({"caf\xc3\xa9.bin", "clock.cpy", "\xc3\xa9t\xc3\xa9.QRN"});
+    fs::rename(path("clock.bin"), path("caf\xc3\xa9.bin"));  // café.bin
+    const RunResult r = run({"caf\xc3\xa9.bin", "clock.cpy", "\xc3\xa9t\xc3\xa9.QRN"});
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string module = ReadFile(dir_.path() / "\xc3\xa9t\xc3\xa9.QRN");
+    const std::string module = ReadFile(path("\xc3\xa9t\xc3\xa9.QRN"));
     // The module's base name and the global map are upper-cased in ASCII only.
     std::string expected = GoldenModule("caf\x82.bin", "\x82T\x82", "caf\x82");
     expected.replace(expected.find("\t\tINIT_CLOCK\r\n"), 14, "\t\tINIT_CAF\x82\r\n");
     EXPECT_TRUE(module == expected) << module;
     // A message shows the name as typed.
-    const Result missing = Run({"n\xc3\xb6pe.bin", "clock.cpy", "X.QRN"});
-    EXPECT_EQ(missing.err, "xpklink: Could Not Open n\xc3\xb6pe.bin For Reading\n");
+    const RunResult missing = run({"n\xc3\xb6pe.bin", "clock.cpy", "X.QRN"});
+    EXPECT_EQ(missing.err,
+              "xpklink: Could Not Open n\xc3\xb6pe.bin For Reading" + Reason(ENOENT) + "\n");
 }
 
 TEST_F(CommandLine, NoSwapGivesZeroAndOptionsMayFollowTheNames) {
-    const Result r = Run({"clock.bin", "clock.cpy", "--no-swap", "CLKLINK.QRN"});
+    const RunResult r = run({"clock.bin", "clock.cpy", "--no-swap", "CLKLINK.QRN"});
     EXPECT_EQ(r.status, 0) << r.err;
     std::string expected = GoldenModule("clock.bin", "CLKLINK");
     expected.replace(expected.find("BININIT(1,"), 10, "BININIT(0,");
-    EXPECT_TRUE(ReadFile(dir_.path() / "CLKLINK.QRN") == expected);
+    EXPECT_TRUE(ReadFile(path("CLKLINK.QRN")) == expected);
+}
+
+// Host paths longer than the form's 64 characters name the files; the
+// module carries --load-name, and is then byte for byte the form's module
+// for that name typed in its first field. Without --load-name the long path
+// would be the carried name, which the module cannot take.
+TEST_F(CommandLine, LongHostPathsWithTheLoadNameTheModuleCarries) {
+    const fs::path deep = dir_.path() / std::string(70, 'd') / "build";
+    fs::create_directories(deep);
+    fs::rename(path("clock.bin"), deep / "clock.bin");
+    fs::rename(path("clock.cpy"), deep / "clock.cpy");
+    const std::string binary = (deep / "clock.bin").string();
+    const std::string prototypes = (deep / "clock.cpy").string();
+    const std::string module = (deep / "CLOCKLNK.QRN").string();
+    ASSERT_GT(binary.size(), 64u);
+
+    const RunResult r = run({"--load-name", "c:\\libs\\clock.bin", binary, prototypes, module});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(ReadFile(module) == ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn"))
+        << ReadFile(module);
+    // The last --load-name counts; --load-name=NAME works too.
+    const RunResult again = run({"--load-name=X.BIN", "--load-name=CLOCK.BIN", binary, prototypes,
+                                 (deep / "CLKLINK.QRN").string()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(ReadFile(deep / "CLKLINK.QRN") == GoldenModule("CLOCK.BIN", "CLKLINK", "CLOCK"));
+
+    // Messages name the files by the paths given, whatever --load-name says,
+    // however long (here longer than the halt window's buffer).
+    const std::string far =
+        (deep / std::string(200, 'f') / std::string(200, 'g') / std::string(200, 'h') / "clock.bin")
+            .string();
+    const RunResult missing = run({"--load-name", "CLOCK.BIN", far, prototypes, module});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "xpklink: Could Not Open " + far + " For Reading" + Reason(ENOENT) + "\n");
+
+    const auto before = Snapshot(dir_.path());
+    const RunResult refused = run({binary, prototypes, (deep / "NEW.QRN").string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "xpklink: BINARY '" + binary +
+                               "' is longer than the 64 characters the module carries; give the "
+                               "name to carry with --load-name NAME\nTry 'xpklink --help'.\n");
+    EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
 TEST_F(CommandLine, VerboseWritesTheProgressLinesToStandardError) {
     for (const char* option : {"-v", "--verbose", "--verb"}) {
-        const Result r = Run({option, "clock.bin", "clock.cpy", "CLKLINK.QRN"});
+        const RunResult r = run({option, "clock.bin", "clock.cpy", "CLKLINK.QRN"});
         EXPECT_EQ(r.status, 0) << option;
         EXPECT_EQ(r.out, "") << option;
         EXPECT_EQ(r.err, Lines(ClockProgressLines())) << option;
     }
     // The lines that come before a failure, then its message.
-    WriteFile(dir_.path() / "empty.cpy", "");
-    const Result r = Run({"-v", "clock.bin", "empty.cpy", "CLKLINK.QRN"});
+    WriteFile(path("empty.cpy"), "");
+    const RunResult r = run({"-v", "clock.bin", "empty.cpy", "CLKLINK.QRN"});
     EXPECT_EQ(r.status, 1);
     std::vector<std::string> lines = ClockProgressLines();
     lines.push_back("xpklink: empty.cpy Does Not Declare Function DAYNUM");
@@ -192,47 +160,96 @@ TEST_F(CommandLine, ClosedStandardDescriptorsKeepTheModuleClean) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string module = ReadFile(dir_.path() / "CLKLINK.QRN");
+    const std::string module = ReadFile(path("CLKLINK.QRN"));
     EXPECT_TRUE(module == GoldenModule("clock.bin", "CLKLINK")) << module;
 }
 
-// Every failure: its message on standard error, exit 1, and every file as
-// it was, an existing module included.
-TEST_F(CommandLine, FailuresSayWhyAndLeaveEveryFileAsItWas) {
-    WriteFile(dir_.path() / "OLD.QRN", "old module\r\n");
-    WriteFile(dir_.path() / "bad.bin", "XYZ" + ClockBinary().substr(3));
-    WriteFile(dir_.path() / "short.bin", ClockBinary().substr(0, 30));
-    WriteFile(dir_.path() / "typeless.cpy", "FUNC(DAYNUM),INTEGER\r\nFUNC(TICKS),REAL\r\n");
-    WriteFile(dir_.path() / "ctl.bin", BuildXpk({{"BAD\x1bNAME", false, {}}}));
-    fs::create_directory(dir_.path() / "adir");
-    const std::string long_name(64, 'n');  // the longest name the engine takes
+// The largest table's lines come in bursts, many of them, all in order and
+// all before the message that ends the generation.
+TEST_F(CommandLine, VerboseLinesOfTheLargestTableComeWholeAndInOrder) {
+    std::vector<XpkRoutine> routines;
+    std::vector<std::string> lines{"Number Of Routines     : 255"};
+    const char* const kWords[] = {"STRING", "SHORT", "LONG", "SREAL"};
+    for (int i = 1; i <= 255; ++i) {
+        XpkRoutine routine{"FN" + std::to_string(10000 + i), true, {}};
+        lines.push_back("Procedure Name         : " + routine.name);
+        lines.push_back("Number Parameters      : 64");
+        for (int p = 0; p < 64; ++p) {
+            routine.params.push_back(static_cast<std::uint8_t>(p % 4));
+            lines.push_back(std::string("Parameter Type         : ") + kWords[p % 4]);
+        }
+        routines.push_back(routine);
+    }
+    WriteFile(path("WORST.BIN"), BuildXpk(routines));
+    WriteFile(path("WORST.CPY"), "FUNC(FN10001),LONG\r\n");
+    const RunResult r = run({"-v", "WORST.BIN", "WORST.CPY", "WORST.QRN"});
+    EXPECT_EQ(r.status, 1);
+    lines.push_back("xpklink: WORST.CPY Does Not Declare Function FN10002");
+    ASSERT_EQ(lines.size(), 16831u + 1);
+    EXPECT_TRUE(r.err == Lines(lines)) << r.err.size() << " bytes";
+}
+
+// Every failure: its message on standard error, with the system's reason
+// or the place in the prototype file where there is one; exit 1; and every
+// file as it was, an existing module included.
+TEST_F(CommandLine, FailuresSayWhyAndWhereAndLeaveEveryFileAsItWas) {
+    WriteFile(path("OLD.QRN"), "old module\r\n");
+    WriteFile(path("bad.bin"), "XYZ" + ClockBinary().substr(3));
+    WriteFile(path("short.bin"), ClockBinary().substr(0, 30));
+    WriteFile(path("typeless.cpy"), "FUNC(DAYNUM),INTEGER\r\nFUNC(TICKS),REAL\r\n");
+    WriteFile(path("late.cpy"), "! the clock\r\n\r\n  FUNC(DAYNUM),LONG\r\n\tFUNC(TICKS)");
+    WriteFile(path("cut.cpy"), "FUNC(DAYNUM),LONG\nFUNC(A),REAL\rFUNC(X)\rFUNC(TICKS");
+    WriteFile(path("ctl.bin"), BuildXpk({{"BAD\x1bNAME", false, {}}}));
+    fs::create_directory(path("adir"));
+    const std::string long_name(64, 'n');  // the longest carried name
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"nothere.bin", "clock.cpy", "OLD.QRN"}, "Could Not Open nothere.bin For Reading"},
-        {{"clock.bin", "nothere.cpy", "OLD.QRN"}, "Could Not Open nothere.cpy For Reading"},
-        {{"", "clock.cpy", "OLD.QRN"}, "Could Not Open  For Reading"},
-        {{"adir", "clock.cpy", "OLD.QRN"}, "Could Not Open adir For Reading"},
-        {{"clock.bin", "clock.cpy", "nodir\\X.QRN"}, "Could Not Open nodir\\X.QRN For Writing"},
-        {{"clock.bin", "clock.cpy", "adir"}, "Could Not Open adir For Writing"},
+        {{"nothere.bin", "clock.cpy", "OLD.QRN"},
+         "Could Not Open nothere.bin For Reading" + Reason(ENOENT)},
+        {{"clock.bin", "nothere.cpy", "OLD.QRN"},
+         "Could Not Open nothere.cpy For Reading" + Reason(ENOENT)},
+        {{"clock.bin", "clock.cpy", "nodir\\X.QRN"},
+         "Could Not Open nodir\\X.QRN For Writing" + Reason(ENOENT)},
+        {{"adir", "clock.cpy", "OLD.QRN"}, "Could Not Open adir For Reading" + Reason(EISDIR)},
+        {{"/dev/null", "clock.cpy", "OLD.QRN"},
+         "Could Not Open /dev/null For Reading" + Reason(EINVAL)},
+        {{"clock.bin", "clock.cpy", "adir"}, "Could Not Open adir For Writing" + Reason(EISDIR)},
         {{"bad.bin", "clock.cpy", "OLD.QRN"}, "Invalid XPK Signature: bad.bin is not a XPK"},
         {{"short.bin", "clock.cpy", "OLD.QRN"}, "Could Not Read Parameter Descriptor in short.bin"},
         {{"ctl.bin", "clock.cpy", "OLD.QRN"}, "Invalid Routine Name In ctl.bin"},
         {{"clock.bin", "typeless.cpy", "OLD.QRN"},
-         "Function DAYNUM Has Invalid Return Type In typeless.cpy"},
-        {{long_name, "clock.cpy", "OLD.QRN"}, "Could Not Open " + long_name + " For Reading"},
-        {{"--", "-v", "clock.cpy", "OLD.QRN"}, "Could Not Open -v For Reading"},
+         "typeless.cpy:1: Function DAYNUM Has Invalid Return Type In typeless.cpy"},
+        {{"clock.bin", "late.cpy", "OLD.QRN"},
+         "late.cpy:4: Function TICKS Has Invalid Return Type In late.cpy"},
+        {{"clock.bin", "cut.cpy", "OLD.QRN"},
+         "cut.cpy:4: Function TICKS Has Invalid Syntax In cut.cpy"},
+        {{"clock.bin", "clock.cpy", "clock.cpy"}, "clock.cpy Is One Of The Input Files"},
+        {{long_name, "clock.cpy", "OLD.QRN"},
+         "Could Not Open " + long_name + " For Reading" + Reason(ENOENT)},
+        {{"--", "-v", "clock.cpy", "OLD.QRN"}, "Could Not Open -v For Reading" + Reason(ENOENT)},
     };
     const auto before = Snapshot(dir_.path());
     for (const Case& c : cases) {
-        const Result r = Run(c.args);
+        const RunResult r = run(c.args);
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
         EXPECT_EQ(r.err, "xpklink: " + c.message + "\n");
         EXPECT_EQ(Snapshot(dir_.path()), before) << c.message;
     }
+}
+
+// With no file descriptor to spare, the reason says so.
+TEST_F(CommandLine, TooManyOpenFilesIsTheReasonGiven) {
+    WriteFile(path("OLD.QRN"), "old module\r\n");
+    const auto before = Snapshot(dir_.path());
+    // 0 to 2 are taken, the binary gets 3, and the prototype file none.
+    const RunResult r = run({"clock.bin", "clock.cpy", "OLD.QRN"}, {.max_files = 4});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "xpklink: Could Not Open clock.cpy For Reading" + Reason(EMFILE) + "\n");
+    EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
 TEST_F(CommandLine, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
@@ -245,25 +262,52 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
         {{"--bogus", "clock.bin", "clock.cpy", "X.QRN"}, "unrecognized option '--bogus'"},
         {{"-x", "clock.bin", "clock.cpy", "X.QRN"}, "invalid option -- 'x'"},
         {{"--ver", "clock.bin", "clock.cpy", "X.QRN"}, "option '--ver' is ambiguous"},
+        {{"--l", "clock.bin"}, "option '--l' is ambiguous"},
         {{"--verbose=yes", "clock.bin", "clock.cpy", "X.QRN"},
          "option '--verbose' doesn't allow an argument"},
         {{"--no-swap=1", "clock.bin", "clock.cpy", "X.QRN"},
          "option '--no-swap' doesn't allow an argument"},
+        {{"clock.bin", "clock.cpy", "X.QRN", "--load-name"},
+         "option '--load-name' requires an argument"},
         {{"-v"}, "expected three names, BINARY PROTOTYPES MODULE, but got 0"},
         {{"--"}, "expected three names, BINARY PROTOTYPES MODULE, but got 0"},
         {{"clock.bin", "clock.cpy"}, "expected three names, BINARY PROTOTYPES MODULE, but got 2"},
         {{"clock.bin", "clock.cpy", "X.QRN", "Y.QRN"},
          "expected three names, BINARY PROTOTYPES MODULE, but got 4"},
+        {{"--check", "clock.bin", "clock.cpy"},
+         "expected three names, BINARY PROTOTYPES MODULE, but got 2"},
+        {{"--list"}, "--list expects BINARY [PROTOTYPES], but got 0 names"},
+        {{"--list", "clock.bin", "clock.cpy", "X.QRN"},
+         "--list expects BINARY [PROTOTYPES], but got 3 names"},
+        {{"--check", "--list", "clock.bin"}, "--check and --list cannot be used together"},
+        {{"--list", "--no-swap", "clock.bin"}, "--no-swap does not go with --list"},
+        {{"--list", "--load-name", "A.BIN", "clock.bin"}, "--load-name does not go with --list"},
+        // The names: empty, too long to be carried, or not to be shown raw.
+        {{"", "clock.cpy", "X.QRN"}, "an empty name for BINARY"},
+        {{"clock.bin", "clock.cpy", ""}, "an empty name for MODULE"},
+        {{"--load-name=", "clock.bin", "clock.cpy", "X.QRN"}, "an empty name for --load-name"},
         {{too_long, "clock.cpy", "X.QRN"},
-         "the name '" + too_long + "' is longer than 64 characters"},
+         "BINARY '" + too_long +
+             "' is longer than the 64 characters the module carries; give the name to carry "
+             "with --load-name NAME"},
+        {{"--load-name", too_long, "clock.bin", "clock.cpy", "X.QRN"},
+         "the load name '" + too_long + "' is longer than 64 characters"},
         {{"clock.bin", "clock.cpy", "X\x1b[2J.QRN"},
-         "the name 'X?[2J.QRN' holds a control character or one that code page 437 lacks"},
+         "the name 'X\\x1b[2J.QRN' holds a control character"},
+        {{"clock.bin", "clock.cpy",
+          "X\xc2\x9b"
+          "2J.QRN"},  // CSI, a C1 control
+         "the name 'X\\xc2\\x9b2J.QRN' holds a control character"},
+        {{"caf\xe9.bin", "clock.cpy", "X.QRN"}, "the name 'caf\\xe9.bin' is not valid UTF-8"},
+        {{"--load-name", "\xc3\x28.BIN", "clock.bin", "clock.cpy", "X.QRN"},
+         "the name '\\xc3(.BIN' is not valid UTF-8"},
         {{"\xe6\x97\xa5.bin", "clock.cpy", "X.QRN"},
-         "the name '\xe6\x97\xa5.bin' holds a control character or one that code page 437 lacks"},
+         "the name '\xe6\x97\xa5.bin' holds a character that code page 437 lacks"},
+        {{"--\x1b[31m"}, "unrecognized option '--\\x1b[31m'"},
     };
     const auto before = Snapshot(dir_.path());
     for (const Case& c : cases) {
-        const Result r = Run(c.args);
+        const RunResult r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.line;
         EXPECT_EQ(r.out, "") << c.line;
         EXPECT_EQ(r.err, "xpklink: " + c.line + "\nTry 'xpklink --help'.\n");
@@ -272,36 +316,50 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
 }
 
 TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
-    const Result help = Run({"--help"});
+    const RunResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: xpklink\n", 0), 0u) << help.out;
-    for (const char* part : {"[--no-swap] [-v] BINARY PROTOTYPES MODULE", "--help | --version",
-                             "-v, --verbose", "--no-swap", "Exit status", "Example:"}) {
+    for (const char* part :
+         {"[--no-swap] [--load-name NAME] [-v] BINARY PROTOTYPES MODULE",
+          "--check [--no-swap] [--load-name NAME] BINARY PROTOTYPES MODULE",
+          "--list BINARY [PROTOTYPES]", "-h | --help | --version", "  -v, --verbose ",
+          "  -h, --help ", "      --no-swap ", "      --load-name NAME ", "      --check ",
+          "      --list ", "      --version ", "Exit status", "Examples:"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
-    // --help wins over names and other options given with it.
-    EXPECT_EQ(Run({"-v", "--help", "a"}).out, help.out);
+    // -h is --help, and either wins over names and other options given with it.
+    EXPECT_EQ(run({"-h"}).out, help.out);
+    EXPECT_EQ(run({"-v", "--help", "a"}).out, help.out);
+    EXPECT_EQ(run({"--list", "-h"}).out, help.out);
 
-    const Result version = Run({"--version"});
+    const RunResult version = run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "xpklink " XPK_VERSION "\n");
     EXPECT_EQ(version.err, "");
+    // The version, then the copyright and the licence, as GNU programs print
+    // them.
+    const std::string first = "xpklink " XPK_VERSION "\n";
+    ASSERT_EQ(version.out.rfind(first, 0), 0u) << version.out;
+    EXPECT_EQ(version.out.find("Copyright (C) "), first.size()) << version.out;
+    EXPECT_NE(version.out.find("\nLicense MIT"), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("\nThere is NO WARRANTY"), std::string::npos) << version.out;
 }
 
 TEST_F(CommandLine, HelpToAFullDiskIsAFailure) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    const std::string command = std::string("'") + XPKLINK_PATH + "' --help >/dev/full 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    for (const char* option : {"--help", "--version"}) {
+        const RunResult r = run({option}, {.out_path = "/dev/full"});
+        EXPECT_EQ(r.status, 1) << option;
+        EXPECT_EQ(r.err, "xpklink: cannot write the standard output: " +
+                             std::string(std::strerror(ENOSPC)) + "\n");
+    }
 }
 
 // Without arguments and without a terminal, the one line says how to
 // convert without a screen.
 TEST_F(CommandLine, WithoutArgumentsOrTerminalTheMessageShowsTheCommandLine) {
-    const Result r = Run({});
+    const RunResult r = run({});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
@@ -311,14 +369,14 @@ TEST_F(CommandLine, WithoutArgumentsOrTerminalTheMessageShowsTheCommandLine) {
 // A Makefile rule as the README gives it regenerates the module when the
 // binary changes, and only then.
 TEST_F(CommandLine, MakefileRuleRegeneratesTheModule) {
-    fs::rename(dir_.path() / "clock.bin", dir_.path() / "CLOCK.BIN");
-    fs::rename(dir_.path() / "clock.cpy", dir_.path() / "CLOCK.CPY");
-    WriteFile(dir_.path() / "Makefile", "%.QRN: %.BIN %.CPY\n\txpklink $*.BIN $*.CPY $@\n");
+    fs::rename(path("clock.bin"), path("CLOCK.BIN"));
+    fs::rename(path("clock.cpy"), path("CLOCK.CPY"));
+    WriteFile(path("Makefile"), "%.QRN: %.BIN %.CPY\n\txpklink $*.BIN $*.CPY $@\n");
     const std::string make = "cd '" + dir_.path().string() + "' && PATH='" +
                              fs::path(XPKLINK_PATH).parent_path().string() +
                              "':\"$PATH\" make -s CLOCK.QRN >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    EXPECT_TRUE(ReadFile(dir_.path() / "CLOCK.QRN") == GoldenModule("CLOCK.BIN", "CLOCK", "CLOCK"));
+    EXPECT_TRUE(ReadFile(path("CLOCK.QRN")) == GoldenModule("CLOCK.BIN", "CLOCK", "CLOCK"));
 }
 
 // A halt window's text, which may run over several lines, as one line.
@@ -327,7 +385,26 @@ TEST(CommandLineMessage, HaltTextBecomesOneLine) {
     EXPECT_EQ(ui::OneLine("first line  \r\nsecond\nthird\r\rfourth   "),
               "first line second third fourth");
     EXPECT_EQ(ui::OneLine("\ntab\there\n"), "tab here");
+    EXPECT_EQ(ui::OneLine("a  \n  b"), "a   b");
     EXPECT_EQ(ui::OneLine("caf\x82 \x1b[2J"), "café ←[2J");  // code page 437 glyphs
+    EXPECT_EQ(ui::OneLine(std::string("a\0b", 3)), "a b");
+}
+
+// A name as a message shows it: UTF-8 as it stands, what would act on the
+// terminal or is no UTF-8 as escapes.
+TEST(CommandLineMessage, NamesAreShownWithEscapes) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"caf\xc3\xa9 \xe6\x97\xa5.bin", "caf\xc3\xa9 \xe6\x97\xa5.bin"},
+        {"a\tb\x7f", "a\\x09b\\x7f"},
+        {"\xc2\x85\xc2\xa0", "\\xc2\\x85\xc2\xa0"},    // NEL is a C1 control, NBSP is not
+        {"\xc0\xaf", "\\xc0\\xaf"},                    // an overlong "/"
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
+        {"\xe6\x97", "\\xe6\\x97"},                    // cut short
+        {"C:\\LIB\\X.BIN", "C:\\LIB\\X.BIN"},
+    };
+    for (const auto& [name, shown] : cases)
+        EXPECT_EQ(ui::ShownName(name), shown) << shown;
 }
 
 }  // namespace

@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: MIT
+#include "ui/command_line_options.hpp"
+
+#include <getopt.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/ascii.hpp"
+#include "platform/core/cp437.hpp"
+#include "platform/core/name_limit.hpp"
+#include "ui/version.hpp"
+
+namespace ui {
+namespace {
+
+// getopt_long's value for each option: its letter where it has one.
+enum OptionId : int {
+    kCheck = 256,
+    kList,
+    kLoadName,
+    kNoSwap,
+    kVersion,
+    kVerbose = 'v',
+    kHelp = 'h',
+};
+
+struct OptionSpec {
+    const char* long_name;
+    char letter;           // 0: none
+    const char* argument;  // nullptr: none
+    const char* help;
+    int id;
+};
+
+// Every option, in the order --help lists them: the one place that names
+// an option, its argument and its help.
+constexpr std::array<OptionSpec, 7> kOptionTable{{
+    {"check", 0, nullptr, "compare MODULE with the module that would be written; write nothing",
+     kCheck},
+    {"list", 0, nullptr, "print the routine table of BINARY, return types from PROTOTYPES", kList},
+    {"load-name", 0, "NAME", "the binary's name as the module carries it (at most 64 characters)",
+     kLoadName},
+    {"no-swap", 0, nullptr, "do not let the glue library swap the binary's code out", kNoSwap},
+    {"verbose", 'v', nullptr, "write each progress line to standard error", kVerbose},
+    {"help", 'h', nullptr, "show this help and exit", kHelp},
+    {"version", 0, nullptr, "show the version and exit", kVersion},
+}};
+
+const OptionSpec* SpecOf(int id) {
+    for (const OptionSpec& spec : kOptionTable) {
+        if (spec.id == id)
+            return &spec;
+    }
+    return nullptr;
+}
+
+// getopt_long's tables, made from the option table. The short options begin
+// with ':' so that a missing argument is told from an unknown option.
+struct GetoptTables {
+    std::vector<option> options;
+    std::string letters = ":";
+
+    GetoptTables() {
+        for (const OptionSpec& spec : kOptionTable) {
+            const int has_arg = spec.argument != nullptr ? required_argument : no_argument;
+            options.push_back({spec.long_name, has_arg, nullptr, spec.id});
+            if (spec.letter != 0) {
+                letters += spec.letter;
+                if (spec.argument != nullptr)
+                    letters += ':';
+            }
+        }
+        options.push_back({nullptr, 0, nullptr, 0});
+    }
+};
+
+// One character of UTF-8 at i, which moves past it; nullopt (i unmoved)
+// where the bytes are no UTF-8: a stray or missing continuation byte, an
+// overlong form, a surrogate or a value beyond U+10FFFF.
+std::optional<char32_t> DecodeAt(std::string_view text, std::size_t& i) {
+    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    std::size_t length = 0;
+    char32_t ch = 0;
+    char32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, ch = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, ch = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, ch = lead & 0x07, least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (i + length > text.size())
+        return std::nullopt;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return std::nullopt;
+        ch = (ch << 6) | (byte(i + k) & 0x3F);
+    }
+    if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+        return std::nullopt;
+    i += length;
+    return ch;
+}
+
+// C0 controls, DEL and the C1 controls.
+bool IsControl(char32_t ch) {
+    return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
+}
+
+std::string Hex(unsigned char byte) {
+    char text[5];
+    std::snprintf(text, sizeof text, "\\x%02x", byte);
+    return text;
+}
+
+// Why a name cannot be taken, or nullopt; the name then becomes the code
+// page 437 bytes the form would hold for it.
+std::optional<std::string> NameError(std::string_view arg, std::string_view role) {
+    if (arg.empty())
+        return "an empty name for " + std::string(role);
+    bool control = false;
+    for (std::size_t i = 0; i < arg.size();) {
+        const std::optional<char32_t> ch = DecodeAt(arg, i);
+        if (!ch)
+            return "the name '" + ShownName(arg) + "' is not valid UTF-8";
+        control = control || IsControl(*ch);
+    }
+    // A control character would stand in the module's text as it is.
+    if (control)
+        return "the name '" + ShownName(arg) + "' holds a control character";
+    if (!platform::Utf8ToCp437(arg))
+        return "the name '" + ShownName(arg) + "' holds a character that code page 437 lacks";
+    return std::nullopt;
+}
+
+// What getopt_long refused, in the words of the GNU tools. An unknown long
+// option leaves optopt 0; a long option given an argument it does not take
+// leaves its value; anything else is an unknown short option.
+std::string OptionError(int result, int argc, char** argv) {
+    const char* last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    const bool long_form = std::strncmp(last, "--", 2) == 0;
+    const OptionSpec* spec = SpecOf(optopt);
+    if (result == ':') {
+        if (long_form && spec != nullptr)
+            return "option '--" + std::string(spec->long_name) + "' requires an argument";
+        return "option requires an argument -- '" + ShownName(std::string(1, optopt)) + "'";
+    }
+    if (optopt == 0) {
+        const std::string_view typed(last);
+        const std::string_view name = typed.substr(0, typed.find('='));
+        int matches = 0;
+        for (const OptionSpec& o : kOptionTable) {
+            const std::string full = std::string("--") + o.long_name;
+            matches += name.size() > 2 && full.compare(0, name.size(), name) == 0;
+        }
+        if (matches > 1)
+            return "option '" + ShownName(name) + "' is ambiguous";
+        return "unrecognized option '" + ShownName(typed) + "'";
+    }
+    if (spec != nullptr && long_form)
+        return "option '--" + std::string(spec->long_name) + "' doesn't allow an argument";
+    return "invalid option -- '" + ShownName(std::string(1, static_cast<char>(optopt))) + "'";
+}
+
+// The names an action takes, for the messages about them.
+constexpr std::array<const char*, 3> kRoles{"BINARY", "PROTOTYPES", "MODULE"};
+
+}  // namespace
+
+std::string ShownName(std::string_view arg) {
+    std::string shown;
+    for (std::size_t i = 0; i < arg.size();) {
+        const std::size_t start = i;
+        const std::optional<char32_t> ch = DecodeAt(arg, i);
+        if (!ch) {
+            shown += Hex(static_cast<unsigned char>(arg[i++]));
+        } else if (IsControl(*ch)) {
+            for (std::size_t k = start; k < i; ++k)
+                shown += Hex(static_cast<unsigned char>(arg[k]));
+        } else {
+            shown.append(arg, start, i - start);
+        }
+    }
+    return shown;
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    const GetoptTables tables;
+    Options options;
+    bool load_name_given = false;
+    std::string load_name_arg;  // as typed, for a message
+    bool swap_given = false;
+    bool check = false;
+    bool list = false;
+    opterr = 0;  // the messages below, in one line each
+    optind = 1;
+    for (int result; (result = getopt_long(argc, argv, tables.letters.c_str(),
+                                           tables.options.data(), nullptr)) != -1;) {
+        switch (result) {
+            case kVerbose:
+                options.verbose = true;
+                break;
+            case kNoSwap:
+                options.allow_swap = 0;
+                swap_given = true;
+                break;
+            case kLoadName:
+                if (const auto error = NameError(optarg, "--load-name"))
+                    return UsageError{*error};
+                load_name_arg = optarg;
+                options.load_name = *platform::Utf8ToCp437(optarg);
+                load_name_given = true;
+                break;
+            case kCheck:
+                check = true;
+                break;
+            case kList:
+                list = true;
+                break;
+            case kHelp:
+                return ShowHelp{};
+            case kVersion:
+                return ShowVersion{};
+            default:
+                return UsageError{OptionError(result, argc, argv)};
+        }
+    }
+    if (check && list)
+        return UsageError{"--check and --list cannot be used together"};
+    if (list && (swap_given || load_name_given))
+        return UsageError{std::string(swap_given ? "--no-swap" : "--load-name") +
+                          " does not go with --list"};
+    options.action = check ? Action::Check : list ? Action::List : Action::Generate;
+
+    const int count = argc - optind;
+    for (int i = 0; i < count; ++i) {
+        const char* arg = argv[optind + i];
+        if (const auto error = NameError(arg, i < 3 ? kRoles[i] : "a name"))
+            return UsageError{*error};
+        options.names.push_back(*platform::Utf8ToCp437(arg));
+    }
+    if (options.action == Action::List) {
+        if (count < 1 || count > 2) {
+            return UsageError{"--list expects BINARY [PROTOTYPES], but got " +
+                              std::to_string(count) + " names"};
+        }
+        return options;
+    }
+    if (count != 3) {
+        return UsageError{"expected three names, BINARY PROTOTYPES MODULE, but got " +
+                          std::to_string(count)};
+    }
+    // The module carries the binary's name where the form's field holds it,
+    // and no more than the field takes; a host path may be longer.
+    const std::string limit = std::to_string(platform::kMaxNameLength);
+    if (load_name_given && options.load_name.size() > platform::kMaxNameLength) {
+        return UsageError{"the load name '" + ShownName(load_name_arg) + "' is longer than " +
+                          limit + " characters"};
+    }
+    if (!load_name_given && options.names[0].size() > platform::kMaxNameLength) {
+        return UsageError{"BINARY '" + ShownName(argv[optind]) + "' is longer than the " + limit +
+                          " characters the module carries; give the name to carry with "
+                          "--load-name NAME"};
+    }
+    return options;
+}
+
+std::string HelpText() {
+    std::string text =
+        "Usage: xpklink\n"
+        "       xpklink [--no-swap] [--load-name NAME] [-v] BINARY PROTOTYPES MODULE\n"
+        "       xpklink --check [--no-swap] [--load-name NAME] BINARY PROTOTYPES MODULE\n"
+        "       xpklink --list BINARY [PROTOTYPES]\n"
+        "       xpklink -h | --help | --version\n"
+        "\n"
+        "Without arguments, xpklink opens its form in the terminal. With three names\n"
+        "it writes, without a screen, the Quorlin 3.0 interface source MODULE for the\n"
+        "XPK binary BINARY, taking the return types of its functions from the\n"
+        "Quorlin 2.1 prototype file PROTOTYPES. An existing MODULE is replaced only\n"
+        "once the new one is complete. Names are host paths of any length and may be\n"
+        "written DOS-style (\\ or /, a drive prefix is ignored, case does not matter).\n"
+        "The module carries the binary's name as given, which must fit the form's 64\n"
+        "characters; --load-name NAME makes it carry NAME instead.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionSpec& spec : kOptionTable) {
+        std::string left = spec.letter != 0 ? std::string("  -") + spec.letter + ", " : "      ";
+        left += std::string("--") + spec.long_name;
+        if (spec.argument != nullptr)
+            left += std::string(" ") + spec.argument;
+        left.resize(24, ' ');
+        text += left + spec.help + "\n";
+    }
+    text +=
+        "\n"
+        "Exit status: 0 the module is written, or is up to date (--check), or listed;\n"
+        "1 a failure, or the module is out of date (--check); the message is on\n"
+        "standard error, and every file is as it was; 2 a usage error.\n"
+        "\n"
+        "Examples:\n"
+        "  xpklink CLOCK.BIN CLOCK.CPY CLOCKLNK.QRN\n"
+        "  xpklink --load-name CLOCK.BIN /src/lib/CLOCK.BIN /src/lib/CLOCK.CPY CLOCKLNK.QRN\n"
+        "  xpklink --check CLOCK.BIN CLOCK.CPY CLOCKLNK.QRN\n"
+        "  xpklink --list CLOCK.BIN CLOCK.CPY\n";
+    return text;
+}
+
+std::string VersionText() {
+    return "xpklink " XPKLINK_VERSION
+           "\n"
+           "Copyright (C) 2026 The xpklink developers\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+}  // namespace ui
