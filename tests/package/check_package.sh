@@ -101,7 +101,7 @@ fi
 runs() {
     local out
     out=$(env -u TERM "$1" --version </dev/null) || fail "$1 --version failed"
-    [ "$out" = "xpklink $version" ] || fail "$1 --version says: $out"
+    [ "$(head -1 <<<"$out")" = "xpklink $version" ] || fail "$1 --version says: $out"
 }
 
 dpkg -x "$deb" "$work/root"

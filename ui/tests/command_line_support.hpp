@@ -55,8 +55,8 @@ inline RunResult RunXpklink(const fs::path& cwd, const std::vector<std::string>&
         dup2(in, 0);
         dup2(o, 1);
         dup2(e, 2);
-        for (int fd : {in, o, e})
-            close(fd);
+        // Only the three standard descriptors go on to the program.
+        close_range(3, ~0U, 0);
         if (setting.max_files != 0) {
             const rlimit limit{setting.max_files, setting.max_files};
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0)

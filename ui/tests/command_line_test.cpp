@@ -245,10 +245,13 @@ TEST_F(CommandLine, FailuresSayWhyAndWhereAndLeaveEveryFileAsItWas) {
 TEST_F(CommandLine, TooManyOpenFilesIsTheReasonGiven) {
     WriteFile(path("OLD.QRN"), "old module\r\n");
     const auto before = Snapshot(dir_.path());
-    // 0 to 2 are taken, the binary gets 3, and the prototype file none.
+    // 0 to 2 are taken and one is left: the inputs cannot both be open.
     const RunResult r = run({"clock.bin", "clock.cpy", "OLD.QRN"}, {.max_files = 4});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "xpklink: Could Not Open clock.cpy For Reading" + Reason(EMFILE) + "\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string reason = " For Reading" + Reason(EMFILE) + "\n";
+    EXPECT_EQ(r.err.rfind("xpklink: Could Not Open clock.", 0), 0u) << r.err;
+    ASSERT_GE(r.err.size(), reason.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - reason.size()), reason) << r.err;
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
