@@ -19,13 +19,13 @@ namespace {
 
 // getopt_long's value for each option: its letter where it has one.
 enum OptionId : int {
-    kCheck = 256,
-    kList,
-    kLoadName,
-    kNoSwap,
-    kVersion,
-    kVerbose = 'v',
-    kHelp = 'h',
+    OptionCheck = 256,
+    OptionList,
+    OptionLoadName,
+    OptionNoSwap,
+    OptionVersion,
+    OptionVerbose = 'v',
+    OptionHelp = 'h',
 };
 
 struct OptionSpec {
@@ -40,14 +40,15 @@ struct OptionSpec {
 // an option, its argument and its help.
 constexpr std::array<OptionSpec, 7> kOptionTable{{
     {"check", 0, nullptr, "compare MODULE with the module that would be written; write nothing",
-     kCheck},
-    {"list", 0, nullptr, "print the routine table of BINARY, return types from PROTOTYPES", kList},
+     OptionCheck},
+    {"list", 0, nullptr, "print the routine table of BINARY, return types from PROTOTYPES",
+     OptionList},
     {"load-name", 0, "NAME", "the binary's name as the module carries it (at most 64 characters)",
-     kLoadName},
-    {"no-swap", 0, nullptr, "do not let the glue library swap the binary's code out", kNoSwap},
-    {"verbose", 'v', nullptr, "write each progress line to standard error", kVerbose},
-    {"help", 'h', nullptr, "show this help and exit", kHelp},
-    {"version", 0, nullptr, "show the version and exit", kVersion},
+     OptionLoadName},
+    {"no-swap", 0, nullptr, "do not let the glue library swap the binary's code out", OptionNoSwap},
+    {"verbose", 'v', nullptr, "write each progress line to standard error", OptionVerbose},
+    {"help", 'h', nullptr, "show this help and exit", OptionHelp},
+    {"version", 0, nullptr, "show the version and exit", OptionVersion},
 }};
 
 const OptionSpec* SpecOf(int id) {
@@ -208,29 +209,29 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     for (int result; (result = getopt_long(argc, argv, tables.letters.c_str(),
                                            tables.options.data(), nullptr)) != -1;) {
         switch (result) {
-            case kVerbose:
+            case OptionVerbose:
                 options.verbose = true;
                 break;
-            case kNoSwap:
+            case OptionNoSwap:
                 options.allow_swap = 0;
                 swap_given = true;
                 break;
-            case kLoadName:
+            case OptionLoadName:
                 if (const auto error = NameError(optarg, "--load-name"))
                     return UsageError{*error};
                 load_name_arg = optarg;
                 options.load_name = *platform::Utf8ToCp437(optarg);
                 load_name_given = true;
                 break;
-            case kCheck:
+            case OptionCheck:
                 check = true;
                 break;
-            case kList:
+            case OptionList:
                 list = true;
                 break;
-            case kHelp:
+            case OptionHelp:
                 return ShowHelp{};
-            case kVersion:
+            case OptionVersion:
                 return ShowVersion{};
             default:
                 return UsageError{OptionError(result, argc, argv)};

@@ -169,14 +169,14 @@ TEST_F(CommandLine, ClosedStandardDescriptorsKeepTheModuleClean) {
 TEST_F(CommandLine, VerboseLinesOfTheLargestTableComeWholeAndInOrder) {
     std::vector<XpkRoutine> routines;
     std::vector<std::string> lines{"Number Of Routines     : 255"};
-    const char* const kWords[] = {"STRING", "SHORT", "LONG", "SREAL"};
+    const char* const words[] = {"STRING", "SHORT", "LONG", "SREAL"};
     for (int i = 1; i <= 255; ++i) {
         XpkRoutine routine{"FN" + std::to_string(10000 + i), true, {}};
         lines.push_back("Procedure Name         : " + routine.name);
         lines.push_back("Number Parameters      : 64");
         for (int p = 0; p < 64; ++p) {
             routine.params.push_back(static_cast<std::uint8_t>(p % 4));
-            lines.push_back(std::string("Parameter Type         : ") + kWords[p % 4]);
+            lines.push_back(std::string("Parameter Type         : ") + words[p % 4]);
         }
         routines.push_back(routine);
     }
