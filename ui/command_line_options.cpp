@@ -39,11 +39,9 @@ struct OptionSpec {
 // Every option, in the order --help lists them: the one place that names
 // an option, its argument and its help.
 constexpr std::array<OptionSpec, 7> kOptionTable{{
-    {"check", 0, nullptr, "compare MODULE with the module that would be written; write nothing",
-     OptionCheck},
-    {"list", 0, nullptr, "print the routine table of BINARY, return types from PROTOTYPES",
-     OptionList},
-    {"load-name", 0, "NAME", "the binary's name as the module carries it (at most 64 characters)",
+    {"check", 0, nullptr, "compare MODULE with what would be written; write nothing", OptionCheck},
+    {"list", 0, nullptr, "list BINARY's routines, return types from PROTOTYPES", OptionList},
+    {"load-name", 0, "NAME", "the binary's name in the module (at most 64 characters)",
      OptionLoadName},
     {"no-swap", 0, nullptr, "do not let the glue library swap the binary's code out", OptionNoSwap},
     {"verbose", 'v', nullptr, "write each progress line to standard error", OptionVerbose},
@@ -311,7 +309,7 @@ std::string HelpText() {
         "\n"
         "Examples:\n"
         "  xpklink CLOCK.BIN CLOCK.CPY CLOCKLNK.QRN\n"
-        "  xpklink --load-name CLOCK.BIN /src/lib/CLOCK.BIN /src/lib/CLOCK.CPY CLOCKLNK.QRN\n"
+        "  xpklink --load-name CLOCK.BIN /src/CLOCK.BIN /src/CLOCK.CPY CLOCKLNK.QRN\n"
         "  xpklink --check CLOCK.BIN CLOCK.CPY CLOCKLNK.QRN\n"
         "  xpklink --list CLOCK.BIN CLOCK.CPY\n";
     return text;

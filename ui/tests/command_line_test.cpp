@@ -331,6 +331,10 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
           "      --list ", "      --version ", "Exit status", "Examples:"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
+    // Every line fits a terminal of 80 columns.
+    for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        EXPECT_LE(end - start, 80u) << help.out.substr(start, end - start);
     // -h is --help, and either wins over names and other options given with it.
     EXPECT_EQ(run({"-h"}).out, help.out);
     EXPECT_EQ(run({"-v", "--help", "a"}).out, help.out);
