@@ -243,6 +243,9 @@ TEST_F(CommandLine, FailuresSayWhyAndWhereAndLeaveEveryFileAsItWas) {
 
 // With no file descriptor to spare, the reason says so.
 TEST_F(CommandLine, TooManyOpenFilesIsTheReasonGiven) {
+#ifdef XPK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' run-time needs descriptors of its own";
+#endif
     WriteFile(path("OLD.QRN"), "old module\r\n");
     const auto before = Snapshot(dir_.path());
     // 0 to 2 are taken and one is left: the inputs cannot both be open.
