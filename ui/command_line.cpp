@@ -17,6 +17,7 @@
 #include "platform/core/cp437.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/core/signal_cleanup.hpp"
+#include "platform/core/system_reason.hpp"
 #include "platform/core/write_all.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/files/input_file.hpp"
@@ -121,7 +122,7 @@ std::string Describe(const engine::Failure& failure, const Options& options) {
     }
     AppendOneLine(line, engine::FormatWholeMessage(failure.message, failure.first, failure.second));
     if (failure.system_error != 0)
-        line += std::string(" (") + std::strerror(failure.system_error) + ")";
+        line += std::string(" (") + platform::SystemReason(failure.system_error) + ")";
     return line;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/exit_cleanup.hpp"
+#include "platform/core/system_reason.hpp"
 #include "platform/core/write_all.hpp"
 
 namespace platform {
@@ -134,7 +135,7 @@ ReplacementStatus FileReplacement::open(const std::string& host_path,
         }
         // Only a regular file that may be written is replaced.
         if (!S_ISREG(st.st_mode))
-            return fail(S_ISDIR(st.st_mode) ? EISDIR : EPERM);
+            return fail(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
         if (::faccessat(dir, name, W_OK, AT_EACCESS) != 0)
             return fail(errno);
         if (StickyForbidsReplacing(dir, st))

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/system_reason.hpp"
+
 namespace platform {
 namespace {
 
@@ -32,7 +34,7 @@ InputFile InputFile::open(const std::string& host_path) {
     if (::stat(host_path.c_str(), &st) != 0)
         return {FileDescriptor(), errno, {}};
     if (!S_ISREG(st.st_mode))
-        return {FileDescriptor(), S_ISDIR(st.st_mode) ? EISDIR : EINVAL, {}};
+        return {FileDescriptor(), S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile, {}};
     FileDescriptor fd(::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd)
         return {FileDescriptor(), errno, {}};
@@ -41,7 +43,7 @@ InputFile InputFile::open(const std::string& host_path) {
     if (::fstat(fd.get(), &st) != 0)
         return {FileDescriptor(), errno, {}};
     if (!S_ISREG(st.st_mode))
-        return {FileDescriptor(), S_ISDIR(st.st_mode) ? EISDIR : EINVAL, {}};
+        return {FileDescriptor(), S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile, {}};
     return {std::move(fd), 0, IdentityOf(st)};
 }
 

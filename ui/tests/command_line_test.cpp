@@ -215,7 +215,7 @@ TEST_F(CommandLine, FailuresSayWhyAndWhereAndLeaveEveryFileAsItWas) {
          "Could Not Open nodir\\X.QRN For Writing" + Reason(ENOENT)},
         {{"adir", "clock.cpy", "OLD.QRN"}, "Could Not Open adir For Reading" + Reason(EISDIR)},
         {{"/dev/null", "clock.cpy", "OLD.QRN"},
-         "Could Not Open /dev/null For Reading" + Reason(EINVAL)},
+         "Could Not Open /dev/null For Reading (Not a regular file)"},
         {{"clock.bin", "clock.cpy", "adir"}, "Could Not Open adir For Writing" + Reason(EISDIR)},
         {{"bad.bin", "clock.cpy", "OLD.QRN"}, "Invalid XPK Signature: bad.bin is not a XPK"},
         {{"short.bin", "clock.cpy", "OLD.QRN"}, "Could Not Read Parameter Descriptor in short.bin"},

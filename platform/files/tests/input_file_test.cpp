@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/system_reason.hpp"
 #include "platform/files/tests/temp_tree.hpp"
 
 namespace platform {
@@ -31,8 +32,13 @@ TEST(InputFileTest, OnlyRegularFilesAreOpened) {
         int error;  // 0: opened
     };
     const std::vector<Case> cases{
-        {"file.bin", 0},       {"link.bin", 0},     {"dir", EISDIR}, {"pipe", EINVAL},
-        {"/dev/null", EINVAL}, {"missing", ENOENT}, {"", ENOENT},
+        {"file.bin", 0},
+        {"link.bin", 0},
+        {"dir", EISDIR},
+        {"pipe", kNotRegularFile},
+        {"/dev/null", kNotRegularFile},
+        {"missing", ENOENT},
+        {"", ENOENT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

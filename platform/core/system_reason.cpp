@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#include "platform/core/system_reason.hpp"
+
+#include <cstring>
+
+namespace platform {
+
+std::string SystemReason(int error) {
+    if (error == kNotRegularFile)
+        return "Not a regular file";
+    return std::strerror(error);
+}
+
+}  // namespace platform
