@@ -12,11 +12,33 @@
 #include "platform/core/write_signals.hpp"
 #include "platform/files/standard_descriptors.hpp"
 #include "platform/screen/console.hpp"
-#include "platform/terminal/curses_terminal.hpp"
 #include "ui/command_line.hpp"
 #include "ui/program.hpp"
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/windows/wide_text.hpp"
+#include "platform/terminal/windows/console_terminal.hpp"
+#else
+#include "platform/terminal/curses_terminal.hpp"
+#endif
+
+namespace {
+
+std::unique_ptr<platform::Terminal> OpenTerminal() {
+#ifdef _WIN32
+    return platform::OpenConsoleTerminal();
+#else
+    return platform::OpenCursesTerminal();
+#endif
+}
+
+// The program from its arguments, as UTF-8.
+int Run(int argc, char** argv) {
     platform::OpenClosedStandardDescriptors();
     platform::IgnoreWriteSignals();
     if (argc > 1)
@@ -24,7 +46,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<platform::Terminal> terminal;
     try {
-        terminal = platform::OpenCursesTerminal();
+        terminal = OpenTerminal();
     } catch (const platform::TerminalUnavailable& e) {
         std::fprintf(stderr,
                      "xpklink: %s; to convert without a screen, run "
@@ -47,3 +69,47 @@ int main(int argc, char** argv) {
     terminal.reset();
     return code;
 }
+
+}  // namespace
+
+#ifndef _WIN32
+int main(int argc, char** argv) {
+    return Run(argc, argv);
+}
+#endif
+
+#ifdef _WIN32
+namespace {
+
+// The console's output code page as it was, given back when the program
+// ends: the messages are written in UTF-8, and a console left in that code
+// page would show the next program's text otherwise than before.
+class OutputCodePage {
+  public:
+    OutputCodePage() : previous_(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+    ~OutputCodePage() { SetConsoleOutputCP(previous_); }
+    OutputCodePage(const OutputCodePage&) = delete;
+    OutputCodePage& operator=(const OutputCodePage&) = delete;
+
+  private:
+    UINT previous_;
+};
+
+}  // namespace
+
+// Windows hands the arguments over in UTF-16: they go on as UTF-8, as a
+// POSIX shell hands them over, and from there to the code page 437 bytes
+// that the form would hold for the same names.
+int wmain(int argc, wchar_t** wargv) {
+    std::vector<std::string> args;
+    args.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i)
+        args.push_back(platform::Narrow(wargv[i]));
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const OutputCodePage utf8;
+    return Run(argc, argv.data());
+}
+#endif

@@ -3,10 +3,12 @@
 // Helpers of the engine's tests: a recording user channel, temporary
 // directories, and XPK binaries built byte by byte.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +47,7 @@ class RecordingChannel final : public UserChannel {
 
 using test_support::TempDir;
 
+#ifndef _WIN32
 // Whether the file system of the directory makes files without a name
 // (O_TMPFILE), which the output file uses where it can.
 inline bool UnnamedFilesWork(const std::string& dir) {
@@ -54,6 +57,7 @@ inline bool UnnamedFilesWork(const std::string& dir) {
     ::close(fd);
     return true;
 }
+#endif
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

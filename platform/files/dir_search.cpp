@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/dir_search.hpp"
 
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 #include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
@@ -71,6 +73,7 @@ std::string_view PatternDirectory(std::string_view pattern) {
     return {};
 }
 
+#ifndef _WIN32  // windows/dir_search_windows.cpp
 std::vector<std::string> FindFiles(std::string_view pattern, std::size_t max_name_length) {
     std::vector<std::string> names;
     if (pattern.empty())
@@ -106,5 +109,6 @@ std::vector<std::string> FindFiles(std::string_view pattern, std::size_t max_nam
     }
     return names;
 }
+#endif
 
 }  // namespace platform

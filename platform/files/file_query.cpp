@@ -44,6 +44,7 @@ bool IsValidPart(std::string_view part) {
 
 }  // namespace
 
+#ifndef _WIN32  // windows/file_exists_windows.cpp
 // The name as the driver will open it: its first 64 characters, blanks and
 // all, since host names may hold them. A directory is not a file.
 bool FileExists(std::string_view name) {
@@ -53,6 +54,7 @@ bool FileExists(std::string_view name) {
     struct stat st;
     return stat(HostPath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
+#endif
 
 bool IsValidPathName(std::string_view name) {
     name = name.substr(0, kMaxNameLength);

@@ -259,7 +259,11 @@ TEST(HaltWindow, SystemShowsStatusAndComesBack) {
     }
     EXPECT_NE(all.find("Open files:"), std::string::npos) << all;
     EXPECT_NE(all.find("Memory:"), std::string::npos) << all;
+#ifdef _WIN32
+    EXPECT_NE(all.find("WorkingSet:"), std::string::npos) << all;
+#else
     EXPECT_NE(all.find("VmRSS:"), std::string::npos) << all;
+#endif
     EXPECT_NE(all.find("Open windows: 1"), std::string::npos) << all;
     EXPECT_NE(all.find("rows 8-18, columns 9-72"), std::string::npos) << all;
     EXPECT_EQ(term.beeps, 1);

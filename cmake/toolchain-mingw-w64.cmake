@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: MIT
+# Cross build for 64-bit Windows with Debian's mingw-w64 (the posix thread
+# model, which std::thread needs); the programs run here under wine.
+#   cmake --preset windows
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(XPK_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${XPK_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${XPK_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${XPK_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${XPK_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The C and C++ runtimes and winpthreads linked in, so that each program
+# stands alone without the compiler's DLLs beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Programs built here (the tests, and the test discovery during the build)
+# run under wine: quietly, in a wine prefix of the build's own, so that no
+# user's prefix is changed and a fresh machine needs nothing set up.
+find_program(XPK_WINE wine REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
+    ${XPK_WINE})

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: MIT
+// The Windows side of platform/files: names as typed are host names, the
+// file queries and the directory search, inputs that are disk files only,
+// one file under its many names, and a file replaced only when its successor
+// is complete.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/windows/wide_text.hpp"
+#include "platform/files/dir_search.hpp"
+#include "platform/files/file_query.hpp"
+#include "platform/files/host_path.hpp"
+#include "platform/files/windows/win32_files.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowsFiles : public ::testing::Test {
+  protected:
+    // Paths are relative to the directory, which is current meanwhile.
+    void file(const std::string& name, const std::string& content = "x") const {
+        std::ofstream out(fs::path(Widen(name)), std::ios::binary);
+        out << content;
+    }
+    static std::string read(const std::string& name) {
+        std::ifstream in(fs::path(Widen(name)), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static DWORD attributes(const std::string& name) {
+        return GetFileAttributesW(WidePath(name).c_str());
+    }
+    test_support::TempDir dir_{test_support::TempDir::Enter};
+    std::string root_ = dir_.path().string();
+};
+
+TEST_F(WindowsFiles, ANameAsTypedIsTheHostName) {
+    EXPECT_EQ(HostPath("C:\\APP\\X.QRN"), "C:\\APP\\X.QRN");
+    EXPECT_EQ(HostPath("C:X.QRN"), "C:X.QRN");
+    EXPECT_EQ(HostPath("..\\libs/CLOCK.BIN"), "..\\libs/CLOCK.BIN");
+    EXPECT_EQ(HostPath("\x82T\x90.BIN"), "\xC3\xA9T\xC3\x89.BIN");  // éTÉ.BIN
+    EXPECT_EQ(HostPath(""), "");
+}
+
+TEST_F(WindowsFiles, FileExistsForFilesInAnyCaseAndSpellingButNotForDirectories) {
+    file("clock.bin");
+    file("my mod.qrn");
+    file("\xC3\xA9t\xC3\xA9.bin");  // été.bin
+    fs::create_directory("Sub");
+    file("Sub\\inner.cpy");
+    EXPECT_TRUE(FileExists("clock.bin"));
+    EXPECT_TRUE(FileExists("CLOCK.BIN"));
+    EXPECT_TRUE(FileExists("sub/INNER.CPY"));
+    EXPECT_TRUE(FileExists(root_ + "\\Sub\\inner.cpy"));
+    EXPECT_TRUE(FileExists("my mod.qrn"));
+    EXPECT_TRUE(FileExists("\x82t\x82.bin"));  // as the form holds it
+    EXPECT_FALSE(FileExists("my"));
+    EXPECT_FALSE(FileExists("Sub"));
+    EXPECT_FALSE(FileExists("missing.bin"));
+    EXPECT_FALSE(FileExists(""));
+}
+
+TEST_F(WindowsFiles, TheSearchListsNormalFilesThatMatchInTheDirectorysOrder) {
+    for (const char* name : {"B.BIN", "a.bin", "c.cpy", "noext", ".hidden.bin", "long-name.binary"})
+        file(name);
+    file("secret.bin");
+    SetFileAttributesW(L"secret.bin", FILE_ATTRIBUTE_HIDDEN);
+    fs::create_directory("dir.bin");
+    fs::create_directory("libs");
+    file("libs\\CLOCK.BIN");
+    file(std::string(65, 'n') + ".bin");
+
+    // The order the system gives, for the names that are to be listed.
+    std::vector<std::string> order;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(L".\\*", &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        const std::string name = Narrow(found.cFileName);
+        if (name == "B.BIN" || name == "a.bin")
+            order.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+
+    EXPECT_EQ(FindFiles("*.BIN"), order);
+    EXPECT_EQ(FindFiles("*.*").size(), 5u);  // noext too; not the directories
+    EXPECT_EQ(FindFiles("libs\\*.BIN"), std::vector<std::string>{"CLOCK.BIN"});
+    EXPECT_EQ(FindFiles("LIBS/*.bin"), std::vector<std::string>{"CLOCK.BIN"});
+    EXPECT_EQ(FindFiles(root_ + "\\libs\\C?OCK.*"), std::vector<std::string>{"CLOCK.BIN"});
+    EXPECT_TRUE(FindFiles("missing\\*.BIN").empty());
+    EXPECT_TRUE(FindFiles("libs\\").empty());
+}
+
+TEST(DosDeviceNames, AreTheDevicesInAnyDirectoryCaseOrExtension) {
+    for (const char* name :
+         {"CON", "con", "NUL", "nul.txt", "PRN", "AUX.BIN", "COM1", "com9.qrn", "LPT1", "lpt3.cpy",
+          "C:NUL", "C:\\APP\\aux", "sub/Con.x.y", "NUL ", "nul. .txt"}) {
+        EXPECT_TRUE(IsDosDeviceName(name)) << name;
+    }
+    for (const char* name : {"CONSOLE", "NULL.BIN", "COM0", "COM10", "LPT", "XCON", "CON\\X.BIN",
+                             "APP\\NUL\\X.QRN", "CALENDAR.BIN", ""}) {
+        EXPECT_FALSE(IsDosDeviceName(name)) << name;
+    }
+}
+
+TEST_F(WindowsFiles, OnlyADiskFileIsOpenedForReading) {
+    file("CLOCK.BIN", "BIO");
+    fs::create_directory("adir");
+    EXPECT_TRUE(OpenDiskFileForReading("CLOCK.BIN"));
+    EXPECT_TRUE(OpenDiskFileForReading("clock.bin"));
+    for (const char* refused : {"CON", "CONIN$", "NUL", "nul.bin", "COM1", "LPT1.CPY", "AUX",
+                                "adir", "missing.bin", ""}) {
+        EXPECT_FALSE(OpenDiskFileForReading(refused)) << refused;
+    }
+}
+
+TEST_F(WindowsFiles, OneFileUnderEveryNameItHas) {
+    file("Calendar Module.CPY", "prototypes");
+    file("other.cpy", "prototypes");
+    const std::string full = root_ + "\\Calendar Module.CPY";
+    const FileHandle open = OpenDiskFileForReading("Calendar Module.CPY");
+    ASSERT_TRUE(open);
+    const auto identity = IdentityOf(open.get());
+    ASSERT_TRUE(identity);
+
+    std::vector<std::string> spellings = {
+        "CALENDAR MODULE.cpy", full, root_ + "/Calendar Module.CPY",
+        Narrow(L"\\\\?\\" + Widen(full)), "sub\\..\\Calendar Module.CPY"};
+    fs::create_directory("sub");
+    wchar_t short_name[MAX_PATH];
+    const DWORD short_length = GetShortPathNameW(Widen(full).c_str(), short_name, MAX_PATH);
+    if (short_length > 0 && short_length < MAX_PATH)
+        spellings.push_back(Narrow(short_name));
+    ASSERT_TRUE(CreateHardLinkW(L"hard link.cpy", L"Calendar Module.CPY", nullptr));
+    spellings.push_back("hard link.cpy");
+    for (const std::string& name : spellings)
+        EXPECT_EQ(IdentityOfPath(name), identity) << name;
+    EXPECT_NE(IdentityOfPath("other.cpy"), identity);
+    EXPECT_FALSE(IdentityOfPath("missing.cpy"));
+    EXPECT_FALSE(IdentityOfPath("NUL"));
+}
+
+TEST_F(WindowsFiles, ThroughASymbolicLinkToo) {
+    file("target.cpy");
+    // Windows makes them only with the privilege or in developer mode; wine
+    // reports success and makes none.
+    if (!CreateSymbolicLinkW(L"link.cpy", L"target.cpy", 0))
+        CreateSymbolicLinkW(L"link.cpy", L"target.cpy",
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    if (GetFileAttributesW(L"link.cpy") == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "this system makes no symbolic links here";
+    EXPECT_EQ(IdentityOfPath("link.cpy"), IdentityOfPath("target.cpy"));
+    EXPECT_TRUE(OpenDiskFileForReading("link.cpy"));
+    EXPECT_EQ(FindFiles("link.*"), std::vector<std::string>{"link.cpy"});
+}
+
+// What a directory holds, hidden names included.
+std::vector<std::string> Entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(WindowsFiles, ANewFileAppearsOnlyWhenCommittedAndIsAPlainFile) {
+    FileReplacement replacement;
+    ASSERT_TRUE(replacement.create("NEW.QRN")) << replacement.error();
+    EXPECT_TRUE(replacement.write("MEMBER('?')\r\n"));
+    EXPECT_FALSE(fs::exists("NEW.QRN"));
+    const std::string temporary = replacement.temporaryPath();
+    EXPECT_EQ(temporary.rfind(".NEW.QRN.", 0), 0u) << temporary;
+    EXPECT_TRUE(attributes(temporary) & FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(replacement.commit());
+    EXPECT_EQ(read("NEW.QRN"), "MEMBER('?')\r\n");
+    EXPECT_FALSE(attributes("NEW.QRN") & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Entries("."), std::vector<std::string>{"NEW.QRN"});
+}
+
+TEST_F(WindowsFiles, AnExistingFileIsReplacedWithItsAttributes) {
+    file("OLD.QRN", "old module");
+    ASSERT_TRUE(SetFileAttributesW(L"OLD.QRN", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
+    FileReplacement replacement;
+    ASSERT_TRUE(replacement.create("old.qrn"));
+    ASSERT_TRUE(replacement.write("new module"));
+    EXPECT_EQ(read("OLD.QRN"), "old module");
+    ASSERT_TRUE(replacement.commit()) << replacement.error();
+    EXPECT_EQ(read("OLD.QRN"), "new module");
+    EXPECT_TRUE(attributes("OLD.QRN") & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(Entries("."), std::vector<std::string>{"OLD.QRN"});
+}
+
+TEST_F(WindowsFiles, WhatMayNotBeReplacedIsRefusedBeforeAnythingIsMade) {
+    file("READONLY.QRN", "kept");
+    ASSERT_TRUE(SetFileAttributesW(L"READONLY.QRN", FILE_ATTRIBUTE_READONLY));
+    fs::create_directory("adir");
+    for (const char* target : {"READONLY.QRN", "adir", "CON", "nul.qrn", "COM1", "LPT2.QRN",
+                               "missing\\X.QRN", "", "libs\\"}) {
+        FileReplacement replacement;
+        EXPECT_FALSE(replacement.create(target)) << target;
+        EXPECT_NE(replacement.error(), 0u) << target;
+    }
+    EXPECT_EQ(read("READONLY.QRN"), "kept");
+    EXPECT_EQ((std::vector<std::string>{"READONLY.QRN", "adir"}), Entries("."));
+    SetFileAttributesW(L"READONLY.QRN", FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsFiles, ADroppedOrFailedReplacementLeavesTheOldFileAndNothingElse) {
+    file("X.QRN", "old");
+    {
+        FileReplacement dropped;
+        ASSERT_TRUE(dropped.create("X.QRN"));
+        dropped.write("half");
+    }
+    {
+        FileReplacement stopped;
+        ASSERT_TRUE(stopped.create("X.QRN"));
+        stopped.write("whole");
+        EXPECT_THROW(stopped.commit([] { throw std::runtime_error("Halt"); }), std::runtime_error);
+    }
+    {
+        // Held open by another program that shares it with no one: it cannot
+        // be replaced, and stays as it was.
+        HANDLE held = CreateFileW(L"X.QRN", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        FileReplacement blocked;
+        const bool created = blocked.create("X.QRN");
+        if (created) {
+            blocked.write("whole");
+            EXPECT_FALSE(blocked.commit());
+            EXPECT_NE(blocked.error(), 0u);
+        }
+        CloseHandle(held);
+    }
+    EXPECT_EQ(read("X.QRN"), "old");
+    EXPECT_EQ(Entries("."), std::vector<std::string>{"X.QRN"});
+}
+
+TEST_F(WindowsFiles, NamesLongerThanMaxPathWork) {
+    const std::string deep = std::string(150, 'd') + "\\" + std::string(150, 'e');
+    ASSERT_TRUE(CreateDirectoryW(WidePath(std::string(150, 'd')).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(WidePath(deep).c_str(), nullptr));
+    const std::string target = deep + "\\MODULE.QRN";
+    ASSERT_GT(root_.size() + target.size(), static_cast<std::size_t>(MAX_PATH));
+    for (const char* content : {"first", "second"}) {
+        FileReplacement replacement;
+        ASSERT_TRUE(replacement.create(target)) << replacement.error();
+        ASSERT_TRUE(replacement.write(content));
+        ASSERT_TRUE(replacement.commit()) << replacement.error();
+    }
+    EXPECT_TRUE(FileExists(target.substr(0, 64)) == false);  // the form's 64 characters
+    const FileHandle module = OpenDiskFileForReading(target);
+    ASSERT_TRUE(module);
+    char bytes[16] = {};
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(module.get(), bytes, sizeof bytes, &got, nullptr));
+    EXPECT_EQ(std::string(bytes, got), "second");
+    EXPECT_EQ(IdentityOfPath(target), IdentityOf(module.get()));
+}
+
+}  // namespace
+}  // namespace platform
