@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// xpklink.exe's form under wine in a real terminal, used as a user would:
+// the title screen, the three names typed, a generation, Continue; Ctrl-C.
+// (wine's console in a terminal takes no mouse: the console's mouse records
+// are tested on their own.)
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/harness/terminal_session.hpp"
+#include "ui/tests/test_support.hpp"
+
+namespace {
+
+using harness::TerminalSession;
+using namespace ui_test;
+namespace keys = harness::keys;
+using namespace std::chrono_literals;
+
+// Where the program and wine are: given by the Windows build.
+std::string Setting(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        throw std::runtime_error(std::string(name) + " is not set");
+    return value;
+}
+
+class WineForm : public ::testing::Test {
+  protected:
+    void SetUp() override { WriteClockFiles(dir_.path()); }
+
+    // Starts the form in the directory and waits until it stands ready,
+    // the cursor in the first field. wine takes a while to start.
+    std::unique_ptr<TerminalSession> start() {
+        harness::SessionOptions options;
+        options.cwd = dir_.path().string();
+        options.args = {Setting("XPK_WINDOWS_PROGRAM")};
+        options.extra_env = {"WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
+                             "WINEPREFIX=" + Setting("XPK_WINE_PREFIX")};
+        auto session = std::make_unique<TerminalSession>(Setting("XPK_WINE"), options);
+        const bool ready = session->waitFor(
+            [](const TerminalSession& t) {
+                return t.text(21, 35, 10) == " Continue " && t.cursorRow() == 6 &&
+                       t.cursorCol() == 45;
+            },
+            60s);
+        EXPECT_TRUE(ready) << session->screenDump();
+        return ready ? std::move(session) : nullptr;
+    }
+
+    std::vector<std::string> names() const { return dir_.names(); }
+
+    TempDir dir_;
+};
+
+TEST_F(WineForm, TitleScreenNamesAGenerationAndContinue) {
+    auto t = start();
+    ASSERT_TRUE(t);
+    EXPECT_NE(t->rowText(1).find("Quorlin 2.1 XPK To Quorlin 3.0 Interface Utility"),
+              std::string::npos)
+        << t->screenDump();
+    EXPECT_NE(t->rowText(25).find("XPKLINK Interface Utility"), std::string::npos);
+    // The frame in its colours, its blocks as the code page 437 glyphs.
+    EXPECT_EQ(t->cell(4, 5).text, "\u2588");
+    EXPECT_NE(t->cell(6, 45).bg, -1);
+
+    t->send("clock.bin");
+    t->send(keys::kTab);
+    t->send("clock.cpy");
+    t->send(keys::kTab);
+    t->send("CLKLINK.QRN");
+    t->send(keys::kTab);
+    // From the list, where leaving the third field puts the cursor, past the
+    // check box to the generate button.
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kEnter);
+    const fs::path module = dir_.path() / "CLKLINK.QRN";
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession&) { return fs::exists(module); }, 30s))
+        << t->screenDump();
+    EXPECT_TRUE(t->waitForAnywhere("Number Parameters      : 0", 20s)) << t->screenDump();
+    EXPECT_EQ(ReadFile(module), ExpectedClockModule());
+    EXPECT_EQ(names(), (std::vector<std::string>{"CLKLINK.QRN", "clock.bin", "clock.cpy"}));
+
+    // The cursor is in the list again: past the check box and the generate
+    // button to Continue.
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kEnter);
+    EXPECT_EQ(t->waitExit(30s), 0) << t->screenDump();
+}
+
+TEST_F(WineForm, CtrlCEndsTheProgramAndLeavesNoFile) {
+    auto t = start();
+    ASSERT_TRUE(t);
+    t->send("clock.bin");
+    t->send(keys::kCtrlC);
+    const std::optional<int> code = t->waitExit(30s);
+    ASSERT_TRUE(code) << t->screenDump();
+    EXPECT_NE(*code, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"clock.bin", "clock.cpy"}));
+}
+
+}  // namespace
