@@ -13,22 +13,16 @@
 #include <vector>
 
 #include "tests/harness/terminal_session.hpp"
+#include "tests/windows/wine_support.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace {
 
 using harness::TerminalSession;
 using namespace ui_test;
+using namespace wine_test;
 namespace keys = harness::keys;
 using namespace std::chrono_literals;
-
-// Where the program and wine are: given by the Windows build.
-std::string Setting(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0')
-        throw std::runtime_error(std::string(name) + " is not set");
-    return value;
-}
 
 class WineForm : public ::testing::Test {
   protected:
@@ -94,6 +88,41 @@ TEST_F(WineForm, TitleScreenNamesAGenerationAndContinue) {
     t->send(keys::kTab);
     t->send(keys::kEnter);
     EXPECT_EQ(t->waitExit(30s), 0) << t->screenDump();
+}
+
+// The largest module, typed in the form: the same bytes as the command line
+// writes for the same names.
+TEST_F(WineForm, TheWorstCaseAsTheCommandLineWritesIt) {
+    WriteWorstCase(dir_.path());
+    auto t = start();
+    ASSERT_TRUE(t);
+    t->send("WORST.BIN");
+    t->send(keys::kTab);
+    t->send("WORST.CPY");
+    t->send(keys::kTab);
+    t->send("FORM.QRN");
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kEnter);
+    const fs::path module = dir_.path() / "FORM.QRN";
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession&) { return fs::exists(module); }, 120s))
+        << t->screenDump();
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kTab);
+    t->send(keys::kEnter);
+    EXPECT_EQ(t->waitExit(60s), 0) << t->screenDump();
+
+    fs::create_directory(dir_.path() / "cli");
+    fs::copy_file(dir_.path() / "WORST.BIN", dir_.path() / "cli" / "WORST.BIN");
+    fs::copy_file(dir_.path() / "WORST.CPY", dir_.path() / "cli" / "WORST.CPY");
+    const std::string command =
+        "cd '" + (dir_.path() / "cli").string() + "' && WINEDEBUG=-all WINEPREFIX='" +
+        Setting("XPK_WINE_PREFIX") + "' '" + Setting("XPK_WINE") + "' '" +
+        Setting("XPK_WINDOWS_PROGRAM") + "' WORST.BIN WORST.CPY FORM.QRN </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(ReadFile(module) == ReadFile(dir_.path() / "cli" / "FORM.QRN"));
 }
 
 TEST_F(WineForm, CtrlCEndsTheProgramAndLeavesNoFile) {

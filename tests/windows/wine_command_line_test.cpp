@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+// xpklink.exe with arguments under wine, run as a build system runs it, on
+// real files: the golden example and a worst case byte for byte, failures
+// with their message and exit status and every file as it was, the Windows
+// device names, an input named as the output under other spellings, a
+// read-only module and a write that fails.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/windows/wine_support.hpp"
+#include "ui/tests/test_support.hpp"
+
+namespace {
+
+using namespace ui_test;
+using namespace wine_test;
+
+struct Result {
+    int status = -1;  // the exit status, or 128 + the signal
+    std::string out;
+    std::string err;
+};
+
+// Runs a program in cwd with the arguments, standard input /dev/null,
+// standard output and error to files.
+Result RunIn(const fs::path& cwd, const std::vector<std::string>& command,
+             const std::vector<std::string>& env = {}) {
+    TempDir capture;
+    const fs::path out = capture.path() / "out", err = capture.path() / "err";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(cwd.c_str()) != 0)
+            _exit(126);
+        const int in = open("/dev/null", O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || o < 0 || e < 0)
+            _exit(126);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        for (const std::string& entry : env)
+            putenv(const_cast<char*>(entry.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& a : command)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    Result r;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+}
+
+Result Xpklink(const fs::path& cwd, std::vector<std::string> args) {
+    args.insert(args.begin(), {Setting("XPK_WINE"), Setting("XPK_WINDOWS_PROGRAM")});
+    return RunIn(cwd, args,
+                 {"WINEDEBUG=-all",
+                  "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEPREFIX=" + Setting("XPK_WINE_PREFIX")});
+}
+
+// Every file of the directory with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        files[fs::relative(e.path(), dir).string()] = e.is_regular_file() ? ReadFile(e.path()) : "";
+    return files;
+}
+
+// A host path as Windows names it in the long-path form, "\\?\Z:\...", in
+// which only "\" separates.
+std::string LongForm(const fs::path& path) {
+    std::string name = "\\\\?\\Z:" + path.string();
+    for (char& c : name) {
+        if (c == '/')
+            c = '\\';
+    }
+    return name;
+}
+
+class WineCommandLine : public ::testing::Test {
+  protected:
+    void SetUp() override { WriteClockFiles(dir_.path()); }
+    TempDir dir_;
+};
+
+TEST_F(WineCommandLine, TheGoldenExampleByteForByteAndSilently) {
+    const Result r = Xpklink(dir_.path(), {"clock.bin", "clock.cpy", "CLKLINK.QRN"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), ExpectedClockModule());
+    EXPECT_EQ(dir_.names(), (std::vector<std::string>{"CLKLINK.QRN", "clock.bin", "clock.cpy"}));
+}
+
+TEST_F(WineCommandLine, AFailureSaysWhyAndLeavesTheOldModule) {
+    WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
+    const auto before = Snapshot(dir_.path());
+    const Result r = Xpklink(dir_.path(), {"clock.bin", "NOPE.CPY", "CLKLINK.QRN"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("xpklink: Could Not Open NOPE.CPY For Reading", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+// Windows opens the device for these names in any directory: none is read
+// or written.
+TEST_F(WineCommandLine, DeviceNamesAreRefused) {
+    const auto before = Snapshot(dir_.path());
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"CON", "clock.cpy", "X.QRN"}, "Could Not Open CON For Reading"},
+        {{"clock.bin", "nul.cpy", "X.QRN"}, "Could Not Open nul.cpy For Reading"},
+        {{"sub\\AUX", "clock.cpy", "X.QRN"}, "Could Not Open sub\\AUX For Reading"},
+        {{"clock.bin", "clock.cpy", "NUL"}, "Could Not Open NUL For Writing"},
+        {{"clock.bin", "clock.cpy", "com1.qrn"}, "Could Not Open com1.qrn For Writing"},
+        {{"clock.bin", "clock.cpy", "LPT1"}, "Could Not Open LPT1 For Writing"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Xpklink(dir_.path(), c.args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.err.rfind("xpklink: " + c.message, 0), 0u) << r.err;
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(WineCommandLine, AnInputIsNoOutputUnderAnyOtherName) {
+    fs::create_directory(dir_.path() / "sub");
+    ASSERT_EQ(link((dir_.path() / "clock.cpy").c_str(), (dir_.path() / "linked.cpy").c_str()), 0);
+    const auto before = Snapshot(dir_.path());
+    for (const std::string& output :
+         std::vector<std::string>{"CLOCK.CPY", "./clock.cpy", "sub\\..\\Clock.Cpy", "linked.cpy",
+                                  "clock.BIN", LongForm(dir_.path() / "clock.cpy")}) {
+        const Result r = Xpklink(dir_.path(), {"clock.bin", "clock.cpy", output});
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_EQ(r.err, "xpklink: " + output + " Is One Of The Input Files\r\n") << output;
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(WineCommandLine, AReadOnlyModuleIsRefusedBeforeAnythingIsRead) {
+    const fs::path module = dir_.path() / "CLKLINK.QRN";
+    WriteFile(module, "old module");
+    fs::permissions(module, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto before = Snapshot(dir_.path());
+    const Result r = Xpklink(dir_.path(), {"-v", "clock.bin", "clock.cpy", "CLKLINK.QRN"});
+    EXPECT_EQ(r.status, 1);
+    // No progress line: the binary was not read.
+    EXPECT_EQ(r.err, "xpklink: Could Not Open CLKLINK.QRN For Writing\r\n");
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+// A disk too small for the module: the write fails, the old module stays
+// and no temporary file is left. Needs a file system of its own (mount).
+TEST_F(WineCommandLine, AFailedWriteKeepsTheOldModule) {
+    const fs::path small = dir_.path() / "small";
+    fs::create_directory(small);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    WriteWorstCase(dir_.path());
+    WriteFile(small / "WORST.QRN", "old module");
+    const auto before = Snapshot(small);
+    const Result r = Xpklink(dir_.path(), {"WORST.BIN", "WORST.CPY", "small\\WORST.QRN"});
+    const auto after = Snapshot(small);
+    umount(small.c_str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("xpklink: Could Not Write small\\WORST.QRN", 0), 0u) << r.err;
+    EXPECT_EQ(after, before);
+}
+
+// The worst case as the Linux build writes it, when that build is there.
+TEST_F(WineCommandLine, TheWorstCaseAsTheLinuxBuildWritesIt) {
+    WriteWorstCase(dir_.path());
+    const Result r = Xpklink(dir_.path(), {"WORST.BIN", "WORST.CPY", "WIN.QRN"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string module = ReadFile(dir_.path() / "WIN.QRN");
+    EXPECT_GT(module.size(), 100'000u);
+    const char* linux_program = std::getenv("XPK_LINUX_PROGRAM");
+    if (linux_program == nullptr || !fs::exists(linux_program))
+        GTEST_SKIP() << "no Linux build to compare with (XPK_LINUX_PROGRAM)";
+    fs::create_directory(dir_.path() / "linux");
+    const Result l =
+        RunIn(dir_.path() / "linux", {linux_program, "../WORST.BIN", "../WORST.CPY", "WIN.QRN"});
+    ASSERT_EQ(l.status, 0) << l.err;
+    // The binary's name goes into the module as given: the same name on both.
+    const Result again = Xpklink(dir_.path() / "linux", {"../WORST.BIN", "../WORST.CPY", "W.QRN"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    const std::string linux_module = ReadFile(dir_.path() / "linux" / "WIN.QRN");
+    std::string windows_module = ReadFile(dir_.path() / "linux" / "W.QRN");
+    EXPECT_TRUE(windows_module.size() > 0);
+    // Only the module's own name differs ("WIN" against "W").
+    const std::size_t at = windows_module.find("MODULE('W')");
+    ASSERT_NE(at, std::string::npos);
+    windows_module.replace(at, 11, "MODULE('WIN')");
+    EXPECT_TRUE(windows_module == linux_module);
+}
+
+}  // namespace
