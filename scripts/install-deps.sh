@@ -8,6 +8,9 @@
 #   install-deps.sh bench     the benchmarks
 #   install-deps.sh fuzz      the libFuzzer targets (clang)
 #   install-deps.sh lint      the naming check (clang-tidy)
+#   install-deps.sh windows   the Windows program (mingw-w64) and its tests
+#                             under wine (wine, GoogleTest's sources, and the
+#                             harness's own needs on this machine)
 # Several groups may be named. Root or sudo is needed only when something
 # is missing.
 set -euo pipefail
@@ -22,7 +25,9 @@ for group in "${@:-build}"; do
         bench) packages+=(libbenchmark-dev hyperfine) ;;
         fuzz) packages+=(clang libclang-rt-dev) ;;
         lint) packages+=(clang-tidy python3) ;;
-        *) echo "install-deps: unknown group '$group' (build, test, package, bench, fuzz, lint)" >&2; exit 2 ;;
+        windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest
+                            mandoc unzip g++ pkg-config libgtest-dev libvterm-dev) ;;
+        *) echo "install-deps: unknown group '$group' (build, test, package, bench, fuzz, lint, windows)" >&2; exit 2 ;;
     esac
 done
 
