@@ -26,14 +26,21 @@ endif()
 # checked forms of the string and memory functions (they need the
 # optimiser). A _FORTIFY_SOURCE level given in the flags (CPPFLAGS from the
 # environment, see the top CMakeLists.txt) is left as given.
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-include(CheckPIESupported)
-check_pie_supported()
-target_compile_options(xpk_warnings INTERFACE -fstack-protector-strong)
-target_link_options(xpk_warnings INTERFACE LINKER:-z,relro LINKER:-z,now)
-if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
-    target_compile_options(xpk_warnings INTERFACE
-        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+# On Windows the linker's own defaults harden the program (a relocatable
+# image, no execution of data); the rest belongs to ELF and glibc.
+if(WIN32)
+    target_link_options(xpk_warnings INTERFACE LINKER:--dynamicbase LINKER:--nxcompat
+        LINKER:--high-entropy-va)
+else()
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    include(CheckPIESupported)
+    check_pie_supported()
+    target_compile_options(xpk_warnings INTERFACE -fstack-protector-strong)
+    target_link_options(xpk_warnings INTERFACE LINKER:-z,relro LINKER:-z,now)
+    if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+        target_compile_options(xpk_warnings INTERFACE
+            "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    endif()
 endif()
 
 # xpk_check_warnings(): every executable and library of the project links
@@ -45,6 +52,12 @@ function(xpk_check_warnings)
         list(POP_FRONT dirs dir)
         get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
         list(APPEND dirs ${subdirs})
+        # Not the project's code (GoogleTest built from its sources for
+        # Windows): not the project's options either.
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${dir}" inside)
+        if(NOT inside)
+            continue()
+        endif()
         get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
         foreach(target IN LISTS targets)
             get_target_property(type ${target} TYPE)

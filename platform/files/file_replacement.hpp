@@ -23,6 +23,13 @@
 // renames that over the target, so not even SIGKILL or a power cut leaves a
 // file behind. Elsewhere it is a hidden file ".NAME.xxxxxx" from the start,
 // which the exit and signal handlers remove.
+//
+// On Windows (windows/file_replacement_windows.cpp) the temporary file is a
+// hidden file beside the target from the start, which Ctrl-C, Ctrl-Break
+// and closing the console remove, and commit puts it in place with
+// ReplaceFileW, which keeps the replaced file's attributes, or MoveFileExW
+// for a new file. Links are followed by the system; the errors are those of
+// GetLastError.
 
 #include <sys/types.h>
 
@@ -103,9 +110,15 @@ class FileReplacement {
     int fd_ = -1;
     int write_error_ = 0;
     bool target_exists_ = false;
+#ifdef _WIN32
+    // The file replaced, as the system names it, and its attributes.
+    std::string target_path_;
+    unsigned long target_attributes_ = 0;
+#else
     mode_t target_mode_ = 0;
     uid_t target_uid_ = 0;
     gid_t target_gid_ = 0;
+#endif
 };
 
 }  // namespace platform

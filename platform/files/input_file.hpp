@@ -75,6 +75,9 @@ class InputFile {
     // Reads one piece of at most `room` bytes to the end of `bytes`; the
     // bytes that came (0 at the end of the file), or -1.
     long readPiece(std::string& bytes, std::size_t room, ReadStatus& status);
+    // The size the system gives for the file; 0 when it gives none (a
+    // pseudo-file).
+    std::size_t sizeHint() const;
 
     FileDescriptor fd_;
     int error_ = 0;

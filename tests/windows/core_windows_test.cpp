@@ -12,6 +12,7 @@
 
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/core/signal_cleanup.hpp"
+#include "platform/core/system_reason.hpp"
 #include "platform/core/windows/system_error.hpp"
 #include "platform/core/windows/wide_text.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -50,6 +51,10 @@ TEST(WindowsErrorText, TheSystemsWordsOnOneLine) {
     EXPECT_NE(text.back(), '.') << text;
     EXPECT_NE(text, WindowsErrorText(ERROR_ACCESS_DENIED));
     EXPECT_EQ(WindowsErrorText(0x2FFFFFFF), "Windows error 805306367");
+    // The reason a message carries: the system's words, or the program's own
+    // for what is no file on a disk.
+    EXPECT_EQ(SystemReason(ERROR_FILE_NOT_FOUND), text);
+    EXPECT_EQ(SystemReason(kNotRegularFile), "Not a regular file");
 }
 
 class ExitCleanupWindows : public ::testing::Test {

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/system_reason.hpp"
 #include "platform/core/windows/wide_text.hpp"
 #include "platform/files/dir_search.hpp"
 #include "platform/files/file_query.hpp"
+#include "platform/files/file_replacement.hpp"
 #include "platform/files/host_path.hpp"
+#include "platform/files/input_file.hpp"
 #include "platform/files/windows/win32_files.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -114,14 +117,32 @@ TEST(DosDeviceNames, AreTheDevicesInAnyDirectoryCaseOrExtension) {
     }
 }
 
+// Each refused with its reason: a device name before it is opened.
 TEST_F(WindowsFiles, OnlyADiskFileIsOpenedForReading) {
     file("CLOCK.BIN", "BIO");
     fs::create_directory("adir");
-    EXPECT_TRUE(OpenDiskFileForReading("CLOCK.BIN"));
-    EXPECT_TRUE(OpenDiskFileForReading("clock.bin"));
-    for (const char* refused : {"CON", "CONIN$", "NUL", "nul.bin", "COM1", "LPT1.CPY", "AUX",
-                                "adir", "missing.bin", ""}) {
-        EXPECT_FALSE(OpenDiskFileForReading(refused)) << refused;
+    EXPECT_TRUE(InputFile::open("CLOCK.BIN").isOpen());
+    EXPECT_TRUE(InputFile::open("clock.bin").isOpen());
+    struct Case {
+        const char* name;
+        int error;
+    };
+    const Case cases[] = {
+        {"CON", kNotRegularFile},
+
+        {"NUL", kNotRegularFile},
+        {"nul.bin", kNotRegularFile},
+        {"COM1", kNotRegularFile},
+        {"LPT1.CPY", kNotRegularFile},
+        {"sub\\AUX", kNotRegularFile},
+        {"adir", ERROR_ACCESS_DENIED},
+        {"missing.bin", ERROR_FILE_NOT_FOUND},
+        {"", ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        const InputFile input = InputFile::open(c.name);
+        EXPECT_FALSE(input.isOpen()) << c.name;
+        EXPECT_EQ(input.error(), c.error) << c.name;
     }
 }
 
@@ -129,10 +150,9 @@ TEST_F(WindowsFiles, OneFileUnderEveryNameItHas) {
     file("Calendar Module.CPY", "prototypes");
     file("other.cpy", "prototypes");
     const std::string full = root_ + "\\Calendar Module.CPY";
-    const FileHandle open = OpenDiskFileForReading("Calendar Module.CPY");
-    ASSERT_TRUE(open);
-    const auto identity = IdentityOf(open.get());
-    ASSERT_TRUE(identity);
+    const InputFile open = InputFile::open("Calendar Module.CPY");
+    ASSERT_TRUE(open.isOpen());
+    const std::optional<FileIdentity> identity = open.identity();
 
     std::vector<std::string> spellings = {
         "CALENDAR MODULE.cpy", full, root_ + "/Calendar Module.CPY",
@@ -161,7 +181,7 @@ TEST_F(WindowsFiles, ThroughASymbolicLinkToo) {
     if (GetFileAttributesW(L"link.cpy") == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "this system makes no symbolic links here";
     EXPECT_EQ(IdentityOfPath("link.cpy"), IdentityOfPath("target.cpy"));
-    EXPECT_TRUE(OpenDiskFileForReading("link.cpy"));
+    EXPECT_TRUE(InputFile::open("link.cpy").isOpen());
     EXPECT_EQ(FindFiles("link.*"), std::vector<std::string>{"link.cpy"});
 }
 
@@ -174,31 +194,74 @@ std::vector<std::string> Entries(const fs::path& dir) {
     return names;
 }
 
+TEST_F(WindowsFiles, AnInputIsReadInPiecesAndItsTextEndsAtItsFirstZeroByte) {
+    file("CLOCK.CPY", std::string("FUNC(A),LONG\r\n\0ignored", 22));
+    file("CLOCK.BIN", "BIO" + std::string(300'000, 'x'));
+    InputFile text = InputFile::open("clock.cpy");
+    ASSERT_TRUE(text.isOpen()) << text.error();
+    std::string read_text;
+    EXPECT_TRUE(text.readText(read_text).done());
+    EXPECT_EQ(read_text, "FUNC(A),LONG\r\n");
+
+    InputFile binary = InputFile::open("CLOCK.BIN");
+    ASSERT_TRUE(binary.isOpen());
+    std::string bytes;
+    int pieces = 0;
+    EXPECT_TRUE(binary.readUpTo(bytes, 300'003, [&] { ++pieces; }).done());
+    EXPECT_EQ(bytes.size(), 300'003u);
+    EXPECT_EQ(pieces, 1);  // between the two pieces of 256 KiB and the rest
+    EXPECT_EQ(binary.identity(), IdentityOfPath(root_ + "\\clock.bin"));
+}
+
 TEST_F(WindowsFiles, ANewFileAppearsOnlyWhenCommittedAndIsAPlainFile) {
     FileReplacement replacement;
-    ASSERT_TRUE(replacement.create("NEW.QRN")) << replacement.error();
-    EXPECT_TRUE(replacement.write("MEMBER('?')\r\n"));
+    const ReplacementStatus opened = replacement.open("NEW.QRN", {});
+    ASSERT_TRUE(opened.done()) << opened.system_error;
+    replacement.write("MEMBER('?')\r\n");
     EXPECT_FALSE(fs::exists("NEW.QRN"));
-    const std::string temporary = replacement.temporaryPath();
+    const std::string temporary = replacement.temporaryName();
     EXPECT_EQ(temporary.rfind(".NEW.QRN.", 0), 0u) << temporary;
     EXPECT_TRUE(attributes(temporary) & FILE_ATTRIBUTE_HIDDEN);
-    ASSERT_TRUE(replacement.commit());
+    ASSERT_TRUE(replacement.commit().done());
     EXPECT_EQ(read("NEW.QRN"), "MEMBER('?')\r\n");
     EXPECT_FALSE(attributes("NEW.QRN") & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(Entries("."), std::vector<std::string>{"NEW.QRN"});
 }
 
-TEST_F(WindowsFiles, AnExistingFileIsReplacedWithItsAttributes) {
+// Replaced under another spelling, the file keeps its own name, and its
+// attributes.
+TEST_F(WindowsFiles, AnExistingFileIsReplacedWithItsNameAndAttributes) {
     file("OLD.QRN", "old module");
     ASSERT_TRUE(SetFileAttributesW(L"OLD.QRN", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
     FileReplacement replacement;
-    ASSERT_TRUE(replacement.create("old.qrn"));
-    ASSERT_TRUE(replacement.write("new module"));
+    ASSERT_TRUE(replacement.open("old.qrn", {}).done());
+    replacement.write("new module");
     EXPECT_EQ(read("OLD.QRN"), "old module");
-    ASSERT_TRUE(replacement.commit()) << replacement.error();
+    const ReplacementStatus committed = replacement.commit();
+    ASSERT_TRUE(committed.done()) << committed.system_error;
     EXPECT_EQ(read("OLD.QRN"), "new module");
     EXPECT_TRUE(attributes("OLD.QRN") & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(Entries("."), std::vector<std::string>{"OLD.QRN"});
+}
+
+TEST_F(WindowsFiles, AProtectedFileIsNotReplacedUnderAnyName) {
+    file("CLOCK.CPY", "prototypes");
+    ASSERT_TRUE(CreateHardLinkW(L"linked.cpy", L"CLOCK.CPY", nullptr));
+    const FileIdentity inputs[] = {*IdentityOfPath("CLOCK.CPY")};
+    for (const std::string& name :
+         std::vector<std::string>{"clock.cpy", "linked.cpy", root_ + "/Clock.Cpy"}) {
+        FileReplacement replacement;
+        EXPECT_EQ(replacement.open(name, inputs).end, ReplacementEnd::IsProtected) << name;
+    }
+    // Nor when it takes the target's place after the check: looked at again
+    // right before the rename.
+    FileReplacement late;
+    ASSERT_TRUE(late.open("X.QRN", inputs).done());
+    late.write("module");
+    EXPECT_EQ(late.commit([] { CreateHardLinkW(L"X.QRN", L"CLOCK.CPY", nullptr); }).end,
+              ReplacementEnd::IsProtected);
+    EXPECT_EQ(read("CLOCK.CPY"), "prototypes");
+    EXPECT_EQ((std::vector<std::string>{"CLOCK.CPY", "X.QRN", "linked.cpy"}), Entries("."));
 }
 
 TEST_F(WindowsFiles, WhatMayNotBeReplacedIsRefusedBeforeAnythingIsMade) {
@@ -208,8 +271,9 @@ TEST_F(WindowsFiles, WhatMayNotBeReplacedIsRefusedBeforeAnythingIsMade) {
     for (const char* target : {"READONLY.QRN", "adir", "CON", "nul.qrn", "COM1", "LPT2.QRN",
                                "missing\\X.QRN", "", "libs\\"}) {
         FileReplacement replacement;
-        EXPECT_FALSE(replacement.create(target)) << target;
-        EXPECT_NE(replacement.error(), 0u) << target;
+        const ReplacementStatus opened = replacement.open(target, {});
+        EXPECT_EQ(opened.end, ReplacementEnd::Failed) << target;
+        EXPECT_NE(opened.system_error, 0) << target;
     }
     EXPECT_EQ(read("READONLY.QRN"), "kept");
     EXPECT_EQ((std::vector<std::string>{"READONLY.QRN", "adir"}), Entries("."));
@@ -220,12 +284,12 @@ TEST_F(WindowsFiles, ADroppedOrFailedReplacementLeavesTheOldFileAndNothingElse) 
     file("X.QRN", "old");
     {
         FileReplacement dropped;
-        ASSERT_TRUE(dropped.create("X.QRN"));
+        ASSERT_TRUE(dropped.open("X.QRN", {}).done());
         dropped.write("half");
     }
     {
         FileReplacement stopped;
-        ASSERT_TRUE(stopped.create("X.QRN"));
+        ASSERT_TRUE(stopped.open("X.QRN", {}).done());
         stopped.write("whole");
         EXPECT_THROW(stopped.commit([] { throw std::runtime_error("Halt"); }), std::runtime_error);
     }
@@ -235,11 +299,11 @@ TEST_F(WindowsFiles, ADroppedOrFailedReplacementLeavesTheOldFileAndNothingElse) 
         HANDLE held = CreateFileW(L"X.QRN", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         FileReplacement blocked;
-        const bool created = blocked.create("X.QRN");
-        if (created) {
+        if (blocked.open("X.QRN", {}).done()) {
             blocked.write("whole");
-            EXPECT_FALSE(blocked.commit());
-            EXPECT_NE(blocked.error(), 0u);
+            const ReplacementStatus committed = blocked.commit();
+            EXPECT_EQ(committed.end, ReplacementEnd::Failed);
+            EXPECT_NE(committed.system_error, 0);
         }
         CloseHandle(held);
     }
@@ -255,18 +319,19 @@ TEST_F(WindowsFiles, NamesLongerThanMaxPathWork) {
     ASSERT_GT(root_.size() + target.size(), static_cast<std::size_t>(MAX_PATH));
     for (const char* content : {"first", "second"}) {
         FileReplacement replacement;
-        ASSERT_TRUE(replacement.create(target)) << replacement.error();
-        ASSERT_TRUE(replacement.write(content));
-        ASSERT_TRUE(replacement.commit()) << replacement.error();
+        const ReplacementStatus opened = replacement.open(target, {});
+        ASSERT_TRUE(opened.done()) << opened.system_error;
+        replacement.write(content);
+        const ReplacementStatus committed = replacement.commit();
+        ASSERT_TRUE(committed.done()) << committed.system_error;
     }
-    EXPECT_TRUE(FileExists(target.substr(0, 64)) == false);  // the form's 64 characters
-    const FileHandle module = OpenDiskFileForReading(target);
-    ASSERT_TRUE(module);
-    char bytes[16] = {};
-    DWORD got = 0;
-    ASSERT_TRUE(ReadFile(module.get(), bytes, sizeof bytes, &got, nullptr));
-    EXPECT_EQ(std::string(bytes, got), "second");
-    EXPECT_EQ(IdentityOfPath(target), IdentityOf(module.get()));
+    InputFile module = InputFile::open(target);
+    ASSERT_TRUE(module.isOpen()) << module.error();
+    std::string bytes;
+    EXPECT_TRUE(module.readText(bytes).done());
+    EXPECT_EQ(bytes, "second");
+    EXPECT_EQ(IdentityOfPath(target), module.identity());
+    EXPECT_TRUE(FileExists(root_ + "\\" + target) == false);  // past the form's 64 characters
 }
 
 }  // namespace

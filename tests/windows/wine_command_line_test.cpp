@@ -117,7 +117,10 @@ TEST_F(WineCommandLine, AFailureSaysWhyAndLeavesTheOldModule) {
     const auto before = Snapshot(dir_.path());
     const Result r = Xpklink(dir_.path(), {"clock.bin", "NOPE.CPY", "CLKLINK.QRN"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("xpklink: Could Not Open NOPE.CPY For Reading", 0), 0u) << r.err;
+    // With the system's reason in its own words.
+    EXPECT_EQ(r.err.rfind("xpklink: Could Not Open NOPE.CPY For Reading (", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("Windows error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - 3), ")\r\n") << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
@@ -141,7 +144,7 @@ TEST_F(WineCommandLine, DeviceNamesAreRefused) {
     for (const Case& c : cases) {
         const Result r = Xpklink(dir_.path(), c.args);
         EXPECT_EQ(r.status, 1) << c.message;
-        EXPECT_EQ(r.err.rfind("xpklink: " + c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.err, "xpklink: " + c.message + " (Not a regular file)\r\n");
     }
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
@@ -168,7 +171,8 @@ TEST_F(WineCommandLine, AReadOnlyModuleIsRefusedBeforeAnythingIsRead) {
     const Result r = Xpklink(dir_.path(), {"-v", "clock.bin", "clock.cpy", "CLKLINK.QRN"});
     EXPECT_EQ(r.status, 1);
     // No progress line: the binary was not read.
-    EXPECT_EQ(r.err, "xpklink: Could Not Open CLKLINK.QRN For Writing\r\n");
+    EXPECT_EQ(r.err.rfind("xpklink: Could Not Open CLKLINK.QRN For Writing (", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
@@ -188,6 +192,26 @@ TEST_F(WineCommandLine, AFailedWriteKeepsTheOldModule) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("xpklink: Could Not Write small\\WORST.QRN", 0), 0u) << r.err;
     EXPECT_EQ(after, before);
+}
+
+// Names longer than MAX_PATH, as a build system gives them: absolute, deep.
+TEST_F(WineCommandLine, NamesLongerThanMaxPath) {
+    const fs::path deep = dir_.path() / std::string(120, 'd') / std::string(120, 'e');
+    fs::create_directories(deep);
+    WriteClockFiles(deep);
+    const std::string module = (deep / "CLKLINK.QRN").string();
+    ASSERT_GT(module.size(), 260u);
+    const Result r =
+        Xpklink(dir_.path(), {"--load-name", "clock.bin", (deep / "clock.bin").string(),
+                              (deep / "clock.cpy").string(), module});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(module), ExpectedClockModule());
+    // Replaced in place the second time, nothing left beside it.
+    const Result again =
+        Xpklink(dir_.path(), {"--load-name", "clock.bin", (deep / "clock.bin").string(),
+                              (deep / "clock.cpy").string(), module});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Snapshot(deep).size(), 3u);
 }
 
 // The worst case as the Linux build writes it, when that build is there.

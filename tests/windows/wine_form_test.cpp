@@ -30,13 +30,16 @@ class WineForm : public ::testing::Test {
 
     // Starts the form in the directory and waits until it stands ready,
     // the cursor in the first field. wine takes a while to start.
-    std::unique_ptr<TerminalSession> start() {
+    harness::SessionOptions sessionOptions() const {
         harness::SessionOptions options;
         options.cwd = dir_.path().string();
         options.args = {Setting("XPK_WINDOWS_PROGRAM")};
         options.extra_env = {"WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
                              "WINEPREFIX=" + Setting("XPK_WINE_PREFIX")};
-        auto session = std::make_unique<TerminalSession>(Setting("XPK_WINE"), options);
+        return options;
+    }
+    std::unique_ptr<TerminalSession> start() {
+        auto session = std::make_unique<TerminalSession>(Setting("XPK_WINE"), sessionOptions());
         const bool ready = session->waitFor(
             [](const TerminalSession& t) {
                 return t.text(21, 35, 10) == " Continue " && t.cursorRow() == 6 &&
@@ -123,6 +126,28 @@ TEST_F(WineForm, TheWorstCaseAsTheCommandLineWritesIt) {
         Setting("XPK_WINDOWS_PROGRAM") + "' WORST.BIN WORST.CPY FORM.QRN </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(ReadFile(module) == ReadFile(dir_.path() / "cli" / "FORM.QRN"));
+}
+
+// A console too small for the form asks to be enlarged and takes no keys.
+// (wine's console keeps the size that the terminal had when it started:
+// growing it later reaches no program, so the way back to the form is not
+// seen here.)
+TEST_F(WineForm, ATooSmallConsoleAsksToBeEnlarged) {
+    harness::SessionOptions options = sessionOptions();
+    options.rows = 20;
+    options.cols = 70;
+    TerminalSession t(Setting("XPK_WINE"), options);
+    ASSERT_TRUE(t.waitForAnywhere("Please enlarge the console to 80x25 (now 70x20)", 60s))
+        << t.screenDump();
+    t.send("clock.bin");
+    t.send(keys::kTab);
+    t.send(keys::kEnter);
+    t.send(keys::kCtrlC);
+    ASSERT_TRUE(t.waitExit(30s)) << t.screenDump();
+    // Centred, as the curses terminal centres it; the form never showed.
+    EXPECT_EQ(t.text(11, 12, 6), "Please") << t.screenDump();
+    for (int row = 1; row <= 20; ++row)
+        EXPECT_EQ(t.rowText(row).find("Quorlin"), std::string::npos) << t.screenDump();
 }
 
 TEST_F(WineForm, CtrlCEndsTheProgramAndLeavesNoFile) {

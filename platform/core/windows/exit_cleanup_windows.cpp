@@ -36,7 +36,9 @@ void RemoveAtExit() {
 
 }  // namespace
 
-bool RegisterExitCleanup(const char* path) noexcept {
+// Windows has no calls relative to an open directory: a name is a path, and
+// dir_fd is the current directory.
+bool RegisterExitCleanup(int /*dir_fd*/, const char* path) noexcept {
     const std::size_t len = std::strlen(path);
     if (len >= kPathMax)
         return false;
@@ -62,7 +64,7 @@ bool RegisterExitCleanup(const char* path) noexcept {
     return false;
 }
 
-void UnregisterExitCleanup(const char* path) noexcept {
+void UnregisterExitCleanup(int /*dir_fd*/, const char* path) noexcept {
     for (Slot& slot : g_slots) {
         if (slot.used.load() && std::strcmp(slot.path, path) == 0) {
             slot.used.store(false);

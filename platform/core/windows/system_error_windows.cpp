@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/windows/system_error.hpp"
 
+#include "platform/core/system_reason.hpp"
+
 #include <windows.h>
 
 #include "platform/core/windows/wide_text.hpp"
@@ -26,6 +28,13 @@ std::string WindowsErrorText(unsigned long code) {
     if (text.empty())
         return "Windows error " + std::to_string(code);
     return Narrow(text);
+}
+
+// On Windows the platform's calls report GetLastError's codes.
+std::string SystemReason(int error) {
+    if (error == kNotRegularFile)
+        return "Not a regular file";
+    return WindowsErrorText(static_cast<unsigned long>(error));
 }
 
 }  // namespace platform
