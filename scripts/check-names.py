@@ -59,10 +59,10 @@ def changed_files():
                    and os.path.exists(os.path.join(ROOT, f))})
 
 
-def compile_commands(build):
+def compile_commands(build, preset="default"):
     path = os.path.join(build, "compile_commands.json")
     if not os.path.exists(path):
-        subprocess.run(["cmake", "--preset", "default"], cwd=ROOT, check=True,
+        subprocess.run(["cmake", "--preset", preset], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL)
     with open(path) as f:
         entries = json.load(f)
@@ -103,6 +103,41 @@ def includers(commands):
     return found
 
 
+def windows_file(f):
+    """A file of the Windows build; the tests that drive it under wine
+    (wine_*) are built for this machine."""
+    parts = f.split("/")
+    return "windows" in parts[:-1] and not parts[-1].startswith("wine_")
+
+
+def windows_setup():
+    """The Windows build's compile commands and what clang needs besides them
+    to read them: the target, and the cross compiler's own header folders,
+    which clang does not find by itself. None without the cross compiler."""
+    build = os.path.join(ROOT, "build-windows")
+    try:
+        commands = compile_commands(build, "windows")
+    except (subprocess.CalledProcessError, OSError):
+        return None
+    if not commands:
+        return None
+    compiler = next(iter(commands.values()))[0]
+    probe = subprocess.run([compiler, "-xc++", "-E", "-v", "-"], input="",
+                           capture_output=True, text=True)
+    lines = probe.stderr.splitlines()
+    try:
+        start = lines.index("#include <...> search starts here:") + 1
+        end = lines.index("End of search list.")
+    except ValueError:
+        return None
+    # Not GCC's own folders (its intrinsics are not clang's), only the C++
+    # library's and the system's.
+    folders = [d.strip() for d in lines[start:end]
+               if not re.search(r"/include(-fixed)?$", d.strip()) or "mingw32/include" in d]
+    extra = ["--target=x86_64-w64-mingw32"] + ["-isystem" + d for d in folders]
+    return build, commands, extra
+
+
 def main():
     argv = sys.argv[1:]
     if argv == ["--all"]:
@@ -124,7 +159,22 @@ def main():
     headers = includers(commands)
     fallback = ["-std=c++20", "-I" + ROOT]
 
+    windows = windows_setup() if any(windows_file(f) for f in files) else None
+    if windows is None and any(windows_file(f) for f in files):
+        skipped = [f for f in files if windows_file(f)]
+        files = [f for f in files if not windows_file(f)]
+        print(f"check-names: {len(skipped)} files of the Windows build left out: no "
+              "cross compiler (scripts/install-deps.sh windows)", file=sys.stderr)
+    windows_headers = includers(windows[1]) if windows else {}
+
     def command(f):
+        if windows and windows_file(f):
+            build_w, commands_w, extra = windows
+            if f in commands_w:
+                return [tidy, "--quiet", "-p", build_w, *("--extra-arg=" + a for a in extra), f]
+            flags = [*extra, *(windows_headers.get(f) or fallback)]
+            return [tidy, "--quiet", f, "--", "-x", "c++", *flags,
+                    "-Wno-pragma-once-outside-header", "-I" + ROOT]
         if f in commands:
             return [tidy, "--quiet", "-p", build, f]
         flags = headers.get(f) or fallback
