@@ -125,6 +125,23 @@ TEST_F(WineCommandLine, AFailureSaysWhyAndLeavesTheOldModule) {
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
+// The names reach the program in UTF-16 and go on as the code page 437 bytes
+// that the form would hold for them: into the module so, and to the files
+// by their own names.
+TEST_F(WineCommandLine, UnicodeNamesAreTheFormsCodePage437Names) {
+    fs::rename(dir_.path() / "clock.bin", dir_.path() / "caf\xc3\xa9.bin");  // café.bin
+    const Result r =
+        Xpklink(dir_.path(), {"caf\xc3\xa9.bin", "clock.cpy", "\xc3\xa9t\xc3\xa9.QRN"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string module = ReadFile(dir_.path() / "\xc3\xa9t\xc3\xa9.QRN");  // été.QRN
+    EXPECT_NE(module.find("\tMODULE('\x82T\x82')\r\n"), std::string::npos) << module;
+    EXPECT_NE(module.find("\tBINID = BININIT(1,'caf\x82.bin')\r\n"), std::string::npos) << module;
+    // The euro sign is no character of code page 437: a usage error.
+    const Result euro = Xpklink(dir_.path(), {"\xe2\x82\xac.bin", "clock.cpy", "X.QRN"});
+    EXPECT_EQ(euro.status, 2) << euro.err;
+    EXPECT_FALSE(fs::exists(dir_.path() / "X.QRN"));
+}
+
 // Windows opens the device for these names in any directory: none is read
 // or written.
 TEST_F(WineCommandLine, DeviceNamesAreRefused) {
