@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/windows/console_code_page.hpp"
 #include "platform/core/windows/wide_text.hpp"
 #include "platform/terminal/windows/console_terminal.hpp"
 #else
@@ -79,24 +80,6 @@ int main(int argc, char** argv) {
 #endif
 
 #ifdef _WIN32
-namespace {
-
-// The console's output code page as it was, given back when the program
-// ends: the messages are written in UTF-8, and a console left in that code
-// page would show the next program's text otherwise than before.
-class OutputCodePage {
-  public:
-    OutputCodePage() : previous_(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
-    ~OutputCodePage() { SetConsoleOutputCP(previous_); }
-    OutputCodePage(const OutputCodePage&) = delete;
-    OutputCodePage& operator=(const OutputCodePage&) = delete;
-
-  private:
-    UINT previous_;
-};
-
-}  // namespace
-
 // Windows hands the arguments over in UTF-16: they go on as UTF-8, as a
 // POSIX shell hands them over, and from there to the code page 437 bytes
 // that the form would hold for the same names.
@@ -109,7 +92,8 @@ int wmain(int argc, wchar_t** wargv) {
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const OutputCodePage utf8;
+    // The messages are UTF-8, as on Linux.
+    const platform::Utf8ConsoleOutput utf8;
     return Run(argc, argv.data());
 }
 #endif

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/core/signal_cleanup.hpp"
 #include "platform/core/system_reason.hpp"
+#include "platform/core/windows/console_code_page.hpp"
 #include "platform/core/windows/system_error.hpp"
 #include "platform/core/windows/wide_text.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -55,6 +57,31 @@ TEST(WindowsErrorText, TheSystemsWordsOnOneLine) {
     // for what is no file on a disk.
     EXPECT_EQ(SystemReason(ERROR_FILE_NOT_FOUND), text);
     EXPECT_EQ(SystemReason(kNotRegularFile), "Not a regular file");
+}
+
+// The console's code page is UTF-8 while the program writes, and the user's
+// again afterwards: at the end of the scope, or at once when the program is
+// ended by the console (the control handler gives it back so).
+TEST(ConsoleCodePage, UsedAsUtf8AndGivenBack) {
+    if (GetConsoleOutputCP() == 0) {
+        // Run in a terminal by its own CTest test, which requires a console.
+        if (std::getenv("XPK_REQUIRE_CONSOLE") != nullptr)
+            FAIL() << "no console";
+        GTEST_SKIP() << "no console here";
+    }
+    ASSERT_TRUE(SetConsoleOutputCP(437));
+    {
+        const Utf8ConsoleOutput utf8;
+        EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+    }
+    EXPECT_EQ(GetConsoleOutputCP(), 437u);
+    {
+        const Utf8ConsoleOutput utf8;
+        RestoreConsoleOutput();
+        EXPECT_EQ(GetConsoleOutputCP(), 437u);
+        ASSERT_TRUE(SetConsoleOutputCP(850));
+    }
+    EXPECT_EQ(GetConsoleOutputCP(), 850u);  // given back once only
 }
 
 class ExitCleanupWindows : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "platform/core/exit_cleanup.hpp"
+#include "platform/core/windows/console_code_page.hpp"
 
 namespace platform {
 namespace {
@@ -25,6 +26,7 @@ constexpr UINT kControlCExit = 0xC000013A;
     if (!g_ending.exchange(true)) {
         if (g_first != nullptr)
             g_first();
+        RestoreConsoleOutput();
         RemoveRegisteredFiles();
         // At once, without the library's exit handlers: the main thread may
         // hold any lock meanwhile, and nothing it would still write counts.
