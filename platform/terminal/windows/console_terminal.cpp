@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ WORD ConsoleAttr(Attr attr) {
     return static_cast<WORD>(attr);
 }
 
+struct HandleCloser {
+    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+using ScreenBuffer = std::unique_ptr<void, HandleCloser>;
+
 [[noreturn]] void Unavailable(const std::string& what) {
     throw TerminalUnavailable(what + ": " + WindowsErrorText(GetLastError()));
 }
@@ -101,7 +107,8 @@ class ConsoleTerminal final : public Terminal {
 
     HANDLE input_ = nullptr;
     HANDLE user_buffer_ = nullptr;
-    HANDLE buffer_ = nullptr;  // the form's own screen buffer
+    ScreenBuffer own_buffer_;  // the form's own screen buffer
+    HANDLE buffer_ = nullptr;  // and its handle
     std::optional<SignalCleanup> signals_;
     bool fits_ = true;
     int top_ = 0;  // buffer row and column of the screen's top-left cell
@@ -133,6 +140,7 @@ ConsoleTerminal::ConsoleTerminal() {
                                   nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (buffer_ == INVALID_HANDLE_VALUE)
         Unavailable("cannot make a console screen buffer");
+    own_buffer_.reset(buffer_);
     // As large as the window, so that it has nothing to scroll.
     const COORD window{static_cast<SHORT>(user.srWindow.Right - user.srWindow.Left + 1),
                        static_cast<SHORT>(user.srWindow.Bottom - user.srWindow.Top + 1)};
@@ -145,7 +153,6 @@ ConsoleTerminal::ConsoleTerminal() {
         const DWORD error = GetLastError();
         GiveBack();
         std::set_terminate(g_console.previous_terminate);
-        CloseHandle(buffer_);
         SetLastError(error);
         Unavailable("cannot show a console screen buffer");
     }
@@ -159,7 +166,6 @@ ConsoleTerminal::~ConsoleTerminal() {
     GiveBack();
     std::set_terminate(g_console.previous_terminate);
     signals_.reset();
-    CloseHandle(buffer_);
 }
 
 void ConsoleTerminal::layout() {
