@@ -180,23 +180,31 @@ void MainForm::generate(const Generator& generator) {
                                             Clip(vars_.PrototypeFileField),
                                             Clip(vars_.SourceFileField), vars_.SwapFlagField};
     generator(request);
-    if (vars_.ProgressList.size() > lines_before) {
-        window_.moveTo(ProgressField);
-        window_.highlight(ProgressField, vars_.ProgressList.size() - 1);
-    }
+    if (vars_.ProgressList.size() > lines_before)
+        drawProgress();
 }
 
 // The line is kept as it came, cut to 255 characters; the list pads it with
-// blanks as it draws it. Only the list is drawn, once; the terminal is sent
-// the screen at most once a frame.
+// blanks as it draws it. A generation can bring thousands of lines a frame:
+// the list is drawn, shown and the input looked at for a Ctrl-C only when a
+// frame is due, and the lines of a frame that never came are drawn when the
+// generation ends or a message is shown.
 void MainForm::AddProgressLine(const char* text, std::size_t length) {
     const std::size_t kept = std::min(length, kProgressLineLength);
     vars_.ProgressList.push_back(kept ? std::string(text, kept) : std::string());
+    if (!console_.frameDue()) {
+        progress_drawn_ = false;
+        return;
+    }
+    drawProgress();
+    console_.present();
+    checkForInterrupt();
+}
 
+void MainForm::drawProgress() {
     window_.moveTo(ProgressField);
     window_.highlight(ProgressField, vars_.ProgressList.size() - 1);
-    console_.presentPaced();
-    checkForInterrupt();
+    progress_drawn_ = true;
 }
 
 void MainForm::checkForInterrupt() {
@@ -204,6 +212,8 @@ void MainForm::checkForInterrupt() {
 }
 
 void MainForm::showHaltWindow(const char* text, std::size_t length) {
+    if (!progress_drawn_)
+        drawProgress();  // the lines up to the failure stand beside the message
     platform::ShowHaltWindow(console_, std::string_view(text, length));
 }
 

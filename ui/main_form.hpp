@@ -72,7 +72,8 @@ class MainForm : public engine::UserChannel {
     bool handleCompletion(platform::Completion done, const Generator& generator);
 
     // Appends a line to the progress list, cut to 255 characters (the list
-    // shows it blank-padded), makes it current and shows it at once.
+    // shows it blank-padded); once a frame is due it makes the last line
+    // current, shows the list and looks for a Ctrl-C.
     void AddProgressLine(const char* text, std::size_t length) override;
     // The halt window; Halt ends the program by throwing ProgramExit.
     void showHaltWindow(const char* text, std::size_t length) override;
@@ -89,10 +90,12 @@ class MainForm : public engine::UserChannel {
     void selectFile(std::string& field, std::string_view mask);
     void showMessage(std::string_view text) { showHaltWindow(text.data(), text.size()); }
     void generate(const Generator& generator);
+    void drawProgress();  // the last line current and the list drawn
 
     platform::Console& console_;
     MainFormVariables vars_;
-    platform::Window window_;  // bound to vars_, so opened after it
+    platform::Window window_;     // bound to vars_, so opened after it
+    bool progress_drawn_ = true;  // false while lines wait for a frame
 };
 
 }  // namespace ui

@@ -2,30 +2,29 @@
 #include "platform/screen/console.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
-namespace {
-constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
-}
-
-Console::Console(Terminal& terminal) : terminal_(terminal) {}
+Console::Console(Terminal& terminal, FrameClock clock)
+    : terminal_(terminal), clock_(std::move(clock)) {}
 
 void Console::present() {
     terminal_.present(screen_);
     pending_ = false;
-    last_present_ = std::chrono::steady_clock::now();
+    last_present_ = clock_();
+}
+
+bool Console::frameDue() const {
+    return clock_() - last_present_ >= kFrameTime;
 }
 
 void Console::presentPaced() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_present_ < kFrame) {
+    if (!frameDue()) {
         pending_ = true;
         return;
     }
-    terminal_.present(screen_);
-    pending_ = false;
-    last_present_ = now;
+    present();
 }
 
 void Console::flush() {

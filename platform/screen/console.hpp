@@ -4,6 +4,7 @@
 // and the stack of open windows with the cells each one covers.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +16,14 @@ namespace platform {
 
 class Window;
 
+// Where the console reads the time of its frames: the steady clock in the
+// program, a clock that the test sets in a test.
+using FrameClock = std::function<std::chrono::steady_clock::time_point()>;
+inline constexpr auto kFrameTime = std::chrono::nanoseconds(1'000'000'000 / 60);
+
 class Console {
   public:
-    explicit Console(Terminal& terminal);
+    explicit Console(Terminal& terminal, FrameClock clock = std::chrono::steady_clock::now);
 
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
@@ -25,10 +31,13 @@ class Console {
 
     // Shows the screen now.
     void present();
-    // Shows the screen unless it was shown less than a frame (1/60 s) ago;
-    // then the showing is left pending and done by the next present(),
-    // presentPaced() after the frame, or wait for input. For output that
-    // comes in bursts, such as progress lines while a generation runs.
+    // Whether a frame (1/60 s) has passed since the screen was last shown.
+    // Output that comes in bursts (progress lines while a generation runs)
+    // is drawn and shown only then.
+    bool frameDue() const;
+    // Shows the screen if a frame is due; else the showing is left pending
+    // and done by the next present(), presentPaced() after the frame, or
+    // wait for input.
     void presentPaced();
     // Shows a pending screen, if any.
     void flush();
@@ -69,6 +78,7 @@ class Console {
     };
 
     Terminal& terminal_;
+    FrameClock clock_;
     Screen screen_;
     std::vector<Layer> layers_;
     unsigned window_changes_ = 0;            // counts windows opened and closed

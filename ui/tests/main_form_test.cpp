@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,7 +38,15 @@ class MainFormTest : public ::testing::Test {
   protected:
     TempDir dir_{TempDir::Enter};
     platform::HeadlessTerminal terminal_;
-    platform::Console console_{terminal_};
+    // The console's clock: a frame passes at every reading unless a test
+    // stops it and moves it on by hand.
+    std::chrono::steady_clock::time_point now_{};
+    bool ticking_ = true;
+    platform::Console console_{terminal_, [this] {
+                                   if (ticking_)
+                                       now_ += platform::kFrameTime;
+                                   return now_;
+                               }};
     RecordingForm form_{console_};
     std::vector<Request> requests_;
     ui::Generator record_requests_ = [this](const engine::ConversionRequest& r) {
@@ -261,26 +270,39 @@ TEST_F(MainFormTest, GenerateHandsOverClippedNamesAndTheSwapFlagOfTheMoment) {
     EXPECT_TRUE(terminal_.input.empty());
 }
 
-// Every line is cut to 255 characters, appended, made current and drawn,
-// blank-padded, into the screen's cells before AddProgressLine returns: from the
-// list's top while it holds at most 7 lines, then its last 7 with the new one
-// at the bottom.
+// Every line is cut to 255 characters and appended. Once a frame is due it
+// is made current and drawn, blank-padded, into the screen's cells and shown
+// before AddProgressLine returns: from the list's top while it holds at most
+// 7 lines, then its last 7 with the new one at the bottom. The lines of a
+// frame that is not yet due wait for the next one, or for the generation's
+// end.
 TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
     const std::string long_text = std::string(254, 'x') + "YZ";  // 256 characters
+    ticking_ = false;
     form_.handleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest&) {
         for (int k = 1; k <= 9; ++k) {
+            now_ += platform::kFrameTime;
+            const int presents = terminal_.presents;
             const std::string text = "LINE " + std::to_string(k);
             form_.AddProgressLine(text.data(), text.size());
-            const platform::Screen& s = console_.screen();
+            const platform::Screen& s = terminal_.shown;
             const int row = kListTopRow + std::min(k, 7) - 1;
+            EXPECT_EQ(terminal_.presents, presents + 1) << k;
             EXPECT_EQ(ScreenText(s, row, kListCol, 67), Padded(text, 67)) << k;
             EXPECT_EQ(s.at(row, kListCol).attr, 0x3F) << k;
             EXPECT_EQ(ScreenText(s, kListTopRow, kListCol, 7),
                       Padded("LINE " + std::to_string(std::max(1, k - 6)), 7))
                 << k;
         }
+        // Within the same frame: kept, but neither drawn nor shown, and the
+        // input is not read.
+        const int presents = terminal_.presents;
+        const int checks = terminal_.interrupt_checks;
         form_.AddProgressLine(long_text.data(), long_text.size());
         form_.AddProgressLine(nullptr, 0);
+        EXPECT_EQ(terminal_.presents, presents);
+        EXPECT_EQ(terminal_.interrupt_checks, checks);
+        EXPECT_EQ(ScreenText(console_.screen(), kListTopRow + 6, kListCol, 6), "LINE 9");
     });
     const auto& list = form_.variables().ProgressList;
     ASSERT_EQ(list.size(), 11u);
@@ -288,10 +310,32 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
     EXPECT_EQ(list[0], "LINE 1");
     EXPECT_EQ(list[9], long_text.substr(0, 255));
     EXPECT_EQ(list[10], "");
-    // After a generation that added lines the cursor is on the last one.
+    // After a generation that added lines the cursor is on the last one,
+    // drawn.
     EXPECT_EQ(form_.window().currentField(), ui::ProgressField);
     EXPECT_EQ(form_.window().highlighted(ui::ProgressField), 10u);
     EXPECT_EQ(console_.screen().cursor_row, kListTopRow + 6);
+    EXPECT_EQ(ScreenText(console_.screen(), kListTopRow + 5, kListCol, 67),
+              long_text.substr(0, 67));
+    EXPECT_EQ(ScreenText(console_.screen(), kListTopRow + 6, kListCol, 67), std::string(67, ' '));
+}
+
+// A failure comes while lines wait for their frame: they are drawn before
+// the halt window opens over them, so that they stand beside the message.
+TEST_F(MainFormTest, LinesWaitingForAFrameStandBesideTheMessage) {
+    ticking_ = false;
+    std::string beside;
+    ui::MainForm plain(console_);  // its halt window is the real one
+    terminal_.on_idle = [&](platform::HeadlessTerminal& t) {
+        beside = ScreenText(t.shown, kListTopRow + 1, kListCol, 2);
+        t.push(Key::Enter);  // Continue
+    };
+    plain.handleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest&) {
+        for (const std::string_view text : {"first", "second"})
+            plain.AddProgressLine(text.data(), text.size());
+        plain.showHaltWindow("failed", 6);
+    });
+    EXPECT_EQ(beside, "se");  // left of the halt window, on the list's second row
 }
 
 // Real generations through the engine: a failure to open shows the engine's

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/harness/terminal_session.hpp"
+#include "ui/tests/e2e_support.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace {
@@ -25,14 +26,9 @@ std::unique_ptr<TerminalSession> StartRunScript(const fs::path& clone, const fs:
     harness::SessionOptions options;
     options.cwd = cwd.string();
     options.args = {(clone / "scripts" / "run.sh").string()};
-    auto t = std::make_unique<TerminalSession>("/bin/bash", options);
-    const bool ready = t->waitFor(
-        [](const TerminalSession& s) {
-            return s.text(21, 35, 10) == " Continue " && s.cursorRow() == 6 && s.cursorCol() == 45;
-        },
-        480s);
-    EXPECT_TRUE(ready) << t->screenDump();
-    return ready ? std::move(t) : nullptr;
+    auto t = StartForm("/bin/bash", std::move(options), 480s);
+    EXPECT_TRUE(t) << "the form did not come up";
+    return t;
 }
 
 // Leaves the blank first field, which opens the *.BIN dialog, and tells

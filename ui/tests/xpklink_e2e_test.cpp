@@ -3,7 +3,10 @@
 // a whole generation typed in, the overwrite warning, Halt, the file
 // selection dialog and a failed generation.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +44,10 @@ int Cells(std::string_view utf8) {
     return n;
 }
 
+bool Blank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 // Waits until the cursor stands at the place: the terminal moves it while a
 // screen is being drawn.
 bool CursorComesTo(TerminalSession& t, int row, int col) {
@@ -62,16 +69,6 @@ class XpklinkTest : public ::testing::Test {
     TempDir dir_;
     std::string cwd_ = dir_.path().string();
 
-    // Types the three names and leaves the third field with Tab.
-    void typeNames(TerminalSession& t, const std::string& binary, const std::string& prototype,
-                   const std::string& source) {
-        t.send(binary);
-        t.send(keys::kTab);
-        t.send(prototype);
-        t.send(keys::kTab);
-        t.send(source);
-        t.send(keys::kTab);
-    }
     // From the list, where the cursor stands after leaving field 3 or after a
     // generation, to the generate button and press it.
     void generateFromList(TerminalSession& t) {
@@ -178,7 +175,7 @@ TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
     WriteClockFiles(dir_.path());
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
-    typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
+    TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(CursorComesTo(*t, 11, 7)) << t->screenDump();
     EXPECT_EQ(t->text(6, 45, 9), "clock.bin");
     generateFromList(*t);
@@ -203,6 +200,48 @@ TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
                 ReadFile(dir_.path() / "CLKLINK.QRN"));
 }
 
+// While a generation runs, its lines reach the screen. The engine's channel
+// stops the generation after its third line, a frame after the first two,
+// until the test lets it go on: the three lines stand in the list, the
+// cursor on the last, while the module is not there yet.
+TEST_F(XpklinkTest, ProgressLinesShowWhileTheGenerationRuns) {
+    WriteClockFiles(dir_.path());
+    const fs::path gate = dir_.path() / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    harness::SessionOptions options;
+    options.cwd = cwd_;
+    options.args = {gate.string(), "3"};
+    auto t = StartForm(XPK_GATED_FORM, std::move(options));
+    ASSERT_TRUE(t);
+    TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
+    generateFromList(*t);
+    const std::vector<std::string> lines = ClockProgressLines();
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) {
+        for (int i = 0; i < 3; ++i) {
+            if (s.text(11 + i, 7, Cells(lines[i]) + 1) != lines[i] + " ")
+                return false;
+        }
+        return s.cursorRow() == 13 && Blank(s.text(14, 7, 67));
+    })) << t->screenDump();
+    EXPECT_EQ(DirectoryEntries(dir_.path()),
+              (std::set<std::string>{"clock.bin", "clock.cpy", "gate"}));
+
+    // Open for writing once the program waits at the gate; then on.
+    int fd = -1;
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession&) {
+        fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+    }));
+    ASSERT_EQ(::write(fd, "g", 1), 1);
+    ::close(fd);
+    ASSERT_TRUE(fileBecomes(*t, dir_.path() / "CLKLINK.QRN", ExpectedClockModule()))
+        << t->screenDump();
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(t->waitForText(11 + i, 7, lines[3 + i])) << t->screenDump();
+    }
+    EXPECT_EQ(continueFromList(*t), 0);
+}
+
 // Leaving the module field with an existing name warns; Continue goes on and
 // the next generation rewrites the file.
 TEST_F(XpklinkTest, OverwriteWarningThenRewrite) {
@@ -210,7 +249,7 @@ TEST_F(XpklinkTest, OverwriteWarningThenRewrite) {
     WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
-    typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
+    TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("CLKLINK.QRN Already Exists Select Continue To"))
         << t->screenDump();
     EXPECT_TRUE(t->waitForAnywhere("Rewrite It.")) << t->screenDump();
@@ -230,7 +269,7 @@ TEST_F(XpklinkTest, HaltInTheWarningEndsWithNothingGenerated) {
     WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
-    typeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
+    TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("Already Exists Select")) << t->screenDump();
     t->send(keys::kTab);  // from Continue to Halt
     t->send(keys::kEnter);
@@ -299,7 +338,7 @@ TEST_F(XpklinkTest, FailedGenerationShowsItsMessageAndKeepsItsLines) {
     WriteFile(dir_.path() / "clock.cpy", ClockPrototypes());
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
-    typeNames(*t, "bad.bin", "clock.cpy", "BAD.QRN");
+    TypeNames(*t, "bad.bin", "clock.cpy", "BAD.QRN");
     generateFromList(*t);
     ASSERT_TRUE(t->waitForAnywhere("Could Not Read Routine Descriptor in bad.bin"))
         << t->screenDump();

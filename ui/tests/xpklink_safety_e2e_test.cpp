@@ -49,11 +49,7 @@ std::unique_ptr<TerminalSession> StartXpklinkAfter(const std::string& cwd,
     harness::SessionOptions options;
     options.cwd = cwd;
     options.args = {"-c", shell_command + "; exec \"$0\"", XpklinkPath()};
-    auto session = std::make_unique<TerminalSession>("/bin/sh", options);
-    const bool ready = session->waitFor([](const TerminalSession& t) {
-        return t.text(21, 35, 10) == " Continue " && t.cursorRow() == 6 && t.cursorCol() == 45;
-    });
-    return ready ? std::move(session) : nullptr;
+    return StartForm("/bin/sh", std::move(options));
 }
 
 class XpklinkSafetyTest : public ::testing::Test {
@@ -70,11 +66,7 @@ class XpklinkSafetyTest : public ::testing::Test {
     // the generate button.
     void generate(TerminalSession& t, const std::string& binary, const std::string& prototype,
                   const std::string& source) {
-        for (const std::string_view k :
-             {std::string_view(binary), keys::kTab, std::string_view(prototype), keys::kTab,
-              std::string_view(source), keys::kTab}) {
-            t.send(k);
-        }
+        TypeNames(t, binary, prototype, source);
         ASSERT_TRUE(t.waitForAnywhere("Already Exists Select")) << t.screenDump();
         t.send(keys::kEnter);  // Continue
         ASSERT_TRUE(t.waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
@@ -213,11 +205,7 @@ TEST_F(XpklinkSafetyTest, CtrlCDuringAGenerationKeepsTheOldModule) {
     WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
-    for (const std::string_view k :
-         {std::string_view("clock.bin"), keys::kTab, std::string_view("clock.cpy"), keys::kTab,
-          std::string_view("CLKLINK.QRN"), keys::kTab}) {
-        t->send(k);
-    }
+    TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("Already Exists Select")) << t->screenDump();
     t->send(keys::kEnter);  // Continue
     ASSERT_TRUE(t->waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
@@ -241,11 +229,7 @@ TEST_F(XpklinkSafetyTest, KeysTypedDuringAGenerationActAfterIt) {
     WriteClockFiles(dir_.path());
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
-    for (const std::string_view k :
-         {std::string_view("clock.bin"), keys::kTab, std::string_view("clock.cpy"), keys::kTab,
-          std::string_view("CLKLINK.QRN"), keys::kTab}) {
-        t->send(k);
-    }
+    TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 11; }))
         << t->screenDump();
     t->send(keys::kTab);

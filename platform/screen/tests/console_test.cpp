@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Paced showing: a burst of presentPaced() calls reaches the terminal at most
-// once a frame, and what was left pending is shown by flush() or a wait.
+// once a frame, and what was left pending is shown by flush() or a wait. The
+// console's clock is the test's, so that the frames fall where it says.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "platform/screen/console.hpp"
 #include "platform/screen/tests/headless_terminal.hpp"
@@ -15,29 +15,39 @@ namespace {
 
 TEST(Console, PacedShowingKeepsTheLastFramePending) {
     HeadlessTerminal term;
-    Console console(term);
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point now{};
+    Console console(term, [&now] { return now; });
+    console.present();
+    ASSERT_EQ(term.presents, 1);
+
+    // A burst within one frame: nothing reaches the terminal.
     for (int i = 0; i < 1000; ++i) {
         console.screen().put(1, 1, std::to_string(i), 0x07);
+        EXPECT_FALSE(console.frameDue());
         console.presentPaced();
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    // One frame per started 1/60 s at most.
-    const auto frames = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 16;
-    EXPECT_GE(term.presents, 1);
-    EXPECT_LE(term.presents, frames + 2);
-    console.flush();
-    EXPECT_EQ(term.shown.rowBytes(1).substr(0, 3), "999");
-    const int shown = term.presents;
-    console.flush();  // nothing pending: nothing sent
-    EXPECT_EQ(term.presents, shown);
-
-    // After a frame has passed, the next paced call shows at once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(term.presents, 1);
+    now += kFrameTime - std::chrono::nanoseconds(1);
+    console.presentPaced();
+    EXPECT_EQ(term.presents, 1);
+    // Once the frame has passed, the next paced call shows at once.
+    now += std::chrono::nanoseconds(1);
+    EXPECT_TRUE(console.frameDue());
     console.screen().put(1, 1, "new", 0x07);
     console.presentPaced();
-    EXPECT_EQ(term.presents, shown + 1);
+    EXPECT_EQ(term.presents, 2);
     EXPECT_EQ(term.shown.rowBytes(1).substr(0, 3), "new");
+    EXPECT_FALSE(console.frameDue());
+
+    // What a frame left pending is shown by flush(), once.
+    console.screen().put(1, 1, "999", 0x07);
+    console.presentPaced();
+    EXPECT_EQ(term.presents, 2);
+    console.flush();
+    EXPECT_EQ(term.presents, 3);
+    EXPECT_EQ(term.shown.rowBytes(1).substr(0, 3), "999");
+    console.flush();  // nothing pending: nothing sent
+    EXPECT_EQ(term.presents, 3);
 
     // A wait for input shows the pending screen first.
     console.screen().put(1, 1, "key", 0x07);
