@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -73,14 +74,148 @@ int RemainingMs(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<long long>(left.count(), 0, kPollSliceMs));
 }
 
+bool IsLineMode(const termios& modes) {
+    return (modes.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG);
+}
+
+// What the job-control shell writes when the program stops, on a line of its
+// own; the terminal's output modes may add carriage returns around it.
+constexpr char kStoppedLine[] = "\r\n[1]+  Stopped\r\n";
+constexpr std::string_view kStoppedText = "[1]+  Stopped";
+
+// What the job-control shell reports to the harness, one record a write.
+struct JobReport {
+    enum Kind : int { Started, Stopped, Continued, Ended } kind;
+    int value;  // Started: the program's pid; Stopped: line mode as it left
+                // the terminal; Ended: its exit code (128 + signal)
+};
+
+// Everything the program's process needs, prepared before the fork.
+struct Launch {
+    char** argv;
+    char** envp;
+    const char* cwd;
+};
+
+// In the child: default signal handling, then the program.
+[[noreturn]] void ExecProgram(const Launch& launch) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGWINCH, SIGTSTP, SIGTTIN,
+                    SIGTTOU}) {
+        signal(sig, SIG_DFL);
+    }
+    if (launch.cwd != nullptr && ::chdir(launch.cwd) != 0) {
+        const char msg[] = "harness: cannot change to the working directory\n";
+        (void)!::write(2, msg, sizeof msg - 1);
+        _exit(127);
+    }
+    environ = launch.envp;
+    ::execvp(launch.argv[0], launch.argv);
+    const char msg[] = "harness: cannot execute the program\n";
+    (void)!::write(2, msg, sizeof msg - 1);
+    _exit(127);
+}
+
+void Report(int fd, JobReport::Kind kind, int value) {
+    const JobReport report{kind, value};
+    (void)!::write(fd, &report, sizeof report);  // below PIPE_BUF: whole or not at all
+}
+
+// The job-control shell, in the child that leads the pty's session: starts
+// the program as a job of its own, in the foreground or the background,
+// reports each change of its state, and moves the terminal's foreground as
+// a shell does. It ends once the program has ended, or when the harness
+// goes.
+[[noreturn]] void RunJobShell(const Launch& launch, bool background, int report_fd,
+                              int command_fd) {
+    signal(SIGTTOU, SIG_IGN);  // it moves the foreground while in the background
+    termios shell_modes{};
+    tcgetattr(STDIN_FILENO, &shell_modes);
+    sigset_t child_signal;
+    sigemptyset(&child_signal);
+    sigaddset(&child_signal, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &child_signal, nullptr);
+    const int child_events = signalfd(-1, &child_signal, SFD_CLOEXEC);
+
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        if (!background)
+            tcsetpgrp(STDIN_FILENO, getpid());
+        ExecProgram(launch);
+    }
+    setpgid(job, job);  // both sides, so that neither waits for the other
+    if (!background)
+        tcsetpgrp(STDIN_FILENO, job);
+    Report(report_fd, JobReport::Started, job);
+    for (;;) {
+        pollfd fds[2] = {{child_events, POLLIN, 0}, {command_fd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0)
+            continue;
+        if (fds[0].revents != 0) {
+            signalfd_siginfo info;
+            (void)!::read(child_events, &info, sizeof info);
+            int status = 0;
+            while (::waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) == job) {
+                if (WIFSTOPPED(status)) {
+                    termios left{};
+                    tcgetattr(STDIN_FILENO, &left);
+                    tcsetpgrp(STDIN_FILENO, getpgrp());
+                    tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes);
+                    (void)!::write(STDOUT_FILENO, kStoppedLine, sizeof kStoppedLine - 1);
+                    Report(report_fd, JobReport::Stopped, IsLineMode(left) ? 1 : 0);
+                } else if (WIFCONTINUED(status)) {
+                    Report(report_fd, JobReport::Continued, 0);
+                } else {
+                    Report(report_fd, JobReport::Ended, StatusToCode(status));
+                    _exit(0);
+                }
+            }
+        }
+        if (fds[1].revents != 0) {
+            char command = 0;
+            if (::read(command_fd, &command, 1) != 1) {
+                ::kill(-job, SIGKILL);  // the harness has gone
+                _exit(1);
+            }
+            if (command == 'f') {
+                tcsetpgrp(STDIN_FILENO, job);
+                ::kill(-job, SIGCONT);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 struct TerminalSession::Impl {
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl();  // ends the program if it still runs
+
     int master = -1;
     pid_t pid = -1;
     bool reaped = false;
     int exit_code = -1;
     bool pty_closed = false;  // the master reported EOF/EIO: every slave is closed
+
+    // Job control: the shell that leads the session (the forked child), and
+    // the pipes to and from it.
+    bool job_control = false;
+    pid_t shell = -1;
+    int report_fd = -1;
+    int command_fd = -1;
+    bool job_ended = false;
+    bool job_stopped = false;
+    bool line_mode_at_stop = false;
+    // The shell's "Stopped" lines met in the output, and how many of them
+    // waitStopped has seen; tail keeps the bytes a line may begin with.
+    int stop_lines = 0;
+    int stop_lines_seen = 0;
+    std::string tail;
 
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
@@ -141,7 +276,20 @@ struct TerminalSession::Impl {
     void feed(const char* data, std::size_t len) {
         bytes += len;
         vterm_input_write(vt, data, len);
+        if (job_control)
+            countStopLines(std::string_view(data, len));
         flushReplies();
+    }
+
+    void countStopLines(std::string_view data) {
+        const std::string_view line = kStoppedText;
+        std::string window = tail;
+        window.append(data);
+        for (std::size_t at = window.find(line); at != std::string::npos;
+             at = window.find(line, at + line.size())) {
+            ++stop_lines;
+        }
+        tail = window.substr(window.size() - std::min(window.size(), line.size() - 1));
     }
 
     void flushReplies() {
@@ -195,11 +343,69 @@ struct TerminalSession::Impl {
             ::poll(nullptr, 0, ms);
             return;
         }
-        pollfd pfd{master, POLLIN, 0};
-        ::poll(&pfd, 1, ms);
+        pollfd fds[2] = {{master, POLLIN, 0}, {report_fd, POLLIN, 0}};
+        ::poll(fds, report_fd >= 0 ? 2 : 1, ms);
+    }
+
+    // Reads what the shell has reported so far.
+    void readReports() {
+        while (report_fd >= 0) {
+            JobReport report{};
+            const ssize_t n = ::read(report_fd, &report, sizeof report);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n != static_cast<ssize_t>(sizeof report)) {
+                if (n == 0 && !job_ended) {  // the shell has gone without a word
+                    job_ended = true;
+                    exit_code = -1;
+                }
+                if (n >= 0) {
+                    ::close(report_fd);
+                    report_fd = -1;
+                }
+                return;
+            }
+            switch (report.kind) {
+                case JobReport::Started:
+                    pid = report.value;
+                    break;
+                case JobReport::Stopped:
+                    job_stopped = true;
+                    line_mode_at_stop = report.value != 0;
+                    break;
+                case JobReport::Continued:
+                    job_stopped = false;
+                    break;
+                case JobReport::Ended:
+                    job_ended = true;
+                    exit_code = report.value;
+                    break;
+            }
+        }
+    }
+
+    // The shell ends right after the program; it is waited for here.
+    void reapShell(int flags) {
+        if (shell <= 0)
+            return;
+        int status = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(shell, &status, flags);
+        } while (r < 0 && errno == EINTR);
+        if (r == shell || (r < 0 && errno == ECHILD))
+            shell = -1;
     }
 
     bool reap(int flags) {
+        if (job_control) {
+            readReports();
+            if (job_ended && !reaped) {
+                reaped = true;
+                reapShell(0);
+            }
+            return reaped;
+        }
         if (reaped || pid <= 0) {
             return reaped;
         }
@@ -272,15 +478,13 @@ struct TerminalSession::Impl {
     }
 };
 
-TerminalSession::TerminalSession(std::string program, SessionOptions options) : impl_(new Impl) {
-    impl_->rows = options.rows;
-    impl_->cols = options.cols;
-    try {
-        impl_->setUpTerminal();
-    } catch (...) {
-        delete impl_;
-        throw;
-    }
+TerminalSession::TerminalSession(std::string program, SessionOptions options)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& s = *impl_;
+    s.rows = options.rows;
+    s.cols = options.cols;
+    s.job_control = options.job_control;
+    s.setUpTerminal();
 
     // Everything the child needs is prepared before the fork.
     std::vector<std::string> args;
@@ -319,8 +523,14 @@ TerminalSession::TerminalSession(std::string program, SessionOptions options) : 
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
-    const char* cwd = options.cwd.empty() ? nullptr : options.cwd.c_str();
+    const Launch launch{argv.data(), envp.data(),
+                        options.cwd.empty() ? nullptr : options.cwd.c_str()};
 
+    int reports[2] = {-1, -1};
+    int commands[2] = {-1, -1};
+    if (s.job_control && (::pipe2(reports, O_CLOEXEC) != 0 || ::pipe2(commands, O_CLOEXEC) != 0)) {
+        throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
+    }
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(options.rows);
     ws.ws_col = static_cast<unsigned short>(options.cols);
@@ -328,60 +538,71 @@ TerminalSession::TerminalSession(std::string program, SessionOptions options) : 
     pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) {
         int err = errno;
-        vterm_free(impl_->vt);
-        delete impl_;
+        for (int fd : {reports[0], reports[1], commands[0], commands[1]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
         throw std::runtime_error(std::string("forkpty failed: ") + std::strerror(err));
     }
     if (pid == 0) {
-        // The child: default signal handling, then the program.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGWINCH, SIGTSTP,
-                        SIGTTIN, SIGTTOU}) {
-            signal(sig, SIG_DFL);
-        }
-        if (cwd != nullptr && ::chdir(cwd) != 0) {
-            const char msg[] = "harness: cannot change to the working directory\n";
-            (void)!::write(2, msg, sizeof msg - 1);
-            _exit(127);
-        }
-        environ = envp.data();
-        ::execvp(argv[0], argv.data());
-        const char msg[] = "harness: cannot execute the program\n";
-        (void)!::write(2, msg, sizeof msg - 1);
-        _exit(127);
+        if (!s.job_control)
+            ExecProgram(launch);
+        ::close(reports[0]);
+        ::close(commands[1]);
+        RunJobShell(launch, options.background, reports[1], commands[0]);
     }
-    impl_->pid = pid;
-    impl_->master = master;
+    s.master = master;
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    if (!s.job_control) {
+        s.pid = pid;
+        return;
+    }
+    s.shell = pid;
+    ::close(reports[1]);
+    ::close(commands[0]);
+    s.report_fd = reports[0];
+    s.command_fd = commands[1];
+    ::fcntl(s.report_fd, F_SETFL, ::fcntl(s.report_fd, F_GETFL) | O_NONBLOCK);
+    // The program's pid comes first; until then the shell is starting it.
+    while (s.pid <= 0 && !s.job_ended) {
+        pollfd pfd{s.report_fd, POLLIN, 0};
+        ::poll(&pfd, 1, -1);
+        s.readReports();
+    }
 }
 
-TerminalSession::~TerminalSession() {
-    Impl& s = *impl_;
-    if (s.pid > 0 && !s.reap(WNOHANG)) {
-        // The program leads its own session and process group: end the group,
-        // so that what it started goes with it.
-        ::kill(-s.pid, SIGTERM);
+TerminalSession::Impl::~Impl() {
+    if (pid > 0 && !reap(WNOHANG)) {
+        // The program leads its own process group: end the group, so that
+        // what it started goes with it. A stopped group must go on to end.
+        ::kill(-pid, SIGTERM);
+        ::kill(-pid, SIGCONT);
         const auto stop = Clock::now() + kTermGrace;
-        while (!s.reap(WNOHANG) && Clock::now() < stop) {
-            s.readAvailable();  // a program writing on its way out must not block
-            s.pollOnce(RemainingMs(stop));
+        while (!reap(WNOHANG) && Clock::now() < stop) {
+            readAvailable();  // a program writing on its way out must not block
+            pollOnce(RemainingMs(stop));
         }
-        if (!s.reaped) {
-            ::kill(-s.pid, SIGKILL);
-            s.reap(0);
+        if (!reaped) {
+            ::kill(-pid, SIGKILL);
+            if (!job_control)
+                reap(0);
         }
     }
-    if (s.master >= 0) {
-        ::close(s.master);
+    if (shell > 0) {
+        ::kill(shell, SIGKILL);
+        reapShell(0);
     }
-    if (s.vt != nullptr) {
-        vterm_free(s.vt);
+    for (int fd : {master, report_fd, command_fd}) {
+        if (fd >= 0)
+            ::close(fd);
     }
-    delete impl_;
+    if (vt != nullptr) {
+        vterm_free(vt);
+    }
 }
+
+TerminalSession::~TerminalSession() = default;
 
 void TerminalSession::send(std::string_view bytes) {
     Impl& s = *impl_;
@@ -455,6 +676,7 @@ bool TerminalSession::waitFor(const std::function<bool(const TerminalSession&)>&
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         impl_->readAvailable();
+        impl_->readReports();
         if (pred(*this)) {
             return true;
         }
@@ -534,9 +756,7 @@ bool TerminalSession::mouseTracking() const {
 }
 bool TerminalSession::lineMode() const {
     termios modes{};
-    if (::tcgetattr(impl_->master, &modes) != 0)
-        return false;
-    return (modes.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG);
+    return ::tcgetattr(impl_->master, &modes) == 0 && IsLineMode(modes);
 }
 int TerminalSession::pid() const {
     return impl_->pid;
@@ -603,6 +823,41 @@ std::optional<int> TerminalSession::waitExit(std::chrono::milliseconds timeout) 
 bool TerminalSession::running() {
     impl_->readAvailable();
     return !impl_->reap(WNOHANG);
+}
+
+bool TerminalSession::waitStopped(std::chrono::milliseconds timeout) {
+    if (!impl_->job_control)
+        throw std::logic_error("waitStopped: the session has no job control");
+    // The report and the shell's line, which follows every byte the program
+    // wrote before it stopped.
+    Impl& s = *impl_;
+    const bool stopped = waitFor(
+        [&s](const TerminalSession&) { return s.job_stopped && s.stop_lines > s.stop_lines_seen; },
+        timeout);
+    if (stopped)
+        s.stop_lines_seen = s.stop_lines;
+    return stopped;
+}
+
+bool TerminalSession::stopped() {
+    impl_->readReports();
+    return impl_->job_stopped;
+}
+
+bool TerminalSession::lineModeAtStop() const {
+    return impl_->line_mode_at_stop;
+}
+
+void TerminalSession::foreground() {
+    Impl& s = *impl_;
+    if (!s.job_control)
+        throw std::logic_error("foreground: the session has no job control");
+    s.readAvailable();  // what the shell wrote lands before the program's redraw
+    s.readReports();
+    s.job_stopped = false;
+    const char command = 'f';
+    if (::write(s.command_fd, &command, 1) != 1)
+        throw std::runtime_error("foreground: the shell has gone");
 }
 
 }  // namespace harness

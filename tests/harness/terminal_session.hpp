@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,16 @@ struct SessionOptions {
     std::vector<std::string> args;       // arguments after the program name
     std::vector<std::string> extra_env;  // "NAME=value", added to the defaults
     // Defaults: TERM=xterm-256color, LANG=C.UTF-8, LC_ALL=C.UTF-8.
+
+    // Runs the program as a job of a small job-control shell that the
+    // harness starts in the pseudo-terminal. The shell leads the terminal's
+    // session, the program has a process group of its own, and the
+    // terminal's foreground moves between the two as it does under a shell:
+    // to the shell when the program stops, to the program on foreground().
+    bool job_control = false;
+    // With job_control: the program starts in the background ("program &"),
+    // the shell keeping the terminal.
+    bool background = false;
 };
 
 struct CellView {
@@ -110,9 +121,25 @@ class TerminalSession {
     std::optional<int> waitExit(std::chrono::milliseconds timeout = 5s);
     bool running();
 
+    // Job control (SessionOptions::job_control). When the program stops, the
+    // shell takes the terminal as a shell does: it notes the terminal's
+    // modes as the program left them, puts back the modes it had before the
+    // program started, takes the foreground and writes "[1]+  Stopped" on a
+    // line of its own.
+    //
+    // Waits until the program has stopped (since the last foreground()).
+    bool waitStopped(std::chrono::milliseconds timeout = 5s);
+    bool stopped();
+    // Whether the terminal's modes were those of a shell's prompt (see
+    // lineMode) when the program stopped, before the shell put back its own.
+    bool lineModeAtStop() const;
+    // As a shell's fg: the terminal's foreground to the program's process
+    // group, then SIGCONT to the group.
+    void foreground();
+
   private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace harness

@@ -246,6 +246,53 @@ TEST(TerminalSession, EnvironmentWorkingDirectoryAndStandardStreams) {
     EXPECT_EQ(t.text(4, 1, 9), "to-stderr") << t.screenDump();
 }
 
+// The harness as a job-control shell. A program that stops leaves the
+// terminal to the shell, which notes the modes it left, puts its own back
+// and writes its line; fg gives the terminal back to the program and
+// continues it.
+TEST(TerminalSession, JobControlMovesTheTerminalBetweenShellAndProgram) {
+    // "fore" or "back", as the terminal's foreground group is the shell's own.
+    const auto where = [](const std::string& mark) {
+        return "awk '{print ($5 == $8 ? \"fore\" : \"back\") \"" + mark + "\"}' /proc/$$/stat";
+    };
+    SessionOptions o = Shell("stty raw -echo; " + where("1") + "; kill -STOP $$; " + where("2") +
+                             "; read x; echo \"got $x\"");
+    o.job_control = true;
+    TerminalSession t("/bin/sh", o);
+    ASSERT_TRUE(t.waitForAnywhere("fore1")) << t.screenDump();
+    ASSERT_TRUE(t.waitStopped()) << t.screenDump();
+    EXPECT_TRUE(t.stopped());
+    EXPECT_FALSE(t.lineModeAtStop());  // raw, as the program left it
+    EXPECT_TRUE(t.lineMode());         // the shell's own modes
+    EXPECT_TRUE(t.waitForAnywhere("[1]+  Stopped")) << t.screenDump();
+    EXPECT_TRUE(t.running());
+
+    t.foreground();
+    ASSERT_TRUE(t.waitForAnywhere("fore2")) << t.screenDump();
+    EXPECT_FALSE(t.stopped());
+    t.send("y\r");
+    EXPECT_EQ(t.waitExit(), 0) << t.screenDump();
+    EXPECT_TRUE(t.waitForAnywhere("got y")) << t.screenDump();
+}
+
+// Started in the background, a program may write but not read: reading
+// stops it until fg brings it to the foreground.
+TEST(TerminalSession, JobStartedInTheBackgroundStopsWhenItReads) {
+    SessionOptions o = Shell(
+        "awk '{print ($5 == $8 ? \"fore\" : \"back\") \"ground\"}' /proc/$$/stat; "
+        "read x; echo \"got $x\"; exit 4");
+    o.job_control = true;
+    o.background = true;
+    TerminalSession t("/bin/sh", o);
+    ASSERT_TRUE(t.waitForAnywhere("background")) << t.screenDump();
+    ASSERT_TRUE(t.waitStopped()) << t.screenDump();
+    EXPECT_TRUE(t.lineModeAtStop());
+    t.foreground();
+    t.send("y\r");
+    EXPECT_EQ(t.waitExit(), 4) << t.screenDump();
+    EXPECT_TRUE(t.waitForAnywhere("got y")) << t.screenDump();
+}
+
 TEST(TerminalSession, DestructorEndsAProgramThatIgnoresSigterm) {
     pid_t pid;
     auto start = Clock::now();
