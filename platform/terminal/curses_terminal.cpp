@@ -28,6 +28,7 @@
 #include "platform/screen/key_bindings.hpp"
 #include "platform/terminal/colour_pairs.hpp"
 #include "platform/terminal/glyph_fallback.hpp"
+#include "platform/terminal/job_signals.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/resize_watch.hpp"
 #include "platform/terminal/sgr_mouse.hpp"
@@ -126,6 +127,10 @@ class CursesTerminal final : public Terminal {
     void drawCell(int row, int col, const Cell& cell);
     void placeCursor();
     void waitForInput();  // until a key may be read or the terminal was resized
+    void actOnJobSignals();
+    void suspend();    // gives the terminal back, stops, and takes it again
+    void takeAgain();  // after the job went on: modes, mouse, the whole screen
+    void setMouseTracking(bool on);
     std::optional<Event> cursesMouseEvent();
     std::optional<Event> sgrMouseEvent();
     std::optional<Event> mouseEvent(const SgrMouse& report);
@@ -137,6 +142,9 @@ class CursesTerminal final : public Terminal {
     int sgr_key_ = 0;  // the key code of an SGR mouse report's introducer
     std::unique_ptr<TerminalGuard> guard_;
     std::unique_ptr<ResizeWatch> resize_;
+    std::unique_ptr<JobSignals> job_;
+    std::string reset_;     // the bytes that give the terminal back
+    int suspend_key_ = -1;  // the terminal's suspend character, -1 for none
     std::optional<ColourPairs> pairs_;
     bool utf8_ = false;
     bool fits_ = true;
@@ -159,6 +167,14 @@ CursesTerminal::CursesTerminal() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         throw TerminalUnavailable("standard input and output must be a terminal");
     }
+    // Started in the background ("xpklink &"), the terminal is the shell's
+    // until the job is brought to the foreground: its modes now are not
+    // those to give back, and nothing may be drawn yet.
+    if (!WaitForForeground(STDIN_FILENO)) {
+        throw TerminalUnavailable(
+            "the terminal belongs to another job, and no shell can bring "
+            "this one to the foreground");
+    }
     termios saved{};
     if (tcgetattr(STDIN_FILENO, &saved) != 0) {
         throw TerminalUnavailable(std::string("cannot read the terminal's modes: ") +
@@ -172,6 +188,7 @@ CursesTerminal::CursesTerminal() {
             "the terminal type is unknown: set TERM (e.g. TERM=xterm-256color)");
     }
     CheckTerminalType(term_name);
+    job_ = std::make_unique<JobSignals>();  // before curses, which then leaves SIGTSTP alone
     set_escdelay(25);
     // The size is the terminal's own, asked of the system: LINES and COLUMNS
     // left in the environment would fix a size that resizes never change.
@@ -184,10 +201,13 @@ CursesTerminal::CursesTerminal() {
     const std::string kmous = Capability("kmous");
     mouse_ =
         !kmous.empty() ? (kmous == "\x1b[<" ? MouseMode::Sgr : MouseMode::Curses) : MouseMode::None;
-    guard_ = std::make_unique<TerminalGuard>(STDOUT_FILENO, saved,
-                                             ResetBytes(mouse_ != MouseMode::None));
+    reset_ = ResetBytes(mouse_ != MouseMode::None);
+    guard_ = std::make_unique<TerminalGuard>(STDOUT_FILENO, saved, reset_);
+    if (saved.c_cc[VSUSP] != _POSIX_VDISABLE)
+        suspend_key_ = saved.c_cc[VSUSP];
 
     resize_ = std::make_unique<ResizeWatch>();  // after curses's own handler
+    job_->arm();
     raw();
     noecho();
     nonl();
@@ -203,14 +223,10 @@ CursesTerminal::CursesTerminal() {
         for (char* bound; (bound = keybound(sgr_key_, 0)) != nullptr; ++sgr_key_)
             std::free(bound);
         define_key("\x1b[<", sgr_key_);
-        // Written straight to the terminal: putp would leave it in stdout's
-        // buffer, which curses never flushes, so tracking would never start
-        // (and would start only after the program had ended).
-        WriteAll(STDOUT_FILENO, MouseTracking(true));
     } else if (mouse_ == MouseMode::Curses) {
         mouseinterval(0);  // presses as they come; double clicks are told here
-        mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
     }
+    setMouseTracking(true);
 
     ColourMode mode = ColourMode::Mono;
     if (has_colors() && start_color() == OK) {
@@ -225,12 +241,66 @@ CursesTerminal::CursesTerminal() {
 }
 
 CursesTerminal::~CursesTerminal() {
+    job_.reset();
     resize_.reset();
     endwin();
     if (mouse_ == MouseMode::Sgr)
         WriteAll(STDOUT_FILENO, MouseTracking(false));
     delscreen(term_);
     guard_.reset();  // puts the signal handlers of before back
+}
+
+void CursesTerminal::setMouseTracking(bool on) {
+    if (mouse_ == MouseMode::Sgr) {
+        // Written straight to the terminal: putp would leave it in stdout's
+        // buffer, which curses never flushes, so tracking would never start
+        // (and would start only after the program had ended).
+        WriteAll(STDOUT_FILENO, MouseTracking(on));
+    } else if (mouse_ == MouseMode::Curses) {
+        mousemask(on ? BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED : 0, nullptr);
+    }
+}
+
+// Suspended (Ctrl-Z, SIGTSTP), the terminal is given back as at the end:
+// curses's modes of before, the main screen, the cursor, and the reset bytes
+// for what curses does not know of, mouse tracking among them. The job then
+// stops; once it goes on, the terminal is taken again.
+void CursesTerminal::suspend() {
+    setMouseTracking(false);
+    endwin();
+    WriteAll(STDOUT_FILENO, reset_);
+    job_->stopJob();
+    job_->take();  // the SIGCONT that let it go on
+    takeAgain();
+}
+
+// The job goes on, after a suspension or a stop that could not be caught
+// (SIGSTOP), perhaps in the background. Meanwhile the shell has had the
+// terminal: its own modes, its own lines written over the screen. Once in
+// the foreground the terminal is the program's again, drawn whole.
+void CursesTerminal::takeAgain() {
+    if (!WaitForForeground(STDIN_FILENO))
+        TerminalGuard::endBySignal(SIGHUP);  // no shell will ever give it back
+    if (!isendwin())
+        endwin();
+    setMouseTracking(true);
+    refresh();  // curses takes the terminal again: its modes, the alternate screen, keypad
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+        (ws.ws_row != LINES || ws.ws_col != COLS)) {
+        resize_term(ws.ws_row, ws.ws_col);
+    }
+    cursor_shown_ = -1;
+    layout();
+}
+
+void CursesTerminal::actOnJobSignals() {
+    const JobSignals::Noted noted = job_->take();
+    if (noted.stop) {
+        suspend();
+    } else if (noted.continued) {
+        takeAgain();
+    }
 }
 
 void CursesTerminal::layout() {
@@ -316,6 +386,7 @@ void CursesTerminal::placeCursor() {
 }
 
 void CursesTerminal::present(const Screen& screen) {
+    actOnJobSignals();
     wanted_ = screen;
     if (!fits_)
         return;  // drawn when the terminal is large enough again
@@ -419,15 +490,17 @@ std::optional<Event> CursesTerminal::mouseEvent(const SgrMouse& m) {
 // terminal hung up) reads as ready but gives no key, every time: after 100
 // such wakes in a row the program ends as a hang-up does.
 void CursesTerminal::waitForInput() {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_->fd(), POLLIN, 0}};
-    const nfds_t count = resize_->fd() >= 0 ? 2 : 1;
-    while (poll(fds, count, -1) < 0) {
+    // The job signals' pipe is watched too; what it brings is acted on by
+    // the next read. A pipe that could not be made has -1, which poll skips.
+    pollfd fds[3] = {
+        {STDIN_FILENO, POLLIN, 0}, {resize_->fd(), POLLIN, 0}, {job_->fd(), POLLIN, 0}};
+    while (poll(fds, 3, -1) < 0) {
         if (errno != EINTR)
             break;
     }
     if (fds[0].revents != 0 && ++errors_ >= 100)
         TerminalGuard::endBySignal(SIGHUP);
-    if (count == 2 && (fds[1].revents & POLLIN) && resize_->drain()) {
+    if ((fds[1].revents & POLLIN) && resize_->drain()) {
         // curses learns the size in its next call as well; where it has no
         // handler of its own (SIGWINCH ignored at start) this is the only
         // way the new size arrives.
@@ -445,12 +518,20 @@ void CursesTerminal::waitForInput() {
 // the program.
 std::optional<Event> CursesTerminal::pendingEvent() {
     for (;;) {
+        actOnJobSignals();
         wint_t code = 0;
         timeout(0);
         const int status = readInput(&code);
         if (status == ERR)
             return std::nullopt;
         errors_ = 0;
+        // The suspend key (Ctrl-Z) suspends the program, as it would in a
+        // cooked terminal; unless suspending is not wanted, as there.
+        if (status == OK && static_cast<int>(code) == suspend_key_) {
+            if (job_->mayStop())
+                suspend();
+            continue;
+        }
         if (status == KEY_CODE_YES && sgr_key_ != 0 && static_cast<int>(code) == sgr_key_) {
             if (const auto e = sgrMouseEvent())
                 return e;

@@ -126,13 +126,19 @@ void Report(int fd, JobReport::Kind kind, int value) {
 // The job-control shell, in the child that leads the pty's session: starts
 // the program as a job of its own, in the foreground or the background,
 // reports each change of its state, and moves the terminal's foreground as
-// a shell does. It ends once the program has ended, or when the harness
-// goes.
+// a shell does. While it holds the terminal its prompt reads keys one by one
+// without echo, as a line editor does; a job gets the terminal in the modes
+// it had when the shell started. It ends once the program has ended, or when
+// the harness goes.
 [[noreturn]] void RunJobShell(const Launch& launch, bool background, int report_fd,
                               int command_fd) {
     signal(SIGTTOU, SIG_IGN);  // it moves the foreground while in the background
     termios shell_modes{};
     tcgetattr(STDIN_FILENO, &shell_modes);
+    termios prompt_modes = shell_modes;
+    prompt_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    if (background)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &prompt_modes);
     sigset_t child_signal;
     sigemptyset(&child_signal);
     sigaddset(&child_signal, SIGCHLD);
@@ -163,7 +169,7 @@ void Report(int fd, JobReport::Kind kind, int value) {
                     termios left{};
                     tcgetattr(STDIN_FILENO, &left);
                     tcsetpgrp(STDIN_FILENO, getpgrp());
-                    tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes);
+                    tcsetattr(STDIN_FILENO, TCSADRAIN, &prompt_modes);
                     (void)!::write(STDOUT_FILENO, kStoppedLine, sizeof kStoppedLine - 1);
                     Report(report_fd, JobReport::Stopped, IsLineMode(left) ? 1 : 0);
                 } else if (WIFCONTINUED(status)) {
@@ -181,6 +187,7 @@ void Report(int fd, JobReport::Kind kind, int value) {
                 _exit(1);
             }
             if (command == 'f') {
+                tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes);
                 tcsetpgrp(STDIN_FILENO, job);
                 ::kill(-job, SIGCONT);
             }

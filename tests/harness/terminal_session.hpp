@@ -121,11 +121,13 @@ class TerminalSession {
     std::optional<int> waitExit(std::chrono::milliseconds timeout = 5s);
     bool running();
 
-    // Job control (SessionOptions::job_control). When the program stops, the
-    // shell takes the terminal as a shell does: it notes the terminal's
-    // modes as the program left them, puts back the modes it had before the
-    // program started, takes the foreground and writes "[1]+  Stopped" on a
-    // line of its own.
+    // Job control (SessionOptions::job_control). The shell behaves as an
+    // interactive shell with a line editor: while it holds the terminal, the
+    // terminal is in its prompt's modes (keys one by one, no echo), and it
+    // hands the terminal to the program in the modes it had at the start.
+    // When the program stops, the shell notes the terminal's modes as the
+    // program left them, takes the foreground, sets its prompt's modes and
+    // writes "[1]+  Stopped" on a line of its own.
     //
     // Waits until the program has stopped (since the last foreground()).
     bool waitStopped(std::chrono::milliseconds timeout = 5s);
@@ -133,8 +135,8 @@ class TerminalSession {
     // Whether the terminal's modes were those of a shell's prompt (see
     // lineMode) when the program stopped, before the shell put back its own.
     bool lineModeAtStop() const;
-    // As a shell's fg: the terminal's foreground to the program's process
-    // group, then SIGCONT to the group.
+    // As a shell's fg: the shell's modes of the start, the terminal's
+    // foreground to the program's process group, then SIGCONT to the group.
     void foreground();
 
   private:

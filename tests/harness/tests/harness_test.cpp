@@ -263,20 +263,21 @@ TEST(TerminalSession, JobControlMovesTheTerminalBetweenShellAndProgram) {
     ASSERT_TRUE(t.waitStopped()) << t.screenDump();
     EXPECT_TRUE(t.stopped());
     EXPECT_FALSE(t.lineModeAtStop());  // raw, as the program left it
-    EXPECT_TRUE(t.lineMode());         // the shell's own modes
     EXPECT_TRUE(t.waitForAnywhere("[1]+  Stopped")) << t.screenDump();
     EXPECT_TRUE(t.running());
 
     t.foreground();
     ASSERT_TRUE(t.waitForAnywhere("fore2")) << t.screenDump();
     EXPECT_FALSE(t.stopped());
+    EXPECT_TRUE(t.lineMode());  // as the shell had it at the start
     t.send("y\r");
     EXPECT_EQ(t.waitExit(), 0) << t.screenDump();
     EXPECT_TRUE(t.waitForAnywhere("got y")) << t.screenDump();
 }
 
 // Started in the background, a program may write but not read: reading
-// stops it until fg brings it to the foreground.
+// stops it until fg brings it to the foreground. Meanwhile the terminal is
+// in the modes of the shell's prompt.
 TEST(TerminalSession, JobStartedInTheBackgroundStopsWhenItReads) {
     SessionOptions o = Shell(
         "awk '{print ($5 == $8 ? \"fore\" : \"back\") \"ground\"}' /proc/$$/stat; "
@@ -286,7 +287,7 @@ TEST(TerminalSession, JobStartedInTheBackgroundStopsWhenItReads) {
     TerminalSession t("/bin/sh", o);
     ASSERT_TRUE(t.waitForAnywhere("background")) << t.screenDump();
     ASSERT_TRUE(t.waitStopped()) << t.screenDump();
-    EXPECT_TRUE(t.lineModeAtStop());
+    EXPECT_FALSE(t.lineModeAtStop());
     t.foreground();
     t.send("y\r");
     EXPECT_EQ(t.waitExit(), 4) << t.screenDump();
