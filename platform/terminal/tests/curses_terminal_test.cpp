@@ -556,18 +556,15 @@ INSTANTIATE_TEST_SUITE_P(Types, CursesTerminalUnusableType,
                                                      : std::string("Unknown");
                          });
 
-// Waits until the program has written nothing for a while: curses breaks off
-// a redraw when more keys are waiting and finishes it later.
-bool WaitQuiet(TerminalSession& t) {
-    auto last_count = t.bytesReceived();
-    auto last_change = std::chrono::steady_clock::now();
+// Enter accepts the list's entry; the status line reports it, and the
+// cursor goes back to the list last: once both stand, the program has
+// written the whole redraw and waits for the next key.
+bool AcceptAndWait(TerminalSession& t, int entry) {
+    t.send(keys::kEnter);
+    const std::string status =
+        "completed 3 current 3 check 1 entry [] list " + std::to_string(entry) + " ";
     return t.waitFor([&](const TerminalSession& s) {
-        const auto now = std::chrono::steady_clock::now();
-        if (s.bytesReceived() != last_count) {
-            last_count = s.bytesReceived();
-            last_change = now;
-        }
-        return now - last_change >= 150ms;
+        return s.text(25, 1, static_cast<int>(status.size())) == status && s.cursorRow() == 15;
     });
 }
 
@@ -587,7 +584,8 @@ bool ListShows(const TerminalSession& s, int first) {
 }
 
 // Bytes the terminal receives when the highlight steps past the list's last
-// visible row and the list scrolls by one line.
+// visible row and the list scrolls by one line, and the status line then
+// reports the accepted entry (the same for any length).
 std::uint64_t BytesForOneLineScroll(std::size_t records) {
     TerminalSession t(kDemo, WithEnv({}, {std::to_string(records)}));
     EXPECT_TRUE(WaitReady(t)) << t.screenDump();
@@ -598,12 +596,12 @@ std::uint64_t BytesForOneLineScroll(std::size_t records) {
         t.send(keys::kDown);
     EXPECT_TRUE(t.waitFor([](const TerminalSession& s) { return ListShows(s, 1); }))
         << t.screenDump();
-    EXPECT_TRUE(WaitQuiet(t));
+    EXPECT_TRUE(AcceptAndWait(t, 5)) << t.screenDump();
     t.resetByteCount();
     t.send(keys::kDown);
     EXPECT_TRUE(t.waitFor([](const TerminalSession& s) { return ListShows(s, 2); }))
         << t.screenDump();
-    EXPECT_TRUE(WaitQuiet(t));
+    EXPECT_TRUE(AcceptAndWait(t, 6)) << t.screenDump();
     const std::uint64_t bytes = t.bytesReceived();
     t.send(keys::kCtrlC);
     t.waitExit();
@@ -617,8 +615,8 @@ TEST(CursesTerminal, OneLineScrollSendsTheSameFewBytesForAnyListLength) {
                 static_cast<unsigned long long>(small), static_cast<unsigned long long>(large));
     RecordProperty("bytes_10", static_cast<int>(small));
     RecordProperty("bytes_100000", static_cast<int>(large));
-    // Six rows of 40 columns change; a full redraw of the screen would be
-    // several thousand bytes.
+    // Six rows of 40 columns change, and the status line; a full redraw of
+    // the screen would be several thousand bytes.
     EXPECT_GT(small, 0u);
     EXPECT_LT(small, 800u);
     EXPECT_LT(large, 800u);
