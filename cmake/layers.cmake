@@ -15,9 +15,11 @@ set(XPK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include_roots)
 # the top of the tree) and of its subfolders are seen as "<folder>/..." by
 # <target> and by whatever links it; those under a tests/, bench/, fuzz/ or
 # demo/ folder are not: a test offers its own folder to itself. A target may
-# offer several folders. The root holds one link per header, made afresh at
+# offer several folders. EXCEPT names subfolders (relative to <folder>) that
+# another target offers. The root holds one link per header, made afresh at
 # each configure, and a header added or removed configures again.
 function(xpk_offer_headers target folder)
+    cmake_parse_arguments(PARSE_ARGV 2 offer "" "" "EXCEPT")
     set(root ${XPK_INCLUDE_ROOTS}/${target})
     set(source ${PROJECT_SOURCE_DIR}/${folder})
     # Emptied at the first folder a target offers in this configure.
@@ -30,6 +32,16 @@ function(xpk_offer_headers target folder)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${source} ${source}/*.hpp ${source}/*.h)
     foreach(header IN LISTS headers)
         if(header MATCHES "(^|/)(tests|bench|fuzz|demo)/")
+            continue()
+        endif()
+        set(excepted FALSE)
+        foreach(sub IN LISTS offer_EXCEPT)
+            string(FIND "${header}" "${sub}/" at)
+            if(at EQUAL 0)
+                set(excepted TRUE)
+            endif()
+        endforeach()
+        if(excepted)
             continue()
         endif()
         get_filename_component(parent ${root}/${folder}/${header} DIRECTORY)

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/tests/test_support.hpp"
+#include "engine/tests/recording_channel.hpp"
+#include "tests/support/conversion/xpk_builder.hpp"
 
 namespace engine {
 namespace {
 
+using test_support::XpkBuilder;
 using testing::RecordingChannel;
-using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
 
 struct ReaderRun {

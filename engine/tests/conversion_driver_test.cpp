@@ -6,25 +6,28 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/conversion.hpp"
-#include "engine/tests/test_support.hpp"
+#include "engine/tests/recording_channel.hpp"
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/files/host_path.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/conversion/clock_example.hpp"
+#include "tests/support/conversion/xpk_builder.hpp"
+#include "tests/support/file_bytes.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tests/support/unnamed_files.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define XPK_TEST_UNDER_ASAN 1
@@ -40,40 +43,14 @@
 namespace engine {
 namespace {
 
-using testing::ReadFile;
+using namespace test_support;
 using testing::RecordingChannel;
-using testing::TempDir;
-using testing::WriteFile;
-using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
 
-const std::string kClockBinary = XpkBuilder(3)
-                                     .routine("SETALARM", 0, 2)
-                                     .parameter(1)
-                                     .parameter(0)
-                                     .routine("DAYNUM", 1, 1)
-                                     .parameter(0)
-                                     .routine("TICKS", 1, 0)
-                                     .bytes();
-const std::string kClockPrototypes =
-    "! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n    FUNC(TICKS),REAL\r\n";
+const std::string kClockBinary = ClockBinary();
+const std::string kClockPrototypes = ClockPrototypes();
+const Lines kClockLines = ClockProgressLines();
 const std::string kOldModule = "old module\r\n";
-
-// The worked example's module for other typed names of the binary and the
-// module.
-std::string ClockModule(const std::string& binary_name, const std::string& module_base,
-                        const std::string& init_name = "INIT_clock") {
-    std::string module = ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn");
-    auto replace = [&module](const std::string& from, const std::string& to) {
-        const std::size_t at = module.find(from);
-        if (at != std::string::npos)
-            module.replace(at, from.size(), to);
-    };
-    replace("c:\\libs\\clock.bin", binary_name);
-    replace("MODULE('CLOCKLNK')", "MODULE('" + module_base + "')");
-    replace("INIT_clock\t", init_name + "\t");
-    return module;
-}
 
 class DriverTest : public ::testing::Test {
   protected:
@@ -91,27 +68,12 @@ class DriverTest : public ::testing::Test {
     }
 
     // Every name in the directory: a temporary file left behind shows here.
-    Lines names(const std::string& sub = "") const {
-        Lines names;
-        for (const auto& e : std::filesystem::directory_iterator(sub.empty() ? "." : sub)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    Lines names(const std::string& sub = ".") const { return NamesIn(sub); }
 
     TempDir dir_;
     char previous_dir_[4096];
     RecordingChannel user_;
     ConversionEngine engine_{user_};
-};
-
-const Lines kClockLines{
-    "Number Of Routines     : 3",      "Procedure Name         : SETALARM",
-    "Number Parameters      : 2",      "Parameter Type         : SHORT",
-    "Parameter Type         : STRING", "Procedure Name         : DAYNUM",
-    "Number Parameters      : 1",      "Parameter Type         : STRING",
-    "Procedure Name         : TICKS",  "Number Parameters      : 0",
 };
 
 TEST_F(DriverTest, WritesTheModule) {
@@ -235,7 +197,7 @@ TEST_F(DriverTest, HaltDuringAGenerationLeavesNoTrace) {
 // has no name until it is complete.
 TEST_F(DriverTest, NothingStandsBesideTheModuleWhileItIsMade) {
     std::filesystem::create_directory("out");
-    if (!testing::UnnamedFilesWork("out"))
+    if (!UnnamedFilesWork("out"))
         GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
     class Probe final : public UserChannel {
       public:
@@ -263,43 +225,41 @@ TEST_F(DriverTest, NothingStandsBesideTheModuleWhileItIsMade) {
 
 // Not even a generation killed on its way leaves a file behind.
 TEST_F(DriverTest, AKilledGenerationLeavesNoFile) {
-    if (!testing::UnnamedFilesWork("."))
+    if (!UnnamedFilesWork("."))
         GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
     WriteFile("out.qrn", kOldModule);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        ::alarm(10);  // should the test not kill it
-        // Tells the test that the generation is under way, and waits there.
-        class Stopping final : public UserChannel {
-          public:
-            explicit Stopping(int fd) : fd_(fd) {}
-            void AddProgressLine(const char*, std::size_t) override {
-                if (::write(fd_, "x", 1) != 1)
-                    ::_exit(12);
-                for (;;)
-                    ::pause();
-            }
-            void showHaltWindow(const char*, std::size_t) override { ::_exit(11); }
+    ChildProcess child(
+        [&] {
+            ::close(ready[0]);
+            // Tells the test that the generation is under way, and waits there.
+            class Stopping final : public UserChannel {
+              public:
+                explicit Stopping(int fd) : fd_(fd) {}
+                void AddProgressLine(const char*, std::size_t) override {
+                    if (::write(fd_, "x", 1) != 1)
+                        ::_exit(12);
+                    for (;;)
+                        ::pause();
+                }
+                void showHaltWindow(const char*, std::size_t) override { ::_exit(11); }
 
-          private:
-            int fd_;
-        } stopping(ready[1]);
-        ConversionEngine engine(stopping);
-        engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1});
-        ::_exit(13);
-    }
+              private:
+                int fd_;
+            } stopping(ready[1]);
+            ConversionEngine engine(stopping);
+            engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1});
+            return 13;
+        },
+        {.alarm_seconds = 10});  // should the test not kill it
+    ASSERT_TRUE(child.started());
     ::close(ready[1]);
     char byte = 0;
     EXPECT_EQ(::read(ready[0], &byte, 1), 1);
     ::close(ready[0]);
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(child.kill(SIGKILL));
+    EXPECT_EQ(child.wait(), ChildEnd::Killed(SIGKILL));
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
 }
@@ -317,25 +277,19 @@ TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {
     const rlim_t in_use = std::stoull(status.substr(at + 7)) * 1024;
     WriteFile("out.qrn", kOldModule);
     WriteFile("huge.cpy", std::string(std::size_t{64} << 20, ' ') + kClockPrototypes);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{in_use + (16 << 20), in_use + (16 << 20)};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(10);
-        RecordingChannel user;
-        ConversionEngine engine(user);
-        try {
-            engine.GenerateInterfaceSource({"clock.bin", "huge.cpy", "out.qrn", 1});
-        } catch (const platform::ProgramExit& exit) {
-            ::_exit(exit.code == 0 && user.messages == Lines{"Insufficient Memory"} ? 0 : 11);
-        }
-        ::_exit(12);  // the generation returned
-    }
-    int exit_status = 0;
-    ASSERT_EQ(::waitpid(child, &exit_status, 0), child);
-    ASSERT_TRUE(WIFEXITED(exit_status)) << exit_status;
-    EXPECT_EQ(WEXITSTATUS(exit_status), 0) << "11: another message, 12: no end";
+    const ChildEnd end = RunInChild(
+        [] {
+            RecordingChannel user;
+            ConversionEngine engine(user);
+            try {
+                engine.GenerateInterfaceSource({"clock.bin", "huge.cpy", "out.qrn", 1});
+            } catch (const platform::ProgramExit& exit) {
+                return exit.code == 0 && user.messages == Lines{"Insufficient Memory"} ? 0 : 11;
+            }
+            return 12;  // the generation returned
+        },
+        {.address_space = in_use + (16 << 20)});
+    EXPECT_EQ(end, ChildEnd::Exited(0)) << "11: another message, 12: no end";
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "huge.cpy", "out.qrn"}));
 }
@@ -349,30 +303,23 @@ TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
     WriteFile("out.qrn", kOldModule);
     for (const char* source : {"out.qrn", "new.qrn"}) {
         SCOPED_TRACE(source);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const ChildEnd end = RunInChild(
+            [source] {
+                RecordingChannel user;
+                ConversionEngine engine(user);
+                const std::optional<Failure> failure =
+                    engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", source, 1});
+                if (user.messages != Lines{std::string("Could Not Write ") + source})
+                    return 11;
+                if (!failure || failure->system_error != EFBIG)
+                    return 13;
+                if (user.lines.size() != kClockLines.size())
+                    return 12;
+                return 0;
+            },
             // The module is 865 bytes; the limit lets only part of it be written.
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{200, 200};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(10);
-            RecordingChannel user;
-            ConversionEngine engine(user);
-            const std::optional<Failure> failure =
-                engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", source, 1});
-            if (user.messages != Lines{std::string("Could Not Write ") + source})
-                ::_exit(11);
-            if (!failure || failure->system_error != EFBIG)
-                ::_exit(13);
-            if (user.lines.size() != kClockLines.size())
-                ::_exit(12);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+            {.file_size = 200});
+        EXPECT_EQ(end, ChildEnd::Exited(0));
         EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
         EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
     }
@@ -415,8 +362,7 @@ TEST_F(DriverTest, TheLoadNameIsTheNameTheModuleCarries) {
     const std::string load_name = "c:\\libs\\clock.bin";
     engine_.GenerateInterfaceSource({binary, "clock.cpy", deep + "/CLOCKLNK.QRN", 1, load_name});
     EXPECT_TRUE(user_.messages.empty()) << user_.messages.front();
-    EXPECT_TRUE(ReadFile(deep + "/CLOCKLNK.QRN") ==
-                ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn"));
+    EXPECT_TRUE(ReadFile(deep + "/CLOCKLNK.QRN") == ClockGoldenModule());
     EXPECT_EQ(engine_.request().LoadName, load_name);
     EXPECT_EQ(engine_.request().BinaryFileName, binary);
 
@@ -573,7 +519,7 @@ TEST_F(DriverTest, NamesAreLookedUpWithoutCase) {
     generate("CLOCK.BIN", "Clock.Cpy", "OUT.QRN");
     EXPECT_TRUE(user_.messages.empty());
     EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
-    EXPECT_TRUE(ReadFile("out.qrn") == ClockModule("CLOCK.BIN", "OUT", "INIT_CLOCK"));
+    EXPECT_TRUE(ReadFile("out.qrn") == ClockModule("CLOCK.BIN", "OUT", "CLOCK"));
     struct stat st;
     ASSERT_EQ(::stat("out.qrn", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
@@ -742,24 +688,19 @@ TEST_F(DriverTest, InputsThatAreNotFilesAreRefused) {
     for (const Case& c : cases) {
         const std::string refused = c.binary == "clock.bin" ? c.prototype : c.binary;
         SCOPED_TRACE(refused);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::alarm(3);
-            RecordingChannel user;
-            ConversionEngine engine(user);
-            engine.GenerateInterfaceSource({c.binary, c.prototype, "out.qrn", 1});
-            const bool refused_only =
-                user.messages == Lines{"Could Not Open " + refused + " For Reading"} &&
-                user.lines.empty();
-            ::_exit(refused_only ? 0 : 11);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status)) << "the generation did not end";
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "another message, or progress lines";
-        }
+        const ChildEnd end = RunInChild(
+            [&] {
+                RecordingChannel user;
+                ConversionEngine engine(user);
+                engine.GenerateInterfaceSource({c.binary, c.prototype, "out.qrn", 1});
+                const bool refused_only =
+                    user.messages == Lines{"Could Not Open " + refused + " For Reading"} &&
+                    user.lines.empty();
+                return refused_only ? 0 : 11;
+            },
+            {.alarm_seconds = 3});
+        EXPECT_EQ(end, ChildEnd::Exited(0))
+            << "SIGALRM: the generation did not end; 11: another message, or progress lines";
         EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     }
     // What waits in the pipe was not taken from it.

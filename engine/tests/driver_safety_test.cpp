@@ -7,7 +7,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,18 +17,23 @@
 #include <vector>
 
 #include "engine/conversion.hpp"
-#include "engine/tests/test_support.hpp"
+#include "engine/tests/recording_channel.hpp"
 #include "platform/core/program_exit.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/conversion/xpk_builder.hpp"
+#include "tests/support/file_bytes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
+using test_support::NamesIn;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
+using test_support::XpkBuilder;
 using testing::RecordingChannel;
-using testing::TempDir;
-using testing::WriteFile;
-using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
 
 const std::string kBinary =
@@ -39,14 +43,6 @@ const std::string kPrecious = "precious\n";
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
-
-Lines Names(const std::string& dir) {
-    Lines names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A channel that records what it is shown and runs a step of the test each
 // time the engine gives the user the chance to end the program.
@@ -150,7 +146,7 @@ TEST_F(DriverSafetyTest, LinksInSharedDirectoriesFollowTheKernelsRule) {
             EXPECT_TRUE(user.lines.empty());
             EXPECT_EQ(ReadFile("victim.txt"), kPrecious);
         }
-        EXPECT_EQ(Names("pub"), Lines{"X.QRN"});
+        EXPECT_EQ(NamesIn("pub"), Lines{"X.QRN"});
         fs::remove_all("pub");
     }
 
@@ -164,7 +160,7 @@ TEST_F(DriverSafetyTest, LinksInSharedDirectoriesFollowTheKernelsRule) {
     RecordingChannel user;
     generate(user, "d/X.BIN", "d/X.CPY", "pub/sub/X.QRN");
     EXPECT_EQ(user.messages, Lines{"Could Not Open pub/sub/X.QRN For Writing"});
-    EXPECT_TRUE(Names("elsewhere").empty());
+    EXPECT_TRUE(NamesIn("elsewhere").empty());
 }
 
 // The output's directory swapped for a link to the inputs' directory once
@@ -184,8 +180,8 @@ TEST_F(DriverSafetyTest, ADirectorySwappedDuringTheGenerationNeverReachesAnInput
     EXPECT_TRUE(user.messages.empty()) << user.messages.front();
     EXPECT_EQ(ReadFile("d/X.CPY"), kPrototypes);
     EXPECT_EQ(ReadFile("d/X.BIN"), kBinary);
-    EXPECT_EQ(Names("d"), (Lines{"X.BIN", "X.CPY"}));
-    EXPECT_EQ(Names("e.old"), Lines{"X.CPY"});
+    EXPECT_EQ(NamesIn("d"), (Lines{"X.BIN", "X.CPY"}));
+    EXPECT_EQ(NamesIn("e.old"), Lines{"X.CPY"});
     EXPECT_TRUE(ReadFile("e.old/X.CPY") == made);
 }
 
@@ -212,8 +208,8 @@ TEST_F(DriverSafetyTest, ADirectorySwappedRightBeforeTheRenameLeavesNothingBehin
         generate(user, "d/X.BIN", "d/X.CPY", "e/X.CPY");
         EXPECT_EQ(user.calls, last);
         EXPECT_EQ(ReadFile("d/X.CPY"), kPrototypes);
-        EXPECT_EQ(Names("d"), (Lines{"X.BIN", "X.CPY"}));
-        EXPECT_EQ(Names("e.old"), Lines{"X.CPY"});
+        EXPECT_EQ(NamesIn("d"), (Lines{"X.BIN", "X.CPY"}));
+        EXPECT_EQ(NamesIn("e.old"), Lines{"X.CPY"});
         if (rename_fails) {
             EXPECT_EQ(user.messages, Lines{"Could Not Write e/X.CPY"});
             EXPECT_TRUE(fs::is_directory("e.old/X.CPY"));
@@ -237,22 +233,18 @@ TEST_F(DriverSafetyTest, AnInputMovedIntoThePlaceOfTheModuleIsNotReplaced) {
     generate(user, "d/X.BIN", "d/X.CPY", "e/X.QRN");
     EXPECT_EQ(user.messages, Lines{"e/X.QRN Is One Of The Input Files"});
     EXPECT_EQ(ReadFile("e/X.QRN"), kPrototypes);
-    EXPECT_EQ(Names("e"), Lines{"X.QRN"});
+    EXPECT_EQ(NamesIn("e"), Lines{"X.QRN"});
 }
 
-// Runs fn in a child as the user nobody and gives back its exit status.
-int AsNobody(const std::function<int()>& fn) {
-    const pid_t child = ::fork();
-    if (child == 0) {
+// Runs fn in a child as the user nobody; the child exits with what fn
+// returns, or with 100 when it cannot become nobody.
+test_support::ChildEnd AsNobody(const std::function<int()>& fn) {
+    return test_support::RunInChild([&fn] {
         if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
             ::setresuid(kNobody, kNobody, kNobody) != 0)
-            ::_exit(100);
-        ::_exit(fn());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+            return 100;
+        return fn();
+    });
 }
 
 // In a sticky directory a module of another user cannot be replaced by a
@@ -266,7 +258,7 @@ TEST_F(DriverSafetyTest, AModuleThatMayNotBeReplacedFailsWhereItIsOpened) {
     ASSERT_EQ(::chmod("pub", 01777), 0);
     WriteFile("pub/M.QRN", kPrecious);
     ASSERT_EQ(::chmod("pub/M.QRN", 0666), 0);
-    const int status = AsNobody([] {
+    const test_support::ChildEnd end = AsNobody([] {
         RecordingChannel user;
         ConversionEngine engine(user);
         engine.GenerateInterfaceSource({"d/X.BIN", "d/X.CPY", "pub/M.QRN", 1});
@@ -274,9 +266,10 @@ TEST_F(DriverSafetyTest, AModuleThatMayNotBeReplacedFailsWhereItIsOpened) {
             return 1;
         return user.lines.empty() ? 0 : 2;
     });
-    EXPECT_EQ(status, 0) << "1: another message, 2: the binary was read first";
+    EXPECT_EQ(end, test_support::ChildEnd::Exited(0))
+        << "1: another message, 2: the binary was read first";
     EXPECT_EQ(ReadFile("pub/M.QRN"), kPrecious);
-    EXPECT_EQ(Names("pub"), Lines{"M.QRN"});
+    EXPECT_EQ(NamesIn("pub"), Lines{"M.QRN"});
 }
 
 // The bytes this process has read so far, as the kernel counts them.
@@ -335,7 +328,7 @@ TEST_F(DriverSafetyTest, CtrlCDuringALongReadEndsTheGenerationSoon) {
     EXPECT_GT(read_at_end, kMiB);
     EXPECT_LT(read_at_end, 8 * kMiB);
     EXPECT_EQ(ReadFile("M.QRN"), kPrecious);
-    EXPECT_EQ(Names("."), (Lines{"M.QRN", "d"}));
+    EXPECT_EQ(NamesIn("."), (Lines{"M.QRN", "d"}));
 }
 
 }  // namespace

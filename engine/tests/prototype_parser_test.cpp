@@ -8,25 +8,28 @@
 #include <vector>
 
 #include "engine/binary_reader.hpp"
-#include "engine/tests/test_support.hpp"
+#include "engine/tests/recording_channel.hpp"
+#include "tests/support/conversion/clock_example.hpp"
+#include "tests/support/conversion/xpk_builder.hpp"
 
 namespace engine {
 namespace {
 
+using test_support::XpkBuilder;
 using testing::RecordingChannel;
-using testing::XpkBuilder;
 using Lines = std::vector<std::string>;
 
 // The routines of `binary`, as the reader gives them, and the parser's
 // outcome for them on a prototype file called CLOCK.CPY.
 class ParserTest : public ::testing::Test {
   protected:
-    void load(const XpkBuilder& binary) {
+    void load(const std::string& binary) {
         RecordingChannel reader_lines;
-        Result<RoutineList> read = ReadBinaryModule(binary.bytes(), "BINARY.BIN", reader_lines);
+        Result<RoutineList> read = ReadBinaryModule(binary, "BINARY.BIN", reader_lines);
         ASSERT_TRUE(read.ok());
         routines_ = read.value();
     }
+    void load(const XpkBuilder& binary) { load(binary.bytes()); }
     // True on success; the message of a failure in `message`.
     bool parse(const std::string& text) {
         return take(ParsePrototypeFile(text, "CLOCK.CPY", routines_));
@@ -55,16 +58,8 @@ std::vector<TypeCode> Types(const InterfaceRoutine& routine) {
 }
 
 TEST_F(ParserTest, WorkedExample) {
-    load(XpkBuilder(3)
-             .routine("SETALARM", 0, 2)
-             .parameter(1)
-             .parameter(0)
-             .routine("DAYNUM", 1, 1)
-             .parameter(0)
-             .routine("TICKS", 1, 0));
-    ASSERT_TRUE(
-        parse("! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n"
-              "    FUNC(TICKS),REAL\r\n"));
+    load(test_support::ClockBinary());
+    ASSERT_TRUE(parse(test_support::ClockPrototypes()));
     EXPECT_TRUE(message_.empty());
     ASSERT_EQ(interfaces_.size(), 3u);
     const InterfaceRoutine& alarm = interfaces_[0];

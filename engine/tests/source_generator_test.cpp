@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/tests/test_support.hpp"
+#include "tests/support/conversion/clock_example.hpp"
 
 namespace engine {
 namespace {
-
-using testing::ReadFile;
 
 // The module with "\n" line ends; every line of it must end in CR LF, and no
 // CR may stand elsewhere.
@@ -122,7 +120,7 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
     add(Routine("DAYNUM", {kString}, kLong));
     add(Routine("TICKS", {}, kReal));
 
-    const std::string golden = ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn");
+    const std::string golden = test_support::ClockGoldenModule();
     ASSERT_EQ(golden.size(), 865u);
     const std::string module = GenerateModule(interfaces_, request_);
     EXPECT_TRUE(module == golden) << module;
@@ -142,8 +140,7 @@ TEST_F(GeneratorTest, CarriesTheLoadName) {
     add(Routine("SETALARM", {kShort, kString}, kNone));
     add(Routine("DAYNUM", {kString}, kLong));
     add(Routine("TICKS", {}, kReal));
-    EXPECT_TRUE(GenerateModule(interfaces_, request_) ==
-                ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn"));
+    EXPECT_TRUE(GenerateModule(interfaces_, request_) == test_support::ClockGoldenModule());
 }
 
 TEST_F(GeneratorTest, EmptyListGivesTwentyOneLines) {

@@ -53,8 +53,12 @@ std::string TempDir::operator/(std::string_view name) const {
 }
 
 std::vector<std::string> TempDir::names() const {
+    return NamesIn(path_);
+}
+
+std::vector<std::string> NamesIn(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_))
+    for (const auto& entry : fs::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A temporary directory for one test.
+// A temporary directory for one test, and what a test asks of a directory.
 
 #include <filesystem>
 #include <string>
@@ -31,5 +31,8 @@ class TempDir {
     std::filesystem::path path_;
     std::filesystem::path previous_;  // the working directory before, with Enter
 };
+
+// The names in a directory, sorted; a temporary file left behind shows here.
+std::vector<std::string> NamesIn(const std::filesystem::path& dir);
 
 }  // namespace test_support

@@ -5,19 +5,17 @@
 // before and after, to show that nothing changed.
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace ui_test {
@@ -43,40 +41,42 @@ inline RunResult RunXpklink(const fs::path& cwd, const std::vector<std::string>&
     const fs::path out =
         setting.out_path.empty() ? capture.path() / "out" : fs::path(setting.out_path);
     const fs::path err = capture.path() / "err";
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(cwd.c_str()) != 0)
-            _exit(126);
-        const int in = open("/dev/null", O_RDONLY);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || o < 0 || e < 0)
-            _exit(126);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        // Only the three standard descriptors go on to the program.
-        close_range(3, ~0U, 0);
-        if (setting.max_files != 0) {
-            const rlimit limit{setting.max_files, setting.max_files};
-            if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
-                _exit(126);
-        }
-        std::vector<char*> argv{const_cast<char*>(XPKLINK_PATH)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        char path[] = "PATH=/usr/bin:/bin";
-        char lang[] = "LC_ALL=C.UTF-8";
-        char* env[] = {path, lang, nullptr};
-        execve(XPKLINK_PATH, argv.data(), env);
-        _exit(127);
-    }
+    // Opened here, so that the child needs no descriptor of its own beyond
+    // the three it is given, whatever its limit.
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ChildLimits limits;
+    if (setting.max_files != 0)
+        limits.open_files = setting.max_files;
     RunResult r;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
+    if (in >= 0 && o >= 0 && e >= 0) {
+        const ChildEnd end = RunInChild(
+            [&] {
+                if (chdir(cwd.c_str()) != 0 || dup2(in, 0) != 0 || dup2(o, 1) != 1 ||
+                    dup2(e, 2) != 2)
+                    return 126;
+                // Only the three standard descriptors go on to the program.
+                close_range(3, ~0U, 0);
+                std::vector<char*> argv{const_cast<char*>(XPKLINK_PATH)};
+                for (const std::string& a : args)
+                    argv.push_back(const_cast<char*>(a.c_str()));
+                argv.push_back(nullptr);
+                char path[] = "PATH=/usr/bin:/bin";
+                char lang[] = "LC_ALL=C.UTF-8";
+                char* env[] = {path, lang, nullptr};
+                execve(XPKLINK_PATH, argv.data(), env);
+                return 127;
+            },
+            limits);
+        r.status = end.status();
+    }
+    for (const int fd : {in, o, e}) {
+        if (fd >= 0)
+            close(fd);
+    }
+    if (r.status < 0)
         return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (setting.out_path.empty())
         r.out = ReadFile(out);
     r.err = ReadFile(err);
@@ -95,22 +95,6 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
             (e.is_regular_file() ? ReadFile(e.path()) : "");
     }
     return files;
-}
-
-// The engine's golden module, for the names a test gives on the command line.
-inline std::string GoldenModule(const std::string& binary_name, const std::string& module_base,
-                                const std::string& init_base = "clock") {
-    std::string module = ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn");
-    auto replace = [&module](const std::string& from, const std::string& to) {
-        const std::size_t at = module.find(from);
-        if (at == std::string::npos)
-            throw std::runtime_error("no " + from + " in the golden module");
-        module.replace(at, from.size(), to);
-    };
-    replace("BININIT(1,'c:\\libs\\clock.bin')", "BININIT(1,'" + binary_name + "')");
-    replace("MODULE('CLOCKLNK')", "MODULE('" + module_base + "')");
-    replace("INIT_clock\tPROCEDURE", "INIT_" + init_base + "\tPROCEDURE");
-    return module;
 }
 
 inline std::string Lines(const std::vector<std::string>& lines) {

@@ -34,9 +34,8 @@ TEST_F(CommandLine, WritesTheModuleOfTheGoldenExampleSilently) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     const std::string module = ReadFile(path("CLKLINK.QRN"));
-    EXPECT_TRUE(module == GoldenModule("clock.bin", "CLKLINK")) << module;
-    EXPECT_TRUE(module == ExpectedClockModule());  // what the form writes
-    EXPECT_EQ(Snapshot(dir_.path()).size(), 3u);   // no temporary file left
+    EXPECT_TRUE(module == ExpectedClockModule()) << module;  // what the form writes
+    EXPECT_EQ(Snapshot(dir_.path()).size(), 3u);             // no temporary file left
 }
 
 // Names as a DOS user writes them reach the module as written and the files
@@ -50,7 +49,7 @@ TEST_F(CommandLine, DosNamesAndAnExistingModuleAsTheFormWouldHaveThem) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string module = ReadFile(path("clklink.qrn"));
-    EXPECT_TRUE(module == GoldenModule("C:LIB\\CLOCK.BIN", "CLKLINK", "CLOCK")) << module;
+    EXPECT_TRUE(module == ClockModule("C:LIB\\CLOCK.BIN", "CLKLINK", "CLOCK")) << module;
 }
 
 // A name the shell hands over in UTF-8 reaches the module as the code page
@@ -61,7 +60,7 @@ TEST_F(CommandLine, Utf8NamesAreTheFormsCodePage437Names) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string module = ReadFile(path("\xc3\xa9t\xc3\xa9.QRN"));
     // The module's base name and the global map are upper-cased in ASCII only.
-    std::string expected = GoldenModule("caf\x82.bin", "\x82T\x82", "caf\x82");
+    std::string expected = ClockModule("caf\x82.bin", "\x82T\x82", "caf\x82");
     expected.replace(expected.find("\t\tINIT_CLOCK\r\n"), 14, "\t\tINIT_CAF\x82\r\n");
     EXPECT_TRUE(module == expected) << module;
     // A message shows the name as typed.
@@ -73,7 +72,7 @@ TEST_F(CommandLine, Utf8NamesAreTheFormsCodePage437Names) {
 TEST_F(CommandLine, NoSwapGivesZeroAndOptionsMayFollowTheNames) {
     const RunResult r = run({"clock.bin", "clock.cpy", "--no-swap", "CLKLINK.QRN"});
     EXPECT_EQ(r.status, 0) << r.err;
-    std::string expected = GoldenModule("clock.bin", "CLKLINK");
+    std::string expected = ClockModule("clock.bin", "CLKLINK");
     expected.replace(expected.find("BININIT(1,"), 10, "BININIT(0,");
     EXPECT_TRUE(ReadFile(path("CLKLINK.QRN")) == expected);
 }
@@ -95,13 +94,12 @@ TEST_F(CommandLine, LongHostPathsWithTheLoadNameTheModuleCarries) {
     const RunResult r = run({"--load-name", "c:\\libs\\clock.bin", binary, prototypes, module});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(ReadFile(module) == ReadFile(XPK_ENGINE_GOLDEN_DIR "/clock_example.qrn"))
-        << ReadFile(module);
+    EXPECT_TRUE(ReadFile(module) == ClockGoldenModule()) << ReadFile(module);
     // The last --load-name counts; --load-name=NAME works too.
     const RunResult again = run({"--load-name=X.BIN", "--load-name=CLOCK.BIN", binary, prototypes,
                                  (deep / "CLKLINK.QRN").string()});
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(ReadFile(deep / "CLKLINK.QRN") == GoldenModule("CLOCK.BIN", "CLKLINK", "CLOCK"));
+    EXPECT_TRUE(ReadFile(deep / "CLKLINK.QRN") == ClockModule("CLOCK.BIN", "CLKLINK", "CLOCK"));
 
     // Messages name the files by the paths given, whatever --load-name says,
     // however long (here longer than the halt window's buffer).
@@ -141,11 +139,9 @@ TEST_F(CommandLine, VerboseWritesTheProgressLinesToStandardError) {
 // Started with standard input, output and error closed, the program's own
 // files cannot take their places: nothing it prints lands in the module.
 TEST_F(CommandLine, ClosedStandardDescriptorsKeepTheModuleClean) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const ChildEnd end = RunInChild([this] {
         if (chdir(dir_.path().c_str()) != 0)
-            _exit(126);
+            return 126;
         for (int fd = 0; fd < 3; ++fd)
             close(fd);
         char* argv[] = {const_cast<char*>(XPKLINK_PATH),  const_cast<char*>("-v"),
@@ -154,14 +150,11 @@ TEST_F(CommandLine, ClosedStandardDescriptorsKeepTheModuleClean) {
         char path[] = "PATH=/usr/bin:/bin";
         char* env[] = {path, nullptr};
         execve(XPKLINK_PATH, argv, env);
-        _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 127;
+    });
+    EXPECT_EQ(end, ChildEnd::Exited(0));
     const std::string module = ReadFile(path("CLKLINK.QRN"));
-    EXPECT_TRUE(module == GoldenModule("clock.bin", "CLKLINK")) << module;
+    EXPECT_TRUE(module == ClockModule("clock.bin", "CLKLINK")) << module;
 }
 
 // The largest table's lines come in bursts, many of them, all in order and
@@ -386,7 +379,7 @@ TEST_F(CommandLine, MakefileRuleRegeneratesTheModule) {
                              fs::path(XPKLINK_PATH).parent_path().string() +
                              "':\"$PATH\" make -s CLOCK.QRN >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    EXPECT_TRUE(ReadFile(path("CLOCK.QRN")) == GoldenModule("CLOCK.BIN", "CLOCK", "CLOCK"));
+    EXPECT_TRUE(ReadFile(path("CLOCK.QRN")) == ClockModule("CLOCK.BIN", "CLOCK", "CLOCK"));
 }
 
 // A halt window's text, which may run over several lines, as one line.

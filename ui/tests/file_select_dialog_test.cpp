@@ -36,14 +36,7 @@ class FileSelectDialogTest : public ::testing::Test {
     }
 
     std::vector<std::string> shownEntries(const platform::Screen& s, int rows = 10) {
-        std::vector<std::string> names;
-        for (int r = 0; r < rows; ++r) {
-            const std::string text(ui::Clip(ScreenText(s, kListRow + r, kListCol, 18)));
-            if (!text.empty()) {
-                names.push_back(text);
-            }
-        }
-        return names;
+        return ShownLines(s, kListRow, kListCol, 18, rows);
     }
     void pressKeys(std::initializer_list<Key> keys) {
         for (Key k : keys) {

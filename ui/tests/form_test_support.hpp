@@ -54,12 +54,6 @@ class Script {
     std::deque<std::function<void(platform::HeadlessTerminal&)>> steps_;
 };
 
-// The text of a screen row from a column on.
-inline std::string ScreenText(const platform::Screen& s, int row, int col, int length) {
-    return std::string(s.rowBytes(row).substr(static_cast<std::size_t>(col - 1),
-                                              static_cast<std::size_t>(length)));
-}
-
 inline std::string Padded(std::string_view text, std::size_t length) {
     std::string s(text);
     s.resize(length, ' ');

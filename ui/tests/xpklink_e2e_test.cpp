@@ -171,7 +171,7 @@ TEST_F(XpklinkTest, WithoutATerminalItSaysSoAndEnds) {
 // A whole conversion typed in: the names, the generate button, the module on
 // disk to the byte, the progress list's last lines, Continue.
 TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
-    ASSERT_EQ(ExpectedClockModule().size(), 856u);  // 43 lines, as hand-built
+    ASSERT_EQ(ExpectedClockModule().size(), 856u);  // 43 lines
     WriteClockFiles(dir_.path());
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
@@ -321,14 +321,7 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
     ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
     ASSERT_TRUE(t->waitForText(17, 31, "Mask :*.BIN       ")) << t->screenDump();
     EXPECT_TRUE(CursorComesTo(*t, 6, 31)) << t->screenDump();
-    std::vector<std::string> shown;
-    for (int row = 6; row <= 15; ++row) {
-        std::string name = t->text(row, 31, 18);
-        name.erase(name.find_last_not_of(' ') + 1);
-        if (!name.empty()) {
-            shown.push_back(name);
-        }
-    }
+    const std::vector<std::string> shown = ShownLines(*t, 6, 31, 18, 10);
     ASSERT_EQ(std::set<std::string>(shown.begin(), shown.end()),
               (std::set<std::string>{"A.BIN", "b.bin"}));
     if (shown[0] != "b.bin") {

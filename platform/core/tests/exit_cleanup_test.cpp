@@ -4,15 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.hpp"
+#include "tests/support/file_bytes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace platform {
@@ -23,7 +23,7 @@ class ExitCleanupTest : public ::testing::Test {
     void TearDown() override { RemoveRegisteredFiles(); }
     std::string makeFile(const std::string& name) const {
         const std::string path = dir_ / name;
-        std::ofstream(path) << "partial";
+        test_support::WriteFile(path, "partial");
         return path;
     }
     static bool exists(const std::string& path) {
@@ -57,13 +57,13 @@ TEST_F(ExitCleanupTest, RemovesRegisteredFilesOnlyUntilUnregistered) {
 TEST_F(ExitCleanupTest, NamesInAHeldDirectoryAreRemovedThere) {
     const std::string held = dir_ / "held";
     std::filesystem::create_directory(held);
-    std::ofstream(held + "/.partial") << "partial";
+    test_support::WriteFile(held + "/.partial", "partial");
     const int dir_fd = open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dir_fd, 0);
     ASSERT_TRUE(RegisterExitCleanup(dir_fd, ".partial"));
     std::filesystem::rename(held, dir_ / "moved");
     std::filesystem::create_directory(held);
-    std::ofstream(held + "/.partial") << "another";
+    test_support::WriteFile(held + "/.partial", "another");
     RemoveRegisteredFiles();
     EXPECT_FALSE(exists(dir_ / "moved/.partial"));
     EXPECT_TRUE(exists(held + "/.partial"));
@@ -95,15 +95,10 @@ TEST_F(ExitCleanupTest, RefusesWhatItCannotHold) {
 
 TEST_F(ExitCleanupTest, NormalExitRemovesRegisteredFiles) {
     const std::string path = makeFile("temp");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::exit(RegisterExitCleanup(path.c_str()) ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The child leaves by exit, which runs the clean-up.
+    const test_support::ChildEnd end = test_support::RunInChild(
+        [&path]() -> int { std::exit(RegisterExitCleanup(path.c_str()) ? 0 : 3); });
+    EXPECT_EQ(end, test_support::ChildEnd::Exited(0));
     EXPECT_FALSE(exists(path));
 }
 

@@ -3,17 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/core/exit_cleanup.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/file_bytes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace platform {
 namespace {
@@ -21,48 +18,35 @@ namespace {
 // A child registers a half-written file, installs the clean-up and is ended
 // by the signal: the file is gone and the parent sees the signal itself.
 TEST(SignalCleanup, ASignalRemovesTheRegisteredFileAndStillEndsTheProgram) {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/xpk-sig-XXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    const std::string path = templ + "/.partial";
+    const test_support::TempDir dir;
+    const std::string path = dir / ".partial";
 
     for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGSEGV, SIGRTMIN}) {
-        std::ofstream(path) << "partial";
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const rlimit no_core{0, 0};  // SIGQUIT and SIGSEGV would dump one
-            setrlimit(RLIMIT_CORE, &no_core);
-            SignalCleanup cleanup;
-            if (!RegisterExitCleanup(path.c_str()))
-                _exit(3);
-            raise(sig);
-            _exit(4);  // not reached
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
-        EXPECT_EQ(WTERMSIG(status), sig);
+        test_support::WriteFile(path, "partial");
+        const test_support::ChildEnd end = test_support::RunInChild(
+            [&] {
+                SignalCleanup cleanup;
+                if (!RegisterExitCleanup(path.c_str()))
+                    return 3;
+                raise(sig);
+                return 4;  // not reached
+            },
+            {.core_file = false});  // SIGQUIT and SIGSEGV would dump one
+        EXPECT_EQ(end, test_support::ChildEnd::Killed(sig));
         struct stat st;
         EXPECT_NE(stat(path.c_str(), &st), 0) << "left behind after signal " << sig;
     }
-    std::filesystem::remove_all(templ);
 }
 
 // A signal ignored when the program started (nohup) stays ignored.
 TEST(SignalCleanup, ASignalIgnoredAtStartStaysIgnored) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const test_support::ChildEnd end = test_support::RunInChild([] {
         signal(SIGHUP, SIG_IGN);
         SignalCleanup cleanup;
         raise(SIGHUP);
-        _exit(7);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 7);
+        return 7;
+    });
+    EXPECT_EQ(end, test_support::ChildEnd::Exited(7));
 }
 
 // Once the object goes, the previous handlers are back.

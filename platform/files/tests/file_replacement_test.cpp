@@ -5,56 +5,36 @@
 
 #include "platform/files/file_replacement.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/files/tests/temp_tree.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/file_bytes.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tests/support/unnamed_files.hpp"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ChildEnd;
+using test_support::NamesIn;
+using test_support::ReadFile;
+using test_support::UnnamedFilesWork;
 using Names = std::vector<std::string>;
 
 const std::string kOld = "old module\r\n";
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Names NamesIn(const std::string& dir) {
-    Names names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 FileIdentity IdentityOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-bool UnnamedFilesWork(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 class FileReplacementTest : public ::testing::TestWithParam<TemporaryKind> {
@@ -89,10 +69,10 @@ TEST_P(FileReplacementTest, ReplacesTheTargetAndLeavesNothingElse) {
         EXPECT_EQ(during[0].rfind(".m.qrn.", 0), 0u) << during[0];
         EXPECT_EQ(file.temporaryName(), during[0]);
     }
-    EXPECT_EQ(Read("e/m.qrn"), kOld);
+    EXPECT_EQ(ReadFile("e/m.qrn"), kOld);
 
     ASSERT_TRUE(file.commit().done());
-    EXPECT_EQ(Read("e/m.qrn"), "one\r\ntwo\n");  // the bytes as they were given
+    EXPECT_EQ(ReadFile("e/m.qrn"), "one\r\ntwo\n");  // the bytes as they were given
     EXPECT_EQ(NamesIn("e"), Names{"m.qrn"});
     struct stat st;
     ASSERT_EQ(::stat("e/m.qrn", &st), 0);
@@ -112,7 +92,7 @@ TEST_P(FileReplacementTest, TheExitHandlerLeavesNoTemporaryFile) {
     EXPECT_EQ(NamesIn("e.old"), Names{"m.qrn"});
     // A file without a name has nothing to lose and is still put in place.
     EXPECT_EQ(file.commit().done(), unnamed());
-    EXPECT_EQ(Read("e.old/m.qrn"), unnamed() ? "new\r\n" : kOld);
+    EXPECT_EQ(ReadFile("e.old/m.qrn"), unnamed() ? "new\r\n" : kOld);
     EXPECT_EQ(NamesIn("e.old"), Names{"m.qrn"});
 }
 
@@ -149,7 +129,7 @@ TEST_P(FileReplacementTest, ProtectedFilesAreNeverReplaced) {
     file.write("new\r\n");
     const ReplacementStatus status = file.commit([] { fs::rename("input.cpy", "e/m.qrn"); });
     EXPECT_EQ(status.end, ReplacementEnd::IsProtected);
-    EXPECT_EQ(Read("e/m.qrn"), "input");
+    EXPECT_EQ(ReadFile("e/m.qrn"), "input");
     EXPECT_EQ(NamesIn("e"), (Names{"link.qrn", "m.qrn"}));
 }
 
@@ -158,27 +138,20 @@ TEST_P(FileReplacementTest, ProtectedFilesAreNeverReplaced) {
 // byte for byte and nothing is left beside it.
 TEST_P(FileReplacementTest, TheFileSizeLimitFailsTheCommit) {
     tree_.file("e/m.qrn", kOld);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{200, 200};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(10);
-        FileReplacement file(GetParam());
-        if (!file.open("e/m.qrn", {}).done())
-            ::_exit(11);
-        if (file.unnamed() != unnamed())
-            ::_exit(12);
-        file.write(std::string(1000, 'x'));
-        const ReplacementStatus status = file.commit();
-        ::_exit(status.end == ReplacementEnd::Failed && status.system_error == EFBIG ? 0 : 13);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Read("e/m.qrn"), kOld);
+    const ChildEnd end = test_support::RunInChild(
+        [this] {
+            FileReplacement file(GetParam());
+            if (!file.open("e/m.qrn", {}).done())
+                return 11;
+            if (file.unnamed() != unnamed())
+                return 12;
+            file.write(std::string(1000, 'x'));
+            const ReplacementStatus status = file.commit();
+            return status.end == ReplacementEnd::Failed && status.system_error == EFBIG ? 0 : 13;
+        },
+        {.file_size = 200});
+    EXPECT_EQ(end, ChildEnd::Exited(0));
+    EXPECT_EQ(ReadFile("e/m.qrn"), kOld);
     EXPECT_EQ(NamesIn("e"), Names{"m.qrn"});
 }
 

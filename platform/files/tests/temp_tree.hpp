@@ -7,11 +7,11 @@
 #include <dirent.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/dir_handle.hpp"
+#include "tests/support/file_bytes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace platform::testing {
@@ -24,7 +24,7 @@ class TempTree : public test_support::TempDir {
 
     // Paths are relative to the tree's root.
     void file(const std::string& path, const std::string& content = "x") const {
-        std::ofstream(root_ + "/" + path, std::ios::binary) << content;
+        test_support::WriteFile(root_ + "/" + path, content);
     }
     void dir(const std::string& path) const {
         std::filesystem::create_directories(root_ + "/" + path);

@@ -18,10 +18,12 @@
 #include "platform/screen/status_window.hpp"
 #include "platform/screen/tests/headless_terminal.hpp"
 #include "platform/screen/window.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace platform {
 namespace {
 
+using test_support::ScreenText;
 using Lines = std::vector<std::string>;
 
 struct LayoutCase {
@@ -112,10 +114,6 @@ struct Halt {
         };
         ShowHaltWindow(console, text);
     }
-    std::string at(const Screen& s, int row, int col, int n) const {
-        return std::string(
-            s.rowBytes(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(n)));
-    }
 };
 
 TEST(HaltWindow, CellsStandAtTheirRowsAndColumns) {
@@ -132,19 +130,19 @@ TEST(HaltWindow, CellsStandAtTheirRowsAndColumns) {
     EXPECT_EQ(s.at(8, 8), Cell{});  // nothing outside
     EXPECT_EQ(s.at(19, 40), Cell{});
     EXPECT_NE(std::string(s.rowBytes(8)).find("System Status Window"), std::string::npos);
-    EXPECT_EQ(h.at(s, 9, 24, 34), "Application Halted By STOP Command");
+    EXPECT_EQ(ScreenText(s, 9, 24, 34), "Application Halted By STOP Command");
     // The message, centred in the 45 columns from screen column 19 of row 11.
     const std::string msg = "Could Not Open X.BIN";
-    EXPECT_EQ(h.at(s, 11, 19, 45), std::string(12, ' ') + msg + std::string(13, ' '));
+    EXPECT_EQ(ScreenText(s, 11, 19, 45), std::string(12, ' ') + msg + std::string(13, ' '));
     for (int r = 12; r <= 14; ++r) {
-        EXPECT_EQ(h.at(s, r, 19, 45), std::string(45, ' '));
+        EXPECT_EQ(ScreenText(s, r, 19, 45), std::string(45, ' '));
     }
     // The double line across window row 8.
-    EXPECT_EQ(h.at(s, 15, 10, 62), std::string(62, '\xCD'));
+    EXPECT_EQ(ScreenText(s, 15, 10, 62), std::string(62, '\xCD'));
     // The buttons in window row 9 at columns 18, 31 and 40.
-    EXPECT_EQ(h.at(s, 16, 26, 10), " Continue ");
-    EXPECT_EQ(h.at(s, 16, 39, 6), " Halt ");
-    EXPECT_EQ(h.at(s, 16, 48, 8), " System ");
+    EXPECT_EQ(ScreenText(s, 16, 26, 10), " Continue ");
+    EXPECT_EQ(ScreenText(s, 16, 39, 6), " Halt ");
+    EXPECT_EQ(ScreenText(s, 16, 48, 8), " System ");
     // The cursor starts on Continue, which is highlighted.
     EXPECT_TRUE(s.cursor_shown);
     EXPECT_EQ(s.cursor_row, 16);
@@ -165,8 +163,8 @@ TEST(HaltWindow, LongMessageWrapsAndScrolls) {
         t.push(Event::ofKey(Key::Enter));
     };
     ShowHaltWindow(h.console, text);
-    EXPECT_EQ(h.at(scrolled, 11, 19, 6), "three ");
-    EXPECT_EQ(h.at(scrolled, 14, 19, 6), "six   ");
+    EXPECT_EQ(ScreenText(scrolled, 11, 19, 6), "three ");
+    EXPECT_EQ(ScreenText(scrolled, 14, 19, 6), "six   ");
     // Beside the area, an arrow tells which way more lines lie.
     EXPECT_EQ(scrolled.at(11, 65).ch, 0x18);
     EXPECT_EQ(scrolled.at(14, 65).ch, ' ');
@@ -181,7 +179,7 @@ TEST(HaltWindow, LongMessageWrapsAndScrolls) {
         t.push(Event::ofKey(Key::Enter));
     };
     ShowHaltWindow(h2.console, text);
-    EXPECT_EQ(h2.at(scrolled, 11, 19, 4), "one ");
+    EXPECT_EQ(ScreenText(scrolled, 11, 19, 4), "one ");
     EXPECT_EQ(scrolled.at(11, 65).ch, ' ');
     EXPECT_EQ(scrolled.at(14, 65).ch, 0x19);
 }

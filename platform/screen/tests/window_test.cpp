@@ -13,9 +13,12 @@
 #include "platform/screen/console.hpp"
 #include "platform/screen/tests/headless_terminal.hpp"
 #include "platform/screen/window.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace platform {
 namespace {
+
+using test_support::ScreenText;
 
 constexpr Attr kEntry = 0x70, kEntryFocus = 0x1F, kList = 0x30, kHigh = 0x4F;
 constexpr Attr kButton = 0x70, kButtonFocus = 0x2F;
@@ -198,12 +201,6 @@ TEST(WindowKeys, TableOfKeysPerFieldKind) {
     }
 }
 
-// The text of a window row range as shown on the screen.
-std::string Cells(const Screen& s, int row, int col, int n) {
-    return std::string(
-        s.rowBytes(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(n)));
-}
-
 // Moving the cursor into an entry field brings the caret in at the end of
 // its text; moving it to the field it already stands in leaves the caret.
 TEST(WindowFocus, TheCaretComesInAtTheTextEndAndStaysWhereTheCursorStays) {
@@ -232,10 +229,10 @@ TEST(WindowRedisplay, ShowsTheVariables) {
     Window w(f.console, f.def());
     f.other = "XY      ";
     w.redisplayField(5);
-    EXPECT_EQ(Cells(f.console.screen(), Form::r(12), Form::c(3), 5), "XY   ");
+    EXPECT_EQ(ScreenText(f.console.screen(), Form::r(12), Form::c(3), 5), "XY   ");
     f.name.replace(0, 4, "NAME");
     w.redisplay();
-    EXPECT_EQ(Cells(f.console.screen(), Form::r(2), Form::c(3), 10), "NAME      ");
+    EXPECT_EQ(ScreenText(f.console.screen(), Form::r(2), Form::c(3), 10), "NAME      ");
 }
 
 struct ClickCase {
@@ -463,12 +460,12 @@ TEST(WindowPainting, PaintThenTextsThenFields) {
                             .paint(Paint{2, 1, 2, 30, '#', 0x40})  // under the entry field
                             .text(Text{2, 1, "ABCDEFGH", 0x50}));  // over the paint, under it
     const Screen& s = f.console.screen();
-    EXPECT_EQ(Cells(s, Form::r(2), Form::c(1), 14), "AB          ##");
+    EXPECT_EQ(ScreenText(s, Form::r(2), Form::c(1), 14), "AB          ##");
     EXPECT_EQ(s.at(Form::r(2), Form::c(1)).attr, 0x50);
     EXPECT_EQ(s.at(Form::r(2), Form::c(3)).attr, kEntryFocus);
     EXPECT_EQ(s.at(Form::r(2), Form::c(13)).attr, 0x40);
-    EXPECT_EQ(Cells(s, Form::r(1), Form::c(2), 4), "Form");
-    EXPECT_EQ(Cells(s, Form::r(10), Form::c(3), 4), " OK ");
+    EXPECT_EQ(ScreenText(s, Form::r(1), Form::c(2), 4), "Form");
+    EXPECT_EQ(ScreenText(s, Form::r(10), Form::c(3), 4), " OK ");
     EXPECT_EQ(s.at(Form::r(10), Form::c(3)).attr, kButton);
     w.moveTo(4);
     EXPECT_EQ(s.at(Form::r(10), Form::c(3)).attr, kButtonFocus);
@@ -508,7 +505,7 @@ TEST(MessageWindow, KeysAndTheWheelScrollTheMessageWhereverTheCursorStands) {
     for (const Step& s : steps) {
         term.push(s.event);
         EXPECT_THROW(window.run(), HeadlessInputExhausted);
-        EXPECT_EQ(Cells(console.screen(), 1, 1, 5), s.top_row);
+        EXPECT_EQ(ScreenText(console.screen(), 1, 1, 5), s.top_row);
         EXPECT_EQ(window.currentField(), 2);  // the cursor stays on the button
         EXPECT_EQ(console.screen().cursor_row, 5);
     }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,6 +17,7 @@
 
 #include "platform/core/cp437.hpp"
 #include "tests/harness/terminal_session.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -482,8 +482,7 @@ Captured RunWithoutTerminal() {
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
         throw std::runtime_error("pipe failed");
-    const pid_t pid = fork();
-    if (pid == 0) {
+    test_support::ChildProcess child([&] {
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, STDIN_FILENO);
         dup2(out_pipe[1], STDOUT_FILENO);
@@ -492,8 +491,8 @@ Captured RunWithoutTerminal() {
             close(fd);
         setsid();  // no controlling terminal either
         execl(kDemo, kDemo, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+        return 127;
+    });
     close(out_pipe[1]);
     close(err_pipe[1]);
     Captured c;
@@ -506,9 +505,7 @@ Captured RunWithoutTerminal() {
     };
     drain(out_pipe[0], c.out);
     drain(err_pipe[0], c.err);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    c.status = child.wait().status();
     return c;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/screen/fields/field_host.hpp"
 #include "platform/screen/key_bindings.hpp"
 #include "platform/screen/tests/headless_terminal.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace platform::field_test {
 
@@ -28,8 +29,7 @@ struct FieldFixture {
     const Cell& cell(int row, int col) const { return screen().at(r(row), c(col)); }
     // n cells from a window position, as bytes.
     std::string cells(int row, int col, int n) const {
-        return std::string(screen().rowBytes(r(row)).substr(static_cast<std::size_t>(c(col) - 1),
-                                                            static_cast<std::size_t>(n)));
+        return test_support::ScreenText(screen(), r(row), c(col), n);
     }
 
     template <class Control>
