@@ -259,7 +259,7 @@ TEST_F(DriverTest, AKilledGenerationLeavesNoFile) {
     EXPECT_EQ(::read(ready[0], &byte, 1), 1);
     ::close(ready[0]);
     ASSERT_TRUE(child.kill(SIGKILL));
-    EXPECT_EQ(child.wait(), ChildEnd::Killed(SIGKILL));
+    EXPECT_EQ(child.wait(), ChildEnd::killedBy(SIGKILL));
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
 }
@@ -289,7 +289,7 @@ TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {
             return 12;  // the generation returned
         },
         {.address_space = in_use + (16 << 20)});
-    EXPECT_EQ(end, ChildEnd::Exited(0)) << "11: another message, 12: no end";
+    EXPECT_EQ(end, ChildEnd::exitedWith(0)) << "11: another message, 12: no end";
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "huge.cpy", "out.qrn"}));
 }
@@ -319,7 +319,7 @@ TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
             },
             // The module is 865 bytes; the limit lets only part of it be written.
             {.file_size = 200});
-        EXPECT_EQ(end, ChildEnd::Exited(0));
+        EXPECT_EQ(end, ChildEnd::exitedWith(0));
         EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
         EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));
     }
@@ -699,7 +699,7 @@ TEST_F(DriverTest, InputsThatAreNotFilesAreRefused) {
                 return refused_only ? 0 : 11;
             },
             {.alarm_seconds = 3});
-        EXPECT_EQ(end, ChildEnd::Exited(0))
+        EXPECT_EQ(end, ChildEnd::exitedWith(0))
             << "SIGALRM: the generation did not end; 11: another message, or progress lines";
         EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     }

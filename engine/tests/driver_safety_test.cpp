@@ -266,7 +266,7 @@ TEST_F(DriverSafetyTest, AModuleThatMayNotBeReplacedFailsWhereItIsOpened) {
             return 1;
         return user.lines.empty() ? 0 : 2;
     });
-    EXPECT_EQ(end, test_support::ChildEnd::Exited(0))
+    EXPECT_EQ(end, test_support::ChildEnd::exitedWith(0))
         << "1: another message, 2: the binary was read first";
     EXPECT_EQ(ReadFile("pub/M.QRN"), kPrecious);
     EXPECT_EQ(NamesIn("pub"), Lines{"M.QRN"});

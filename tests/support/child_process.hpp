@@ -41,8 +41,8 @@ struct ChildEnd {
     int code = -1;   // the exit status, when exited
     int signal = 0;  // the signal that ended it, when not
 
-    static ChildEnd Exited(int code) { return {true, code, 0}; }
-    static ChildEnd Killed(int signal) { return {false, -1, signal}; }
+    static ChildEnd exitedWith(int code) { return {true, code, 0}; }
+    static ChildEnd killedBy(int signal) { return {false, -1, signal}; }
     // As a shell gives it: the exit status, or 128 plus the signal.
     int status() const { return exited ? code : 128 + signal; }
 
@@ -124,9 +124,9 @@ class ChildProcess {
         if (waited != pid_)
             end_ = ChildEnd{};
         else if (WIFEXITED(status))
-            end_ = ChildEnd::Exited(WEXITSTATUS(status));
+            end_ = ChildEnd::exitedWith(WEXITSTATUS(status));
         else
-            end_ = ChildEnd::Killed(WTERMSIG(status));
+            end_ = ChildEnd::killedBy(WTERMSIG(status));
         return *end_;
     }
 

@@ -152,7 +152,7 @@ TEST_F(CommandLine, ClosedStandardDescriptorsKeepTheModuleClean) {
         execve(XPKLINK_PATH, argv, env);
         return 127;
     });
-    EXPECT_EQ(end, ChildEnd::Exited(0));
+    EXPECT_EQ(end, ChildEnd::exitedWith(0));
     const std::string module = ReadFile(path("CLKLINK.QRN"));
     EXPECT_TRUE(module == ClockModule("clock.bin", "CLKLINK")) << module;
 }

@@ -98,7 +98,7 @@ TEST_F(ExitCleanupTest, NormalExitRemovesRegisteredFiles) {
     // The child leaves by exit, which runs the clean-up.
     const test_support::ChildEnd end = test_support::RunInChild(
         [&path]() -> int { std::exit(RegisterExitCleanup(path.c_str()) ? 0 : 3); });
-    EXPECT_EQ(end, test_support::ChildEnd::Exited(0));
+    EXPECT_EQ(end, test_support::ChildEnd::exitedWith(0));
     EXPECT_FALSE(exists(path));
 }
 

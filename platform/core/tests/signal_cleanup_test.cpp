@@ -32,7 +32,7 @@ TEST(SignalCleanup, ASignalRemovesTheRegisteredFileAndStillEndsTheProgram) {
                 return 4;  // not reached
             },
             {.core_file = false});  // SIGQUIT and SIGSEGV would dump one
-        EXPECT_EQ(end, test_support::ChildEnd::Killed(sig));
+        EXPECT_EQ(end, test_support::ChildEnd::killedBy(sig));
         struct stat st;
         EXPECT_NE(stat(path.c_str(), &st), 0) << "left behind after signal " << sig;
     }
@@ -46,7 +46,7 @@ TEST(SignalCleanup, ASignalIgnoredAtStartStaysIgnored) {
         raise(SIGHUP);
         return 7;
     });
-    EXPECT_EQ(end, test_support::ChildEnd::Exited(7));
+    EXPECT_EQ(end, test_support::ChildEnd::exitedWith(7));
 }
 
 // Once the object goes, the previous handlers are back.

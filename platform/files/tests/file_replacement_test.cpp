@@ -150,7 +150,7 @@ TEST_P(FileReplacementTest, TheFileSizeLimitFailsTheCommit) {
             return status.end == ReplacementEnd::Failed && status.system_error == EFBIG ? 0 : 13;
         },
         {.file_size = 200});
-    EXPECT_EQ(end, ChildEnd::Exited(0));
+    EXPECT_EQ(end, ChildEnd::exitedWith(0));
     EXPECT_EQ(ReadFile("e/m.qrn"), kOld);
     EXPECT_EQ(NamesIn("e"), Names{"m.qrn"});
 }
