@@ -201,13 +201,7 @@ TEST_F(DriverTest, NothingStandsBesideTheModuleWhileItIsMade) {
         GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
     class Probe final : public UserChannel {
       public:
-        void AddProgressLine(const char*, std::size_t) override {
-            Lines names;
-            for (const auto& e : std::filesystem::directory_iterator("out")) {
-                names.push_back(e.path().filename().string());
-            }
-            seen.push_back(names);
-        }
+        void AddProgressLine(const char*, std::size_t) override { seen.push_back(NamesIn("out")); }
         void showHaltWindow(const char* text, std::size_t length) override {
             messages.emplace_back(text, length);
         }
