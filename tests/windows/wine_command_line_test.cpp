@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.hpp"
 #include "tests/windows/wine_support.hpp"
 #include "ui/tests/test_support.hpp"
 
@@ -40,15 +40,14 @@ Result RunIn(const fs::path& cwd, const std::vector<std::string>& command,
              const std::vector<std::string>& env = {}) {
     TempDir capture;
     const fs::path out = capture.path() / "out", err = capture.path() / "err";
-    const pid_t child = fork();
-    if (child == 0) {
+    const ChildEnd end = RunInChild([&] {
         if (chdir(cwd.c_str()) != 0)
-            _exit(126);
+            return 126;
         const int in = open("/dev/null", O_RDONLY);
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || o < 0 || e < 0)
-            _exit(126);
+            return 126;
         dup2(in, 0);
         dup2(o, 1);
         dup2(e, 2);
@@ -59,13 +58,12 @@ Result RunIn(const fs::path& cwd, const std::vector<std::string>& command,
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
-        _exit(127);
-    }
+        return 127;
+    });
     Result r;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
+    if (!end.exited && end.signal == 0)
         return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.status = end.status();
     r.out = ReadFile(out);
     r.err = ReadFile(err);
     return r;
