@@ -185,15 +185,6 @@ TEST_F(WindowsFiles, ThroughASymbolicLinkToo) {
     EXPECT_EQ(FindFiles("link.*"), std::vector<std::string>{"link.cpy"});
 }
 
-// What a directory holds, hidden names included.
-std::vector<std::string> Entries(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(WindowsFiles, AnInputIsReadInPiecesAndItsTextEndsAtItsFirstZeroByte) {
     file("CLOCK.CPY", std::string("FUNC(A),LONG\r\n\0ignored", 22));
     file("CLOCK.BIN", "BIO" + std::string(300'000, 'x'));
@@ -225,7 +216,7 @@ TEST_F(WindowsFiles, ANewFileAppearsOnlyWhenCommittedAndIsAPlainFile) {
     ASSERT_TRUE(replacement.commit().done());
     EXPECT_EQ(read("NEW.QRN"), "MEMBER('?')\r\n");
     EXPECT_FALSE(attributes("NEW.QRN") & FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(Entries("."), std::vector<std::string>{"NEW.QRN"});
+    EXPECT_EQ(test_support::NamesIn("."), std::vector<std::string>{"NEW.QRN"});
 }
 
 // Replaced under another spelling, the file keeps its own name, and its
@@ -241,7 +232,7 @@ TEST_F(WindowsFiles, AnExistingFileIsReplacedWithItsNameAndAttributes) {
     ASSERT_TRUE(committed.done()) << committed.system_error;
     EXPECT_EQ(read("OLD.QRN"), "new module");
     EXPECT_TRUE(attributes("OLD.QRN") & FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(Entries("."), std::vector<std::string>{"OLD.QRN"});
+    EXPECT_EQ(test_support::NamesIn("."), std::vector<std::string>{"OLD.QRN"});
 }
 
 TEST_F(WindowsFiles, AProtectedFileIsNotReplacedUnderAnyName) {
@@ -261,7 +252,8 @@ TEST_F(WindowsFiles, AProtectedFileIsNotReplacedUnderAnyName) {
     EXPECT_EQ(late.commit([] { CreateHardLinkW(L"X.QRN", L"CLOCK.CPY", nullptr); }).end,
               ReplacementEnd::IsProtected);
     EXPECT_EQ(read("CLOCK.CPY"), "prototypes");
-    EXPECT_EQ((std::vector<std::string>{"CLOCK.CPY", "X.QRN", "linked.cpy"}), Entries("."));
+    EXPECT_EQ((std::vector<std::string>{"CLOCK.CPY", "X.QRN", "linked.cpy"}),
+              test_support::NamesIn("."));
 }
 
 TEST_F(WindowsFiles, WhatMayNotBeReplacedIsRefusedBeforeAnythingIsMade) {
@@ -276,7 +268,7 @@ TEST_F(WindowsFiles, WhatMayNotBeReplacedIsRefusedBeforeAnythingIsMade) {
         EXPECT_NE(opened.system_error, 0) << target;
     }
     EXPECT_EQ(read("READONLY.QRN"), "kept");
-    EXPECT_EQ((std::vector<std::string>{"READONLY.QRN", "adir"}), Entries("."));
+    EXPECT_EQ((std::vector<std::string>{"READONLY.QRN", "adir"}), test_support::NamesIn("."));
     SetFileAttributesW(L"READONLY.QRN", FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -308,7 +300,7 @@ TEST_F(WindowsFiles, ADroppedOrFailedReplacementLeavesTheOldFileAndNothingElse) 
         CloseHandle(held);
     }
     EXPECT_EQ(read("X.QRN"), "old");
-    EXPECT_EQ(Entries("."), std::vector<std::string>{"X.QRN"});
+    EXPECT_EQ(test_support::NamesIn("."), std::vector<std::string>{"X.QRN"});
 }
 
 TEST_F(WindowsFiles, NamesLongerThanMaxPathWork) {
