@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "platform/files/host_path.hpp"
 #include "platform/files/input_file.hpp"
 #include "platform/files/windows/win32_files.hpp"
+#include "tests/support/file_bytes.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace platform {
@@ -34,12 +33,10 @@ class WindowsFiles : public ::testing::Test {
   protected:
     // Paths are relative to the directory, which is current meanwhile.
     void file(const std::string& name, const std::string& content = "x") const {
-        std::ofstream out(fs::path(Widen(name)), std::ios::binary);
-        out << content;
+        test_support::WriteFile(fs::path(Widen(name)), content);
     }
     static std::string read(const std::string& name) {
-        std::ifstream in(fs::path(Widen(name)), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test_support::ReadFile(fs::path(Widen(name)));
     }
     static DWORD attributes(const std::string& name) {
         return GetFileAttributesW(WidePath(name).c_str());

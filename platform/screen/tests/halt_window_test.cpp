@@ -269,8 +269,8 @@ TEST(HaltWindow, SystemShowsStatusAndComesBack) {
         EXPECT_EQ(after_f1.rowBytes(r), status.rowBytes(r)) << "row " << r;
     }
     // Back in the halt window, the message and the buttons are there again.
-    EXPECT_EQ(std::string(back.rowBytes(11).substr(18, 45)).find("stopped"), 19u);
-    EXPECT_EQ(std::string(back.rowBytes(16).substr(47, 8)), " System ");
+    EXPECT_EQ(ScreenText(back, 11, 19, 45).find("stopped"), 19u);
+    EXPECT_EQ(ScreenText(back, 16, 48, 8), " System ");
     EXPECT_EQ(back.cursor_col, 48);
 }
 
