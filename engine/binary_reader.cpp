@@ -17,7 +17,7 @@ constexpr std::size_t kNameField = 13;
 constexpr std::size_t kLargestEntry = kDescriptorSize + kMaxParameters * kParameterSize;
 
 void Echo(UserChannel& user, const MessageText& line) {
-    user.AddProgressLine(line.data(), line.size());
+    user.addProgressLine(line.data(), line.size());
 }
 
 // The name goes into the module as it stands: a control character would

@@ -25,7 +25,7 @@ std::size_t BinaryTableExtent(std::string_view header);
 // order, or the Failure that stopped the reading, which carries
 // `binary_file_name` (or the routine's name). Bytes that the table does not
 // take are not looked at. Every routine and parameter is echoed through
-// user.AddProgressLine as it is read, up to the failure, unless the user
+// user.addProgressLine as it is read, up to the failure, unless the user
 // wants no progress lines. Lack of memory throws std::bad_alloc.
 Result<RoutineList> ReadBinaryModule(std::string_view binary, std::string_view binary_file_name,
                                      UserChannel& user);

@@ -22,20 +22,20 @@ namespace engine {
 // What the main form hands over: the three names clipped of trailing blanks
 // (an empty name is allowed) and the swap flag.
 struct ConversionRequest {
-    std::string_view BinaryFileName;
-    std::string_view PrototypeFileName;
-    std::string_view SourceFileName;
-    std::uint8_t AllowSwap = 1;
+    std::string_view binary_file_name;
+    std::string_view prototype_file_name;
+    std::string_view source_file_name;
+    std::uint8_t allow_swap = 1;
     // The binary's name as the module carries it (BININIT and INIT_); empty:
-    // BinaryFileName.
-    std::string_view LoadName = {};
+    // binary_file_name.
+    std::string_view load_name = {};
 };
 
 // The two ways the engine reaches the user, supplied by the caller.
 class UserChannel {
   public:
     // Appends one line to the progress list and shows it at once.
-    virtual void AddProgressLine(const char* text, std::size_t length) = 0;
+    virtual void addProgressLine(const char* text, std::size_t length) = 0;
     // False when nobody reads the progress lines: the engine then does not
     // even format them. True by default.
     virtual bool wantsProgressLines() const { return true; }
@@ -60,13 +60,13 @@ class UserChannel {
 // hands over host paths of any length), the swap flag as given. They stay
 // until the next generation replaces them.
 struct StoredRequest {
-    std::string BinaryFileName;
-    std::string PrototypeFileName;
-    std::string SourceFileName;
-    std::uint8_t AllowSwap = 0;
-    // The binary's name as the module carries it: the request's LoadName if
-    // it gives one, else BinaryFileName. Messages name BinaryFileName.
-    std::string LoadName = {};
+    std::string binary_file_name;
+    std::string prototype_file_name;
+    std::string source_file_name;
+    std::uint8_t allow_swap = 0;
+    // The binary's name as the module carries it: the request's load_name if
+    // it gives one, else binary_file_name. Messages name binary_file_name.
+    std::string load_name = {};
 
     static StoredRequest from(const ConversionRequest& request);
 };
@@ -82,7 +82,7 @@ class ConversionEngine {
 
     // Runs one generation; returns the failure it showed, nullopt when the module
     // was written.
-    std::optional<Failure> GenerateInterfaceSource(const ConversionRequest& request);
+    std::optional<Failure> generateInterfaceSource(const ConversionRequest& request);
     // Reads and parses the inputs and builds the module's bytes in memory with the
     // same checks and messages, but creates and writes nothing (for --check).
     Result<std::string> buildModule(const ConversionRequest& request);

@@ -40,9 +40,9 @@ Failure ReadFailure(Message unreadable, const std::string& name,
 }  // namespace
 
 StoredRequest StoredRequest::from(const ConversionRequest& request) {
-    StoredRequest stored{Stored(request.BinaryFileName), Stored(request.PrototypeFileName),
-                         Stored(request.SourceFileName), request.AllowSwap};
-    stored.LoadName = request.LoadName.empty() ? stored.BinaryFileName : Stored(request.LoadName);
+    StoredRequest stored{Stored(request.binary_file_name), Stored(request.prototype_file_name),
+                         Stored(request.source_file_name), request.allow_swap};
+    stored.load_name = request.load_name.empty() ? stored.binary_file_name : Stored(request.load_name);
     return stored;
 }
 
@@ -57,14 +57,14 @@ Failure ConversionEngine::show(Failure failure) {
 std::optional<Failure> ConversionEngine::openInputs(platform::InputFile& binary,
                                                     platform::InputFile& prototype) {
     const StoredRequest& names = request_;
-    binary = platform::InputFile::open(platform::HostPath(names.BinaryFileName));
+    binary = platform::InputFile::open(platform::HostPath(names.binary_file_name));
     if (!binary.isOpen())
-        return show({Message::CouldNotOpenForReading, names.BinaryFileName, {}, binary.error()});
-    prototype = platform::InputFile::open(platform::HostPath(names.PrototypeFileName));
+        return show({Message::CouldNotOpenForReading, names.binary_file_name, {}, binary.error()});
+    prototype = platform::InputFile::open(platform::HostPath(names.prototype_file_name));
     if (!prototype.isOpen()) {
         binary.close();
         return show(
-            {Message::CouldNotOpenForReading, names.PrototypeFileName, {}, prototype.error()});
+            {Message::CouldNotOpenForReading, names.prototype_file_name, {}, prototype.error()});
     }
     return std::nullopt;
 }
@@ -87,8 +87,8 @@ Result<RoutineList> ConversionEngine::readRoutines(platform::InputFile& binary) 
         if (read.done())
             read = binary.readUpTo(bytes, BinaryTableExtent(bytes), between);
         if (!read.done())
-            return show(ReadFailure(Message::CouldNotReadBinary, names.BinaryFileName, read));
-        routines.emplace(ReadBinaryModule(bytes, names.BinaryFileName, user_));
+            return show(ReadFailure(Message::CouldNotReadBinary, names.binary_file_name, read));
+        routines.emplace(ReadBinaryModule(bytes, names.binary_file_name, user_));
     } catch (const std::bad_alloc&) {
         routines.emplace(kNoMemory);
     }
@@ -108,11 +108,11 @@ Result<InterfaceList> ConversionEngine::readInterfaces(platform::InputFile& prot
         std::string text;
         const platform::ReadStatus read = prototype.readText(text, between);
         if (!read.done())
-            return show(ReadFailure(Message::CouldNotReadPrototype, names.PrototypeFileName, read));
+            return show(ReadFailure(Message::CouldNotReadPrototype, names.prototype_file_name, read));
         // With the string's own zero byte behind it, the text is walked
         // where it stands.
         const std::string_view terminated(text.data(), text.size() + 1);
-        interfaces.emplace(ParsePrototypeFile(terminated, names.PrototypeFileName, routines));
+        interfaces.emplace(ParsePrototypeFile(terminated, names.prototype_file_name, routines));
     } catch (const std::bad_alloc&) {
         show(kNoMemory);
         throw platform::ProgramExit{0};
@@ -144,7 +144,7 @@ Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
 // Every file below is closed, and the temporary module removed, by its owner
 // on every way out, a thrown ProgramExit included. A failure to open a file
 // is shown once the files opened before it are closed again.
-std::optional<Failure> ConversionEngine::GenerateInterfaceSource(const ConversionRequest& request) {
+std::optional<Failure> ConversionEngine::generateInterfaceSource(const ConversionRequest& request) {
     request_ = StoredRequest::from(request);
     const StoredRequest& names = request_;
 
@@ -156,14 +156,14 @@ std::optional<Failure> ConversionEngine::GenerateInterfaceSource(const Conversio
     const platform::FileIdentity inputs[] = {binary.identity(), prototype.identity()};
     platform::FileReplacement output;
     const platform::ReplacementStatus opened =
-        output.open(platform::HostPath(names.SourceFileName), inputs);
+        output.open(platform::HostPath(names.source_file_name), inputs);
     if (!opened.done()) {
         binary.close();
         prototype.close();
         if (opened.end == platform::ReplacementEnd::IsProtected)
-            return show({Message::IsOneOfTheInputFiles, names.SourceFileName});
+            return show({Message::IsOneOfTheInputFiles, names.source_file_name});
         return show(
-            {Message::CouldNotOpenForWriting, names.SourceFileName, {}, opened.system_error});
+            {Message::CouldNotOpenForWriting, names.source_file_name, {}, opened.system_error});
     }
 
     Result<std::string> module = makeModule(binary, prototype);
@@ -177,9 +177,9 @@ std::optional<Failure> ConversionEngine::GenerateInterfaceSource(const Conversio
     const platform::ReplacementStatus committed =
         output.commit([this] { user_.checkForInterrupt(); });
     if (committed.end == platform::ReplacementEnd::IsProtected)
-        return show({Message::IsOneOfTheInputFiles, names.SourceFileName});
+        return show({Message::IsOneOfTheInputFiles, names.source_file_name});
     if (!committed.done())
-        return show({Message::CouldNotWrite, names.SourceFileName, {}, committed.system_error});
+        return show({Message::CouldNotWrite, names.source_file_name, {}, committed.system_error});
     return std::nullopt;
 }
 
@@ -192,10 +192,10 @@ Result<std::string> ConversionEngine::buildModule(const ConversionRequest& reque
     // A module that is one of the inputs could never be written, whatever
     // it holds: the generation's message, not a comparison.
     const platform::InputFile target =
-        platform::InputFile::open(platform::HostPath(request_.SourceFileName));
+        platform::InputFile::open(platform::HostPath(request_.source_file_name));
     if (target.isOpen() &&
         (target.identity() == binary.identity() || target.identity() == prototype.identity()))
-        return show({Message::IsOneOfTheInputFiles, request_.SourceFileName});
+        return show({Message::IsOneOfTheInputFiles, request_.source_file_name});
     return makeModule(binary, prototype);
 }
 

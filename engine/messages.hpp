@@ -15,30 +15,30 @@ namespace engine {
 enum class Message : std::uint8_t {
     // The driver's.
     CouldNotOpenForReading,  // the binary's or the prototype file's name
-    CouldNotOpenForWriting,  // SourceFileName
-    IsOneOfTheInputFiles,    // SourceFileName
-    CouldNotWrite,           // SourceFileName
+    CouldNotOpenForWriting,  // source_file_name
+    IsOneOfTheInputFiles,    // source_file_name
+    CouldNotWrite,           // source_file_name
     // The binary reader's.
-    CouldNotReadBinary,               // BinaryFileName
-    InvalidSignature,                 // BinaryFileName
-    CouldNotReadRoutineDescriptor,    // BinaryFileName
+    CouldNotReadBinary,               // binary_file_name
+    InvalidSignature,                 // binary_file_name
+    CouldNotReadRoutineDescriptor,    // binary_file_name
     TooManyParameters,                // the routine's name
-    CouldNotReadParameterDescriptor,  // BinaryFileName
-    InvalidRoutineName,               // BinaryFileName
+    CouldNotReadParameterDescriptor,  // binary_file_name
+    InvalidRoutineName,               // binary_file_name
     // The prototype parser's.
-    CouldNotReadPrototype,   // PrototypeFileName
-    DoesNotDeclareFunction,  // PrototypeFileName, the routine's name
-    InvalidSyntax,           // the routine's name, PrototypeFileName
-    InvalidReturnType,       // the routine's name, PrototypeFileName
+    CouldNotReadPrototype,   // prototype_file_name
+    DoesNotDeclareFunction,  // prototype_file_name, the routine's name
+    InvalidSyntax,           // the routine's name, prototype_file_name
+    InvalidReturnType,       // the routine's name, prototype_file_name
     // Any phase's.
     InsufficientMemory,
     // The main form's, on leaving the module's field.
-    AlreadyExists,      // SourceFileName
-    InvalidModuleName,  // SourceFileName
+    AlreadyExists,      // source_file_name
+    InvalidModuleName,  // source_file_name
     // The command line's, comparing a module on disk with the one that
     // would be written.
-    ModuleIsOutOfDate,   // SourceFileName
-    ModuleDoesNotExist,  // SourceFileName
+    ModuleIsOutOfDate,   // source_file_name
+    ModuleDoesNotExist,  // source_file_name
 };
 
 // One text as the progress list or the halt window receives it: at most 511

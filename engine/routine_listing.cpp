@@ -48,10 +48,10 @@ Result<std::vector<std::string>> ConversionEngine::listRoutines(
         if (std::optional<Failure> failure = openInputs(binary, prototype))
             return *failure;
     } else {
-        binary = platform::InputFile::open(platform::HostPath(names.BinaryFileName));
+        binary = platform::InputFile::open(platform::HostPath(names.binary_file_name));
         if (!binary.isOpen())
             return show(
-                {Message::CouldNotOpenForReading, names.BinaryFileName, {}, binary.error()});
+                {Message::CouldNotOpenForReading, names.binary_file_name, {}, binary.error()});
     }
     const Result<RoutineList> routines = readRoutines(binary);
     if (!routines.ok())

@@ -304,13 +304,13 @@ void Wrapper(const InterfaceRoutine& routine, int number, Module& module) {
 
 template <class Module>
 void Compose(const InterfaceList& interfaces, const StoredRequest& request, Module& module) {
-    const std::string_view load_base = BaseName(request.LoadName);
+    const std::string_view load_base = BaseName(request.load_name);
 
     module.put(kMemberLine);
 
     // The global map reference.
     module.put(kGlobalMapHead);
-    module.quotedUpper(BaseName(request.SourceFileName));
+    module.quotedUpper(BaseName(request.source_file_name));
     module.put(kGlobalMapModuleEnd);
     module.put(kInitPrototype);
     module.upper(load_base);
@@ -324,9 +324,9 @@ void Compose(const InterfaceList& interfaces, const StoredRequest& request, Modu
     module.put(kInitName);
     module.put(load_base);
     module.put(kInitHead);
-    module.number(static_cast<std::int8_t>(request.AllowSwap));
+    module.number(static_cast<std::int8_t>(request.allow_swap));
     module.put(kInitLoadName);
-    module.quoted(request.LoadName);
+    module.quoted(request.load_name);
     module.put(kInitEnd);
 
     // The wrappers, numbered from 1 in the binary's order.

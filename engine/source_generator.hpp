@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The last phase: the interface source module's text, from the interface
-// records and the request's LoadName, SourceFileName and AllowSwap.
+// records and the request's load_name, source_file_name and allow_swap.
 
 #include <string>
 #include <string_view>

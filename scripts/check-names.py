@@ -184,7 +184,11 @@ def main():
 
     def run(f):
         result = subprocess.run(command(f), cwd=ROOT, capture_output=True, text=True)
-        lines = [l for l in result.stdout.splitlines() if l.strip()]
+        # A report without a place is about no name of this tree: clang-tidy
+        # 14 names the type that the compiler invents for a requires-
+        # expression in the standard library's headers ('expr-type') so.
+        lines = [l for l in result.stdout.splitlines()
+                 if l.strip() and not l.startswith("warning: ")]
         if result.returncode != 0 and not lines:
             lines = result.stderr.splitlines()[-5:]
         return [l.replace(ROOT + "/", "") for l in lines]

@@ -95,7 +95,7 @@ class StderrChannel final : public engine::UserChannel {
   public:
     StderrChannel(ErrorStream& errors, bool verbose) : errors_(errors), verbose_(verbose) {}
 
-    void AddProgressLine(const char* text, std::size_t length) override {
+    void addProgressLine(const char* text, std::size_t length) override {
         if (verbose_)
             errors_.progressLine({text, length});
     }
@@ -176,7 +176,7 @@ int Generate(const Options& options, ErrorStream& errors) {
     platform::SignalCleanup signal_cleanup;
     return WithEngine(options, errors, [&](engine::ConversionEngine& engine) {
         if (const std::optional<engine::Failure> failure =
-                engine.GenerateInterfaceSource(Request(options)))
+                engine.generateInterfaceSource(Request(options)))
             return Fail(errors, *failure, options);
         return 0;
     });

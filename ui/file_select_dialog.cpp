@@ -97,9 +97,9 @@ std::string MaskTextFor(std::string_view mask) {
 
 FileSelection::FileSelection(platform::Console& console, std::string_view mask,
                              std::string& selected_file_name)
-    : SelectedFileName(selected_file_name),
-      MaskText(MaskTextFor(mask)),
-      window_(console, FileSelectDefinition(&MaskText, &FileNameList)) {
+    : selected_file_name_(selected_file_name),
+      mask_text_(MaskTextFor(mask)),
+      window_(console, FileSelectDefinition(&mask_text_, &file_name_list_)) {
     window_.expectFields({NameList, RedisplayButton, ContinueButton});
     fill();
     window_.redisplay();
@@ -114,14 +114,14 @@ FileSelection::FileSelection(platform::Console& console, std::string_view mask,
 // characters with the directory is left out, since no field could take it
 // whole.
 void FileSelection::fill() {
-    const std::string_view pattern = SearchPattern(MaskText);
+    const std::string_view pattern = SearchPattern(mask_text_);
     listed_directory_ = platform::PatternDirectory(pattern);
     if (listed_directory_.size() >= platform::kMaxNameLength)
         return;
     for (std::string& name :
          platform::FindFiles(pattern, platform::kMaxNameLength - listed_directory_.size())) {
-        SelectedFileName = listed_directory_ + name;
-        FileNameList.push_back(std::move(name));
+        selected_file_name_ = listed_directory_ + name;
+        file_name_list_.push_back(std::move(name));
     }
 }
 
@@ -130,20 +130,20 @@ bool FileSelection::handleCompletion(const platform::Completion& done) {
         case NameList:
             // Leaving the list counts as accepting its highlighted entry; an
             // empty list has none to give.
-            if (!FileNameList.empty()) {
-                SelectedFileName =
-                    listed_directory_ + FileNameList.at(window_.highlighted(NameList));
+            if (!file_name_list_.empty()) {
+                selected_file_name_ =
+                    listed_directory_ + file_name_list_.at(window_.highlighted(NameList));
             }
             return true;
         case RedisplayButton:
-            FileNameList.clear();
+            file_name_list_.clear();
             fill();
             window_.redisplay();
             window_.moveTo(NameList);
             window_.highlight(NameList, 0);
             return true;
         case ContinueButton:
-            FileNameList.clear();
+            file_name_list_.clear();
             return false;
         default:
             return true;  // the mask takes effect at the next Redisplay Mask

@@ -13,19 +13,19 @@
 
 namespace ui {
 
-// MaskText: blank-padded to 13 characters, of which the field shows and
+// mask_text_: blank-padded to 13 characters, of which the field shows and
 // accepts 12.
 inline constexpr std::size_t kMaskTextLength = 13;
 
-// The dialog's window, with the mask field bound to maskText and the list to
-// fileNameList.
+// The dialog's window, with the mask field bound to mask_text_ and the list to
+// file_name_list_.
 platform::WindowDef FileSelectDefinition(std::string* mask_text,
                                          const std::vector<std::string>* file_name_list);
 
 // The pattern a mask text stands for: the text up to its first blank.
 std::string_view SearchPattern(std::string_view mask_text);
 
-// The open dialog: the window, MaskText and FileNameList. The result goes to
+// The open dialog: the window, mask_text_ and file_name_list_. The result goes to
 // selectedFileName, which belongs to the caller and keeps its content between
 // dialogs.
 class FileSelection {
@@ -40,16 +40,16 @@ class FileSelection {
     // Acts on one accepted field; false when the dialog is to close.
     bool handleCompletion(const platform::Completion& done);
 
-    std::string& maskText() { return MaskText; }
-    const std::vector<std::string>& fileNameList() const { return FileNameList; }
+    std::string& maskText() { return mask_text_; }
+    const std::vector<std::string>& fileNameList() const { return file_name_list_; }
     platform::Window& window() { return window_; }
 
   private:
     void fill();
 
-    std::string& SelectedFileName;
-    std::string MaskText;
-    std::vector<std::string> FileNameList;  // bare names, as listed
+    std::string& selected_file_name_;
+    std::string mask_text_;
+    std::vector<std::string> file_name_list_;  // bare names, as listed
     std::string listed_directory_;          // the directory of the mask that filled the list
     platform::Window window_;               // bound to the two above, so opened after them
 };

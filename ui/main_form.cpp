@@ -72,21 +72,21 @@ platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
         Text{5, 3, "Quorlin 3.0 XPK Interface Source Name:", colours::kFormBackground},
     };
     def.fields = {
-        FileEntry(BinaryField, 3, &vars.BinaryFileField),
-        FileEntry(PrototypeField, 4, &vars.PrototypeFileField),
-        FileEntry(SourceField, 5, &vars.SourceFileField),
+        FileEntry(BinaryField, 3, &vars.binary_file_field),
+        FileEntry(PrototypeField, 4, &vars.prototype_file_field),
+        FileEntry(SourceField, 5, &vars.source_file_field),
         platform::ListBox{.id = ProgressField,
                           .row = 8,
                           .col = 3,
                           .rows = 7,
                           .cols = 67,
-                          .records = &vars.ProgressList,
+                          .records = &vars.progress_list,
                           .attr = colours::kList,
                           .highlight_attr = colours::kListHighlight},
         platform::CheckBox{.id = SwapField,
                            .row = 6,
                            .col = 3,
-                           .value = &vars.SwapFlagField,
+                           .value = &vars.swap_flag_field,
                            .label = "Allow BIN Code To Swap",
                            .attr = colours::kCheckBox,
                            .focus_attr = colours::kCheckBoxFocus},
@@ -123,12 +123,12 @@ bool MainForm::handleCompletion(platform::Completion done, const Generator& gene
     switch (done.completed) {
         case BinaryField:
             if (done.current != BinaryField) {
-                checkInputName(vars_.BinaryFileField, "*.BIN");
+                checkInputName(vars_.binary_file_field, "*.BIN");
             }
             break;
         case PrototypeField:
             if (done.current != PrototypeField) {
-                checkInputName(vars_.PrototypeFileField, "*.CPY");
+                checkInputName(vars_.prototype_file_field, "*.CPY");
             }
             break;
         case SourceField:
@@ -154,7 +154,7 @@ void MainForm::checkInputName(std::string& field, std::string_view mask) {
 }
 
 void MainForm::checkSourceName() {
-    std::string& field = vars_.SourceFileField;
+    std::string& field = vars_.source_file_field;
     if (IsBlank(field)) {
         selectFile(field, "*.QRN");
     }
@@ -168,19 +168,19 @@ void MainForm::checkSourceName() {
 }
 
 void MainForm::selectFile(std::string& field, std::string_view mask) {
-    FileSelectDialog(console_, mask, vars_.SelectedFileName);
-    field.assign(vars_.SelectedFileName, 0, kFileFieldLength);
+    FileSelectDialog(console_, mask, vars_.selected_file_name);
+    field.assign(vars_.selected_file_name, 0, kFileFieldLength);
     field.resize(kFileFieldLength, ' ');
     window_.redisplay();
 }
 
 void MainForm::generate(const Generator& generator) {
-    const std::size_t lines_before = vars_.ProgressList.size();
-    const engine::ConversionRequest request{Clip(vars_.BinaryFileField),
-                                            Clip(vars_.PrototypeFileField),
-                                            Clip(vars_.SourceFileField), vars_.SwapFlagField};
+    const std::size_t lines_before = vars_.progress_list.size();
+    const engine::ConversionRequest request{Clip(vars_.binary_file_field),
+                                            Clip(vars_.prototype_file_field),
+                                            Clip(vars_.source_file_field), vars_.swap_flag_field};
     generator(request);
-    if (vars_.ProgressList.size() > lines_before)
+    if (vars_.progress_list.size() > lines_before)
         drawProgress();
 }
 
@@ -189,9 +189,9 @@ void MainForm::generate(const Generator& generator) {
 // the list is drawn, shown and the input looked at for a Ctrl-C only when a
 // frame is due, and the lines of a frame that never came are drawn when the
 // generation ends or a message is shown.
-void MainForm::AddProgressLine(const char* text, std::size_t length) {
+void MainForm::addProgressLine(const char* text, std::size_t length) {
     const std::size_t kept = std::min(length, kProgressLineLength);
-    vars_.ProgressList.push_back(kept ? std::string(text, kept) : std::string());
+    vars_.progress_list.push_back(kept ? std::string(text, kept) : std::string());
     if (!console_.frameDue()) {
         progress_drawn_ = false;
         return;
@@ -203,7 +203,7 @@ void MainForm::AddProgressLine(const char* text, std::size_t length) {
 
 void MainForm::drawProgress() {
     window_.moveTo(ProgressField);
-    window_.highlight(ProgressField, vars_.ProgressList.size() - 1);
+    window_.highlight(ProgressField, vars_.progress_list.size() - 1);
     progress_drawn_ = true;
 }
 

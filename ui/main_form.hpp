@@ -37,14 +37,14 @@ enum MainFormField : platform::FieldId {
 
 // The form's variables; they keep their values for the whole run.
 struct MainFormVariables {
-    std::string BinaryFileField = std::string(kFileFieldLength, ' ');
-    std::string PrototypeFileField = std::string(kFileFieldLength, ' ');
-    std::string SourceFileField = std::string(kFileFieldLength, ' ');
-    std::uint8_t SwapFlagField = 1;
+    std::string binary_file_field = std::string(kFileFieldLength, ' ');
+    std::string prototype_file_field = std::string(kFileFieldLength, ' ');
+    std::string source_file_field = std::string(kFileFieldLength, ' ');
+    std::uint8_t swap_flag_field = 1;
     // ProgressLine records, never shortened: each as it came, at most 255
     // characters, shown blank-padded.
-    std::vector<std::string> ProgressList;
-    std::string SelectedFileName;  // the file selection dialog's result
+    std::vector<std::string> progress_list;
+    std::string selected_file_name;  // the file selection dialog's result
 };
 
 platform::WindowDef MainFormDefinition(MainFormVariables& vars);
@@ -74,7 +74,7 @@ class MainForm : public engine::UserChannel {
     // Appends a line to the progress list, cut to 255 characters (the list
     // shows it blank-padded); once a frame is due it makes the last line
     // current, shows the list and looks for a Ctrl-C.
-    void AddProgressLine(const char* text, std::size_t length) override;
+    void addProgressLine(const char* text, std::size_t length) override;
     // The halt window; Halt ends the program by throwing ProgramExit.
     void showHaltWindow(const char* text, std::size_t length) override;
     // Looks for a Ctrl-C typed meanwhile, which ends the program; other keys

@@ -14,7 +14,7 @@ void RunProgram(platform::Console& console) {
         MainForm form(console);
         engine::ConversionEngine engine(form);
         form.runEventLoop([&engine](const engine::ConversionRequest& request) {
-            engine.GenerateInterfaceSource(request);
+            engine.generateInterfaceSource(request);
         });
     }
     console.screen().clear();

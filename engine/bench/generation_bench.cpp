@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Whole generations through GenerateInterfaceSource on real files, side by
+// Whole generations through generateInterfaceSource on real files, side by
 // side with the floors they are measured against, in one run:
 //
 //   typical     10 routines of 3 parameters, every second a function, a
@@ -109,7 +109,7 @@ namespace {
 
 class StoringChannel final : public engine::UserChannel {
   public:
-    void AddProgressLine(const char* text, std::size_t length) override {
+    void addProgressLine(const char* text, std::size_t length) override {
         g_counting = false;
         lines.emplace_back(text, length);
         g_counting = true;
@@ -126,7 +126,7 @@ class StoringChannel final : public engine::UserChannel {
 // Counts the lines and their characters: the engine's cost alone.
 class CountingChannel final : public engine::UserChannel {
   public:
-    void AddProgressLine(const char*, std::size_t length) override {
+    void addProgressLine(const char*, std::size_t length) override {
         ++lines;
         characters += length;
     }
@@ -144,7 +144,7 @@ class CountingChannel final : public engine::UserChannel {
 // does not format them.
 class QuietChannel final : public engine::UserChannel {
   public:
-    void AddProgressLine(const char*, std::size_t) override { ++lines; }
+    void addProgressLine(const char*, std::size_t) override { ++lines; }
     bool wantsProgressLines() const override { return false; }
     void showHaltWindow(const char* text, std::size_t length) override {
         std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(length), text);
@@ -274,7 +274,7 @@ const Case& Thousand() {
 
 void Run(engine::ConversionEngine& engine, const Case& input) {
     for (const Generation& g : input.generations)
-        engine.GenerateInterfaceSource({g.binary, g.prototype, g.source, 1});
+        engine.generateInterfaceSource({g.binary, g.prototype, g.source, 1});
 }
 
 // The worst case as the generator receives it: the records that the reader
@@ -343,7 +343,7 @@ void BenchGeneration(benchmark::State& bench, const Case& input) {
 
 // The module alone, and the bytes allocated while it is built: the module's
 // one string.
-void BM_GenerateModuleWorstCase(benchmark::State& bench) {
+void BenchGenerateModuleWorstCase(benchmark::State& bench) {
     const ModuleInput& input = WorstModule();
     std::size_t module_bytes = 0;
     std::size_t allocated = 0;
@@ -400,56 +400,56 @@ void BenchFloor(benchmark::State& bench, const Case& input, bool durable) {
     }
 }
 
-void BM_GenerationTypical(benchmark::State& s) {
+void BenchGenerationTypical(benchmark::State& s) {
     BenchGeneration<CountingChannel>(s, Typical());
 }
-void BM_PlainFloorTypical(benchmark::State& s) {
+void BenchPlainFloorTypical(benchmark::State& s) {
     BenchFloor(s, Typical(), false);
 }
-void BM_DurableFloorTypical(benchmark::State& s) {
+void BenchDurableFloorTypical(benchmark::State& s) {
     BenchFloor(s, Typical(), true);
 }
-void BM_GenerationWorstCase(benchmark::State& s) {
+void BenchGenerationWorstCase(benchmark::State& s) {
     BenchGeneration<CountingChannel>(s, Worst());
 }
-void BM_GenerationWorstCaseQuiet(benchmark::State& s) {
+void BenchGenerationWorstCaseQuiet(benchmark::State& s) {
     BenchGeneration<QuietChannel>(s, Worst());
 }
-void BM_GenerationWorstCaseStoringLines(benchmark::State& s) {
+void BenchGenerationWorstCaseStoringLines(benchmark::State& s) {
     BenchGeneration<StoringChannel>(s, Worst());
 }
-void BM_PlainFloorWorstCase(benchmark::State& s) {
+void BenchPlainFloorWorstCase(benchmark::State& s) {
     BenchFloor(s, Worst(), false);
 }
-void BM_DurableFloorWorstCase(benchmark::State& s) {
+void BenchDurableFloorWorstCase(benchmark::State& s) {
     BenchFloor(s, Worst(), true);
 }
-void BM_GenerationBig10MB(benchmark::State& s) {
+void BenchGenerationBig10MB(benchmark::State& s) {
     BenchGeneration<CountingChannel>(s, Big());
 }
-void BM_PlainFloorBig10MB(benchmark::State& s) {
+void BenchPlainFloorBig10MB(benchmark::State& s) {
     BenchFloor(s, Big(), false);
 }
-void BM_DurableFloorBig10MB(benchmark::State& s) {
+void BenchDurableFloorBig10MB(benchmark::State& s) {
     BenchFloor(s, Big(), true);
 }
-void BM_GenerationThousandFunctions(benchmark::State& s) {
+void BenchGenerationThousandFunctions(benchmark::State& s) {
     BenchGeneration<CountingChannel>(s, Thousand());
 }
 
-BENCHMARK(BM_GenerationTypical)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainFloorTypical)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DurableFloorTypical)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GenerationWorstCase)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GenerationWorstCaseQuiet)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GenerationWorstCaseStoringLines)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainFloorWorstCase)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DurableFloorWorstCase)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GenerationBig10MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainFloorBig10MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DurableFloorBig10MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GenerationThousandFunctions)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GenerateModuleWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchGenerationTypical)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchPlainFloorTypical)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchDurableFloorTypical)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchGenerationWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchGenerationWorstCaseQuiet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchGenerationWorstCaseStoringLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchPlainFloorWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchDurableFloorWorstCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchGenerationBig10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchPlainFloorBig10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchDurableFloorBig10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchGenerationThousandFunctions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchGenerateModuleWorstCase)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration for the ratios: the median when
 // the run is repeated (--benchmark_repetitions), else the one figure.
@@ -532,23 +532,23 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
         std::printf("\nRatios (real time per iteration):\n");
-        PrintRatio(reporter, "worst / plain floor", "BM_GenerationWorstCase",
-                   "BM_PlainFloorWorstCase");
-        PrintRatio(reporter, "worst / durable floor", "BM_GenerationWorstCase",
-                   "BM_DurableFloorWorstCase");
+        PrintRatio(reporter, "worst / plain floor", "BenchGenerationWorstCase",
+                   "BenchPlainFloorWorstCase");
+        PrintRatio(reporter, "worst / durable floor", "BenchGenerationWorstCase",
+                   "BenchDurableFloorWorstCase");
         PrintRatio(reporter, "worst, lines stored / plain floor",
-                   "BM_GenerationWorstCaseStoringLines", "BM_PlainFloorWorstCase");
+                   "BenchGenerationWorstCaseStoringLines", "BenchPlainFloorWorstCase");
         PrintRatio(reporter, "worst, lines stored / durable floor",
-                   "BM_GenerationWorstCaseStoringLines", "BM_DurableFloorWorstCase");
-        PrintRatio(reporter, "typical / plain floor", "BM_GenerationTypical",
-                   "BM_PlainFloorTypical");
-        PrintRatio(reporter, "typical / durable floor", "BM_GenerationTypical",
-                   "BM_DurableFloorTypical");
-        PrintRatio(reporter, "10 MB / plain floor", "BM_GenerationBig10MB", "BM_PlainFloorBig10MB");
-        PrintRatio(reporter, "module alone / worst", "BM_GenerateModuleWorstCase",
-                   "BM_GenerationWorstCase");
+                   "BenchGenerationWorstCaseStoringLines", "BenchDurableFloorWorstCase");
+        PrintRatio(reporter, "typical / plain floor", "BenchGenerationTypical",
+                   "BenchPlainFloorTypical");
+        PrintRatio(reporter, "typical / durable floor", "BenchGenerationTypical",
+                   "BenchDurableFloorTypical");
+        PrintRatio(reporter, "10 MB / plain floor", "BenchGenerationBig10MB", "BenchPlainFloorBig10MB");
+        PrintRatio(reporter, "module alone / worst", "BenchGenerateModuleWorstCase",
+                   "BenchGenerationWorstCase");
         PrintRatio(reporter, "1,000 functions / worst (linear: ~4)",
-                   "BM_GenerationThousandFunctions", "BM_GenerationWorstCase");
+                   "BenchGenerationThousandFunctions", "BenchGenerationWorstCase");
     }
     for (const std::string& dir : g_dirs) {
         std::error_code ignored;

@@ -11,7 +11,7 @@ namespace engine::fuzzing {
 
 class SilentChannel final : public UserChannel {
   public:
-    void AddProgressLine(const char* text, std::size_t length) override { touch(text, length); }
+    void addProgressLine(const char* text, std::size_t length) override { touch(text, length); }
     void showHaltWindow(const char* text, std::size_t length) override { touch(text, length); }
 
   private:

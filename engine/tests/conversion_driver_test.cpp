@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The whole generation through GenerateInterfaceSource, on real files in a
+// The whole generation through generateInterfaceSource, on real files in a
 // temporary directory that is the current directory while a test runs.
 
 #include <fcntl.h>
@@ -64,7 +64,7 @@ class DriverTest : public ::testing::Test {
 
     void generate(std::string_view binary, std::string_view prototype, std::string_view source,
                   std::uint8_t swap = 1) {
-        engine_.GenerateInterfaceSource({binary, prototype, source, swap});
+        engine_.generateInterfaceSource({binary, prototype, source, swap});
     }
 
     // Every name in the directory: a temporary file left behind shows here.
@@ -120,7 +120,7 @@ TEST_F(DriverTest, OpenFailures) {
 
 // A blank field reaches the engine as an empty view that may hold no pointer.
 TEST_F(DriverTest, EmptyViewsAreEmptyNames) {
-    engine_.GenerateInterfaceSource(
+    engine_.generateInterfaceSource(
         {std::string_view{}, std::string_view{}, std::string_view{}, 0});
     EXPECT_EQ(user_.messages, Lines{"Could Not Open  For Reading"});
     EXPECT_TRUE(user_.lines.empty());
@@ -183,11 +183,11 @@ TEST_F(DriverTest, HaltDuringAGenerationLeavesNoTrace) {
     // A progress line that ends the program is as safe as the halt window.
     class ThrowingChannel final : public UserChannel {
       public:
-        void AddProgressLine(const char*, std::size_t) override { throw platform::ProgramExit{3}; }
+        void addProgressLine(const char*, std::size_t) override { throw platform::ProgramExit{3}; }
         void showHaltWindow(const char*, std::size_t) override {}
     } thrower;
     ConversionEngine other(thrower);
-    EXPECT_THROW(other.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1}),
+    EXPECT_THROW(other.generateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1}),
                  platform::ProgramExit);
     EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
     EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn", "short.bin"}));
@@ -201,7 +201,7 @@ TEST_F(DriverTest, NothingStandsBesideTheModuleWhileItIsMade) {
         GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
     class Probe final : public UserChannel {
       public:
-        void AddProgressLine(const char*, std::size_t) override { seen.push_back(NamesIn("out")); }
+        void addProgressLine(const char*, std::size_t) override { seen.push_back(NamesIn("out")); }
         void showHaltWindow(const char* text, std::size_t length) override {
             messages.emplace_back(text, length);
         }
@@ -210,7 +210,7 @@ TEST_F(DriverTest, NothingStandsBesideTheModuleWhileItIsMade) {
     } probe;
     WriteFile("out/m.qrn", kOldModule);
     ConversionEngine engine(probe);
-    engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out/m.qrn", 1});
+    engine.generateInterfaceSource({"clock.bin", "clock.cpy", "out/m.qrn", 1});
     EXPECT_TRUE(probe.messages.empty());
     EXPECT_EQ(probe.seen, std::vector<Lines>(kClockLines.size(), Lines{"m.qrn"}));
     EXPECT_TRUE(ReadFile("out/m.qrn") == ClockModule("clock.bin", "M"));
@@ -231,7 +231,7 @@ TEST_F(DriverTest, AKilledGenerationLeavesNoFile) {
             class Stopping final : public UserChannel {
               public:
                 explicit Stopping(int fd) : fd_(fd) {}
-                void AddProgressLine(const char*, std::size_t) override {
+                void addProgressLine(const char*, std::size_t) override {
                     if (::write(fd_, "x", 1) != 1)
                         ::_exit(12);
                     for (;;)
@@ -243,7 +243,7 @@ TEST_F(DriverTest, AKilledGenerationLeavesNoFile) {
                 int fd_;
             } stopping(ready[1]);
             ConversionEngine engine(stopping);
-            engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1});
+            engine.generateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1});
             return 13;
         },
         {.alarm_seconds = 10});  // should the test not kill it
@@ -276,7 +276,7 @@ TEST_F(DriverTest, NoMemoryForThePrototypeTextEndsTheProgram) {
             RecordingChannel user;
             ConversionEngine engine(user);
             try {
-                engine.GenerateInterfaceSource({"clock.bin", "huge.cpy", "out.qrn", 1});
+                engine.generateInterfaceSource({"clock.bin", "huge.cpy", "out.qrn", 1});
             } catch (const platform::ProgramExit& exit) {
                 return exit.code == 0 && user.messages == Lines{"Insufficient Memory"} ? 0 : 11;
             }
@@ -302,7 +302,7 @@ TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
                 RecordingChannel user;
                 ConversionEngine engine(user);
                 const std::optional<Failure> failure =
-                    engine.GenerateInterfaceSource({"clock.bin", "clock.cpy", source, 1});
+                    engine.generateInterfaceSource({"clock.bin", "clock.cpy", source, 1});
                 if (user.messages != Lines{std::string("Could Not Write ") + source})
                     return 11;
                 if (!failure || failure->system_error != EFBIG)
@@ -354,17 +354,17 @@ TEST_F(DriverTest, TheLoadNameIsTheNameTheModuleCarries) {
     std::filesystem::rename("clock.bin", deep + "/clock.bin");
     const std::string binary = deep + "/clock.bin";
     const std::string load_name = "c:\\libs\\clock.bin";
-    engine_.GenerateInterfaceSource({binary, "clock.cpy", deep + "/CLOCKLNK.QRN", 1, load_name});
+    engine_.generateInterfaceSource({binary, "clock.cpy", deep + "/CLOCKLNK.QRN", 1, load_name});
     EXPECT_TRUE(user_.messages.empty()) << user_.messages.front();
     EXPECT_TRUE(ReadFile(deep + "/CLOCKLNK.QRN") == ClockGoldenModule());
-    EXPECT_EQ(engine_.request().LoadName, load_name);
-    EXPECT_EQ(engine_.request().BinaryFileName, binary);
+    EXPECT_EQ(engine_.request().load_name, load_name);
+    EXPECT_EQ(engine_.request().binary_file_name, binary);
 
-    engine_.GenerateInterfaceSource({"gone.bin", "clock.cpy", "x.qrn", 1, load_name});
+    engine_.generateInterfaceSource({"gone.bin", "clock.cpy", "x.qrn", 1, load_name});
     EXPECT_EQ(user_.messages.back(), "Could Not Open gone.bin For Reading");
     // Without a load name the binary's name is carried.
-    engine_.GenerateInterfaceSource({"clock.cpy", "clock.cpy", "x.qrn"});
-    EXPECT_EQ(engine_.request().LoadName, "clock.cpy");
+    engine_.generateInterfaceSource({"clock.cpy", "clock.cpy", "x.qrn"});
+    EXPECT_EQ(engine_.request().load_name, "clock.cpy");
 }
 
 // Names of the full 64 characters stand whole in every message that holds
@@ -686,7 +686,7 @@ TEST_F(DriverTest, InputsThatAreNotFilesAreRefused) {
             [&] {
                 RecordingChannel user;
                 ConversionEngine engine(user);
-                engine.GenerateInterfaceSource({c.binary, c.prototype, "out.qrn", 1});
+                engine.generateInterfaceSource({c.binary, c.prototype, "out.qrn", 1});
                 const bool refused_only =
                     user.messages == Lines{"Could Not Open " + refused + " For Reading"} &&
                     user.lines.empty();
@@ -737,14 +737,14 @@ TEST_F(DriverTest, TheFailureShownIsReturnedWithTheSystemsReason) {
         SCOPED_TRACE(c.message);
         user_.messages.clear();
         const std::optional<Failure> failure =
-            engine_.GenerateInterfaceSource({c.binary, "clock.cpy", c.source, 1});
+            engine_.generateInterfaceSource({c.binary, "clock.cpy", c.source, 1});
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(failure->text().view(), c.message);
         EXPECT_EQ(failure->system_error, c.system_error);
         EXPECT_EQ(user_.messages, Lines{c.message});
     }
     user_.messages.clear();
-    EXPECT_FALSE(engine_.GenerateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1}));
+    EXPECT_FALSE(engine_.generateInterfaceSource({"clock.bin", "clock.cpy", "out.qrn", 1}));
     EXPECT_TRUE(user_.messages.empty());
 }
 

@@ -48,7 +48,7 @@ constexpr gid_t kNoGroup = 65534;
 // time the engine gives the user the chance to end the program.
 class HookChannel final : public UserChannel {
   public:
-    void AddProgressLine(const char* text, std::size_t length) override {
+    void addProgressLine(const char* text, std::size_t length) override {
         lines.emplace_back(text, length);
     }
     void showHaltWindow(const char* text, std::size_t length) override {
@@ -77,7 +77,7 @@ class DriverSafetyTest : public ::testing::Test {
     void generate(UserChannel& user, const std::string& binary, const std::string& prototype,
                   const std::string& source) {
         ConversionEngine engine(user);
-        engine.GenerateInterfaceSource({binary, prototype, source, 1});
+        engine.generateInterfaceSource({binary, prototype, source, 1});
     }
 
     // The module that a generation of the inputs writes, made once aside.
@@ -261,7 +261,7 @@ TEST_F(DriverSafetyTest, AModuleThatMayNotBeReplacedFailsWhereItIsOpened) {
     const test_support::ChildEnd end = AsNobody([] {
         RecordingChannel user;
         ConversionEngine engine(user);
-        engine.GenerateInterfaceSource({"d/X.BIN", "d/X.CPY", "pub/M.QRN", 1});
+        engine.generateInterfaceSource({"d/X.BIN", "d/X.CPY", "pub/M.QRN", 1});
         if (user.messages != Lines{"Could Not Open pub/M.QRN For Writing"})
             return 1;
         return user.lines.empty() ? 0 : 2;

@@ -15,7 +15,7 @@ namespace engine::testing {
 // the way the Halt button does, and can want no progress lines.
 class RecordingChannel final : public UserChannel {
   public:
-    void AddProgressLine(const char* text, std::size_t length) override {
+    void addProgressLine(const char* text, std::size_t length) override {
         lines.emplace_back(text, length);
     }
     bool wantsProgressLines() const override { return want_lines; }

@@ -101,10 +101,10 @@ std::string Wrapper(const std::string& head, int k, const std::string& glue) {
 class GeneratorTest : public ::testing::Test {
   protected:
     void names(const char* binary, const char* source, std::uint8_t swap = 1) {
-        request_.BinaryFileName = binary;
-        request_.LoadName = binary;
-        request_.SourceFileName = source;
-        request_.AllowSwap = swap;
+        request_.binary_file_name = binary;
+        request_.load_name = binary;
+        request_.source_file_name = source;
+        request_.allow_swap = swap;
     }
     void add(const InterfaceRoutine& r) { interfaces_.push_back(r); }
     // The module, its CR LF line ends checked and shown as "\n".
@@ -136,7 +136,7 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
 // name it was read by.
 TEST_F(GeneratorTest, CarriesTheLoadName) {
     names("build\\out\\zz.bin", "C:\\APP\\CLOCKLNK.QRN");
-    request_.LoadName = "c:\\libs\\clock.bin";
+    request_.load_name = "c:\\libs\\clock.bin";
     add(Routine("SETALARM", {kShort, kString}, kNone));
     add(Routine("DAYNUM", {kString}, kLong));
     add(Routine("TICKS", {}, kReal));
@@ -322,10 +322,10 @@ std::string Name(int index) {
 }
 
 std::string Module(const InterfaceList& interfaces, const StoredRequest& request) {
-    const std::string binary_base(BaseName(request.LoadName));
+    const std::string binary_base(BaseName(request.load_name));
     std::string text = "\tMEMBER('?')\n";
     text += Upper("\t!*** Begin Global Map Reference\n\tMODULE('" +
-                  Quoted(BaseName(request.SourceFileName)) + "')\n");
+                  Quoted(BaseName(request.source_file_name)) + "')\n");
     text += Upper("\t\tINIT_" + binary_base) + "\n";
     for (const InterfaceRoutine& routine : interfaces) {
         std::string piece = "\t\t" + routine.name + "(";
@@ -349,8 +349,8 @@ std::string Module(const InterfaceList& interfaces, const StoredRequest& request
         "\t\t\tBININIT(SHORT,STRING),SHORT,NAME('BININIT')\n"
         "\t..\n\nBINID\tSHORT";
     text += "\nINIT_" + binary_base + "\tPROCEDURE\n\tCODE\n\tBINID = BININIT(" +
-            std::to_string(static_cast<std::int8_t>(request.AllowSwap)) + ",'" +
-            Quoted(request.LoadName) + "')\n";
+            std::to_string(static_cast<std::int8_t>(request.allow_swap)) + ",'" +
+            Quoted(request.load_name) + "')\n";
     int number = 0;
     for (const InterfaceRoutine& routine : interfaces) {
         text += "\n" + routine.name + "\t\t" +
@@ -395,10 +395,10 @@ TEST(GeneratorAgainstReference, RandomLists) {
     };
     for (int round = 0; round < 300; ++round) {
         StoredRequest request;
-        request.BinaryFileName = text(file_letters, 0, 64);
-        request.LoadName = pick(0, 3) == 0 ? text(file_letters, 0, 64) : request.BinaryFileName;
-        request.SourceFileName = text(file_letters, 0, 64);
-        request.AllowSwap = static_cast<std::uint8_t>(pick(0, 255));
+        request.binary_file_name = text(file_letters, 0, 64);
+        request.load_name = pick(0, 3) == 0 ? text(file_letters, 0, 64) : request.binary_file_name;
+        request.source_file_name = text(file_letters, 0, 64);
+        request.allow_swap = static_cast<std::uint8_t>(pick(0, 255));
         InterfaceList interfaces(
             static_cast<std::size_t>(pick(0, 9) == 0 ? pick(0, 255) : pick(0, 12)));
         for (InterfaceRoutine& routine : interfaces) {

@@ -18,7 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void BM_EnterToFinishedWorstCase(benchmark::State& state) {
+void BenchEnterToFinishedWorstCase(benchmark::State& state) {
     for (auto _ : state) {
         const ui_test::TempDir dir;
         auto t = ui_test::StartWorstCase(dir.path());
@@ -44,7 +44,7 @@ void BM_EnterToFinishedWorstCase(benchmark::State& state) {
         t->waitExit();
     }
 }
-BENCHMARK(BM_EnterToFinishedWorstCase)
+BENCHMARK(BenchEnterToFinishedWorstCase)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)

@@ -32,13 +32,13 @@ class GatedChannel final : public engine::UserChannel {
     GatedChannel(engine::UserChannel& form, std::string gate, long gated_line)
         : form_(form), gate_(std::move(gate)), gated_line_(gated_line) {}
 
-    void AddProgressLine(const char* text, std::size_t length) override {
+    void addProgressLine(const char* text, std::size_t length) override {
         if (++lines_ != gated_line_) {
-            form_.AddProgressLine(text, length);
+            form_.addProgressLine(text, length);
             return;
         }
         std::this_thread::sleep_for(platform::kFrameTime);  // a frame is due
-        form_.AddProgressLine(text, length);
+        form_.addProgressLine(text, length);
         const int fd = open(gate_.c_str(), O_RDONLY | O_CLOEXEC);
         char byte;
         if (fd < 0 || read(fd, &byte, 1) != 1) {
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         GatedChannel channel(form, argv[1], std::atol(argv[2]));
         engine::ConversionEngine engine(channel);
         form.runEventLoop([&engine](const engine::ConversionRequest& request) {
-            engine.GenerateInterfaceSource(request);
+            engine.generateInterfaceSource(request);
         });
     } catch (const platform::ProgramExit& exit) {
         code = exit.code;

@@ -50,8 +50,8 @@ class MainFormTest : public ::testing::Test {
     RecordingForm form_{console_};
     std::vector<Request> requests_;
     ui::Generator record_requests_ = [this](const engine::ConversionRequest& r) {
-        requests_.push_back({std::string(r.BinaryFileName), std::string(r.PrototypeFileName),
-                             std::string(r.SourceFileName), r.AllowSwap});
+        requests_.push_back({std::string(r.binary_file_name), std::string(r.prototype_file_name),
+                             std::string(r.source_file_name), r.allow_swap});
     };
     ui::Generator no_generation_ = [](const engine::ConversionRequest&) {
         ADD_FAILURE() << "no generation expected";
@@ -59,18 +59,18 @@ class MainFormTest : public ::testing::Test {
 
     std::string& field(int n) {
         auto& v = form_.variables();
-        return n == 1 ? v.BinaryFileField : n == 2 ? v.PrototypeFileField : v.SourceFileField;
+        return n == 1 ? v.binary_file_field : n == 2 ? v.prototype_file_field : v.source_file_field;
     }
     void set(int n, std::string_view text) { field(n) = Padded(text, ui::kFileFieldLength); }
 };
 
 TEST_F(MainFormTest, StartsBlankWithBoxTickedAndCursorInField1) {
     const auto& v = form_.variables();
-    EXPECT_EQ(v.BinaryFileField, std::string(65, ' '));
-    EXPECT_EQ(v.PrototypeFileField, std::string(65, ' '));
-    EXPECT_EQ(v.SourceFileField, std::string(65, ' '));
-    EXPECT_EQ(v.SwapFlagField, 1);
-    EXPECT_TRUE(v.ProgressList.empty());
+    EXPECT_EQ(v.binary_file_field, std::string(65, ' '));
+    EXPECT_EQ(v.prototype_file_field, std::string(65, ' '));
+    EXPECT_EQ(v.source_file_field, std::string(65, ' '));
+    EXPECT_EQ(v.swap_flag_field, 1);
+    EXPECT_TRUE(v.progress_list.empty());
     EXPECT_EQ(form_.window().currentField(), ui::BinaryField);
     const platform::Screen& s = console_.screen();
     EXPECT_EQ(s.cursor_row, 6);
@@ -167,7 +167,7 @@ TEST_F(MainFormTest, DialogResultReplacesTheField) {
     terminal_.push(Key::Enter);
     form_.handleCompletion(Completion{1, 2}, no_generation_);
     EXPECT_EQ(field(1), std::string(65, ' '));
-    EXPECT_EQ(form_.variables().SelectedFileName, "");
+    EXPECT_EQ(form_.variables().selected_file_name, "");
 
     WriteFile("ONLY.CPY", "");
     terminal_.push(Key::BackTab);
@@ -272,7 +272,7 @@ TEST_F(MainFormTest, GenerateHandsOverClippedNamesAndTheSwapFlagOfTheMoment) {
 
 // Every line is cut to 255 characters and appended. Once a frame is due it
 // is made current and drawn, blank-padded, into the screen's cells and shown
-// before AddProgressLine returns: from the list's top while it holds at most
+// before addProgressLine returns: from the list's top while it holds at most
 // 7 lines, then its last 7 with the new one at the bottom. The lines of a
 // frame that is not yet due wait for the next one, or for the generation's
 // end.
@@ -284,7 +284,7 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
             now_ += platform::kFrameTime;
             const int presents = terminal_.presents;
             const std::string text = "LINE " + std::to_string(k);
-            form_.AddProgressLine(text.data(), text.size());
+            form_.addProgressLine(text.data(), text.size());
             const platform::Screen& s = terminal_.shown;
             const int row = kListTopRow + std::min(k, 7) - 1;
             EXPECT_EQ(terminal_.presents, presents + 1) << k;
@@ -298,13 +298,13 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
         // input is not read.
         const int presents = terminal_.presents;
         const int checks = terminal_.interrupt_checks;
-        form_.AddProgressLine(long_text.data(), long_text.size());
-        form_.AddProgressLine(nullptr, 0);
+        form_.addProgressLine(long_text.data(), long_text.size());
+        form_.addProgressLine(nullptr, 0);
         EXPECT_EQ(terminal_.presents, presents);
         EXPECT_EQ(terminal_.interrupt_checks, checks);
         EXPECT_EQ(ScreenText(console_.screen(), kListTopRow + 6, kListCol, 6), "LINE 9");
     });
-    const auto& list = form_.variables().ProgressList;
+    const auto& list = form_.variables().progress_list;
     ASSERT_EQ(list.size(), 11u);
     // Kept as they came, cut to 255 characters; the cells show them padded.
     EXPECT_EQ(list[0], "LINE 1");
@@ -332,7 +332,7 @@ TEST_F(MainFormTest, LinesWaitingForAFrameStandBesideTheMessage) {
     };
     plain.handleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest&) {
         for (const std::string_view text : {"first", "second"})
-            plain.AddProgressLine(text.data(), text.size());
+            plain.addProgressLine(text.data(), text.size());
         plain.showHaltWindow("failed", 6);
     });
     EXPECT_EQ(beside, "se");  // left of the halt window, on the list's second row
@@ -345,12 +345,12 @@ TEST_F(MainFormTest, LinesWaitingForAFrameStandBesideTheMessage) {
 TEST_F(MainFormTest, RealGenerationsAppendToTheProgressList) {
     engine::ConversionEngine conversion(form_);
     const ui::Generator generate = [&](const engine::ConversionRequest& r) {
-        conversion.GenerateInterfaceSource(r);
+        conversion.generateInterfaceSource(r);
     };
     form_.window().moveTo(ui::GenerateField);
     form_.handleCompletion(Completion{6, 6}, generate);
     EXPECT_EQ(form_.messages, std::vector<std::string>{"Could Not Open  For Reading"});
-    EXPECT_TRUE(form_.variables().ProgressList.empty());
+    EXPECT_TRUE(form_.variables().progress_list.empty());
     EXPECT_EQ(form_.window().currentField(), ui::GenerateField);
 
     WriteClockFiles(dir_.path());
@@ -370,7 +370,7 @@ TEST_F(MainFormTest, RealGenerationsAppendToTheProgressList) {
         expected.emplace_back(line);
     }
     std::vector<std::string> shown;
-    for (const std::string& line : form_.variables().ProgressList) {
+    for (const std::string& line : form_.variables().progress_list) {
         shown.emplace_back(ui::Clip(line));
     }
     EXPECT_EQ(shown, expected);
@@ -386,7 +386,7 @@ TEST_F(MainFormTest, RealGenerationsAppendToTheProgressList) {
 TEST_F(MainFormTest, InterruptDuringAGenerationKeepsTheOldModule) {
     engine::ConversionEngine conversion(form_);
     const ui::Generator generate = [&](const engine::ConversionRequest& r) {
-        conversion.GenerateInterfaceSource(r);
+        conversion.generateInterfaceSource(r);
     };
     WriteClockFiles(dir_.path());
     WriteFile("CLKLINK.QRN", "old module");
@@ -401,7 +401,7 @@ TEST_F(MainFormTest, InterruptDuringAGenerationKeepsTheOldModule) {
     form_.handleCompletion(Completion{6, 6}, generate);
     ASSERT_EQ(ReadFile("CLKLINK.QRN"), ExpectedClockModule());
     const int checks = terminal_.interrupt_checks;
-    const int lines = static_cast<int>(form_.variables().ProgressList.size());
+    const int lines = static_cast<int>(form_.variables().progress_list.size());
     EXPECT_EQ(checks, lines + 6);
 
     for (int at = 1; at <= checks; ++at) {
@@ -434,12 +434,12 @@ TEST_F(MainFormTest, FailedGenerationKeepsItsLines) {
     set(2, "any.cpy");
     set(3, "BAD.QRN");
     form_.handleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest& r) {
-        conversion.GenerateInterfaceSource(r);
+        conversion.generateInterfaceSource(r);
     });
     EXPECT_EQ(form_.messages,
               std::vector<std::string>{"Could Not Read Routine Descriptor in bad.bin"});
-    ASSERT_EQ(form_.variables().ProgressList.size(), 3u);
-    EXPECT_EQ(ui::Clip(form_.variables().ProgressList[2]), "Number Parameters      : 0");
+    ASSERT_EQ(form_.variables().progress_list.size(), 3u);
+    EXPECT_EQ(ui::Clip(form_.variables().progress_list[2]), "Number Parameters      : 0");
 }
 
 TEST_F(MainFormTest, ContinueEndsTheLoop) {
