@@ -42,7 +42,8 @@ Failure ReadFailure(Message unreadable, const std::string& name,
 StoredRequest StoredRequest::from(const ConversionRequest& request) {
     StoredRequest stored{Stored(request.binary_file_name), Stored(request.prototype_file_name),
                          Stored(request.source_file_name), request.allow_swap};
-    stored.load_name = request.load_name.empty() ? stored.binary_file_name : Stored(request.load_name);
+    stored.load_name =
+        request.load_name.empty() ? stored.binary_file_name : Stored(request.load_name);
     return stored;
 }
 
@@ -108,7 +109,8 @@ Result<InterfaceList> ConversionEngine::readInterfaces(platform::InputFile& prot
         std::string text;
         const platform::ReadStatus read = prototype.readText(text, between);
         if (!read.done())
-            return show(ReadFailure(Message::CouldNotReadPrototype, names.prototype_file_name, read));
+            return show(
+                ReadFailure(Message::CouldNotReadPrototype, names.prototype_file_name, read));
         // With the string's own zero byte behind it, the text is walked
         // where it stands.
         const std::string_view terminated(text.data(), text.size() + 1);

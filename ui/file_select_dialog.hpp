@@ -50,8 +50,8 @@ class FileSelection {
     std::string& selected_file_name_;
     std::string mask_text_;
     std::vector<std::string> file_name_list_;  // bare names, as listed
-    std::string listed_directory_;          // the directory of the mask that filled the list
-    platform::Window window_;               // bound to the two above, so opened after them
+    std::string listed_directory_;             // the directory of the mask that filled the list
+    platform::Window window_;                  // bound to the two above, so opened after them
 };
 
 // Runs the dialog over the screen until the user presses Continue. The

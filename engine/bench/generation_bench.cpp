@@ -544,7 +544,8 @@ int main(int argc, char** argv) {
                    "BenchPlainFloorTypical");
         PrintRatio(reporter, "typical / durable floor", "BenchGenerationTypical",
                    "BenchDurableFloorTypical");
-        PrintRatio(reporter, "10 MB / plain floor", "BenchGenerationBig10MB", "BenchPlainFloorBig10MB");
+        PrintRatio(reporter, "10 MB / plain floor", "BenchGenerationBig10MB",
+                   "BenchPlainFloorBig10MB");
         PrintRatio(reporter, "module alone / worst", "BenchGenerateModuleWorstCase",
                    "BenchGenerationWorstCase");
         PrintRatio(reporter, "1,000 functions / worst (linear: ~4)",
