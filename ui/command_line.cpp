@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,27 +28,49 @@ namespace {
 
 // Appends a halt window text as OneLine gives it.
 void AppendOneLine(std::string& out, std::string_view halt_text) {
+    // The usual case, a progress line of plain ASCII on one line: all of it
+    // but its trailing blanks, at once.
+    if (std::all_of(halt_text.begin(), halt_text.end(),
+                    [](char c) { return c >= ' ' && c < 0x7F; })) {
+        const std::size_t last = halt_text.find_last_not_of(' ');
+        if (last != std::string_view::npos)
+            out.append(halt_text.data(), last + 1);
+        return;
+    }
     std::size_t blanks = 0;  // not written yet: they may end a line
     bool written = false;
-    for (std::size_t i = 0; i < halt_text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(halt_text[i]);
+    const char* at = halt_text.data();
+    const char* const end = at + halt_text.size();
+    while (at < end) {
+        const auto byte = static_cast<unsigned char>(*at);
         if (byte == '\r' || byte == '\n') {
-            if (byte == '\r' && i + 1 < halt_text.size() && halt_text[i + 1] == '\n')
-                ++i;
+            if (byte == '\r' && at + 1 < end && at[1] == '\n')
+                ++at;
+            ++at;
             blanks = written ? 1 : 0;
             continue;
         }
         if (byte == ' ' || byte == '\t') {
+            ++at;
             ++blanks;
             continue;
         }
-        out.append(blanks, ' ');
-        blanks = 0;
+        if (blanks > 0) {
+            out.append(blanks, ' ');
+            blanks = 0;
+        }
         written = true;
-        if (byte >= 0x20 && byte < 0x7F)
-            out += static_cast<char>(byte);
-        else
-            platform::AppendUtf8(out, byte == 0 ? U' ' : platform::Cp437ToUnicode(byte));
+        // A run of visible ASCII characters goes in at once: the progress
+        // lines are made of little else.
+        const char* const run = at;
+        while (at<end&& * at> ' ' && *at < 0x7F)
+            ++at;
+        if (at > run) {
+            out.append(run, at);
+            continue;
+        }
+        platform::AppendUtf8(out, byte == 0 ? U' ' : platform::Cp437ToUnicode(byte));
+        ++at;
     }
 }
 

@@ -385,6 +385,9 @@ TEST_F(CommandLine, MakefileRuleRegeneratesTheModule) {
 // A halt window's text, which may run over several lines, as one line.
 TEST(CommandLineMessage, HaltTextBecomesOneLine) {
     EXPECT_EQ(ui::OneLine("Could Not Open  For Reading"), "Could Not Open  For Reading");
+    // Plain ASCII on one line (every progress line): leading blanks stay.
+    EXPECT_EQ(ui::OneLine("  Parameter Count  : 64   "), "  Parameter Count  : 64");
+    EXPECT_EQ(ui::OneLine("   "), "");
     EXPECT_EQ(ui::OneLine("first line  \r\nsecond\nthird\r\rfourth   "),
               "first line second third fourth");
     EXPECT_EQ(ui::OneLine("\ntab\there\n"), "tab here");
