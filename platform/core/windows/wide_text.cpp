@@ -26,6 +26,18 @@ std::string Narrow(std::wstring_view utf16) {
     return narrow;
 }
 
+std::wstring AbsoluteWidePath(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return {};
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed)
+        return {};
+    full.resize(length);
+    return full;
+}
+
 std::wstring WidePath(std::string_view utf8_path) {
     std::wstring path = Widen(utf8_path);
     // The longest plain name that every call takes: CreateDirectoryW leaves
@@ -33,14 +45,9 @@ std::wstring WidePath(std::string_view utf8_path) {
     constexpr std::size_t kPlainLimit = MAX_PATH - 12;
     if (path.size() < kPlainLimit || path.rfind(LR"(\\?\)", 0) == 0)
         return path;
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
+    const std::wstring full = AbsoluteWidePath(path);
+    if (full.empty())
         return path;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed)
-        return path;
-    full.resize(length);
     if (full.rfind(LR"(\\)", 0) == 0)
         return LR"(\\?\UNC\)" + full.substr(2);
     return LR"(\\?\)" + full;

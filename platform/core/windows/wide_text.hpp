@@ -19,4 +19,8 @@ std::string Narrow(std::wstring_view utf16);
 // it whole; a shorter one stays as it is, relative or not.
 std::wstring WidePath(std::string_view utf8_path);
 
+// The absolute form of a wide name (GetFullPathNameW); empty when the
+// system cannot make one.
+std::wstring AbsoluteWidePath(const std::wstring& path);
+
 }  // namespace platform

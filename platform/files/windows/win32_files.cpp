@@ -94,15 +94,8 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& host_path) {
 }
 
 std::wstring FullPath(const std::wstring& path) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return path;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed)
-        return path;
-    full.resize(length);
-    return full;
+    std::wstring full = AbsoluteWidePath(path);
+    return full.empty() ? path : full;
 }
 
 std::string FinalPath(HANDLE file) {
