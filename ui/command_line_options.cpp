@@ -77,41 +77,6 @@ struct GetoptTables {
     }
 };
 
-// One character of UTF-8 at i, which moves past it; nullopt (i unmoved)
-// where the bytes are no UTF-8: a stray or missing continuation byte, an
-// overlong form, a surrogate or a value beyond U+10FFFF.
-std::optional<char32_t> DecodeAt(std::string_view text, std::size_t& i) {
-    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    std::size_t length = 0;
-    char32_t ch = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, ch = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, ch = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, ch = lead & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (i + length > text.size())
-        return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return std::nullopt;
-        ch = (ch << 6) | (byte(i + k) & 0x3F);
-    }
-    if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
-        return std::nullopt;
-    i += length;
-    return ch;
-}
-
 // C0 controls, DEL and the C1 controls.
 bool IsControl(char32_t ch) {
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
@@ -130,7 +95,7 @@ std::optional<std::string> NameError(std::string_view arg, std::string_view role
         return "an empty name for " + std::string(role);
     bool control = false;
     for (std::size_t i = 0; i < arg.size();) {
-        const std::optional<char32_t> ch = DecodeAt(arg, i);
+        const std::optional<char32_t> ch = platform::DecodeUtf8(arg, i);
         if (!ch)
             return "the name '" + ShownName(arg) + "' is not valid UTF-8";
         control = control || IsControl(*ch);
@@ -181,7 +146,7 @@ std::string ShownName(std::string_view arg) {
     std::string shown;
     for (std::size_t i = 0; i < arg.size();) {
         const std::size_t start = i;
-        const std::optional<char32_t> ch = DecodeAt(arg, i);
+        const std::optional<char32_t> ch = platform::DecodeUtf8(arg, i);
         if (!ch) {
             shown += Hex(static_cast<unsigned char>(arg[i++]));
         } else if (IsControl(*ch)) {

@@ -4,6 +4,7 @@
 // the user types. Every byte has a glyph; bytes 1 to 31 and 127 are drawn as
 // their symbols (smileys, arrows, ...), byte 0 as a blank.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // Code page 437 bytes for a UTF-8 string; nullopt when the text is not valid
 // UTF-8 or holds a character that code page 437 cannot show.
 std::optional<std::string> Utf8ToCp437(std::string_view utf8);
+
+// The UTF-8 character at text[i], moving i past it; nullopt, i unmoved,
+// where the bytes are no UTF-8: a stray or missing continuation byte, an
+// overlong form, a surrogate or a value beyond U+10FFFF.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i);
 
 // Appends the UTF-8 encoding of a character.
 void AppendUtf8(std::string& out, char32_t ch);
