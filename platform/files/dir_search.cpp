@@ -9,7 +9,7 @@
 
 #include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
-#include "platform/core/dir_handle.hpp"
+#include "platform/core/posix/dir_handle.hpp"
 #include "platform/files/host_path.hpp"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/dir_handle.hpp"
+#include "platform/core/posix/dir_handle.hpp"
 #include "tests/support/file_bytes.hpp"
 #include "tests/support/temp_dir.hpp"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/core/ending_signals.hpp"
+#include "platform/core/posix/ending_signals.hpp"
 
 #include <signal.h>
 

@@ -8,7 +8,7 @@
 
 #include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
-#include "platform/core/dir_handle.hpp"
+#include "platform/core/posix/dir_handle.hpp"
 
 namespace platform {
 namespace {

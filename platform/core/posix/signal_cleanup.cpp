@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/core/ending_signals.hpp"
 #include "platform/core/exit_cleanup.hpp"
+#include "platform/core/posix/ending_signals.hpp"
 
 namespace platform {
 namespace {
