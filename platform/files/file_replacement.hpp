@@ -72,9 +72,11 @@ class FileReplacement {
     // IsProtected when the target, its links followed, is one of the
     // protected files. Failed when no file can be created there, or when the
     // target could not be replaced in the end: a directory or anything but a
-    // regular file, a file the process may not write, or, in a sticky
-    // directory, a file of another user that the process may not rename
-    // over (said here rather than after all the work).
+    // regular file, a file the process may not write, in a sticky directory
+    // a file of another user that the process may not rename over, an
+    // append-only or immutable file or directory (EPERM), or a directory of
+    // proc or sys (kNotRegularFile); said here rather than after all the
+    // work, and before anything is made.
     ReplacementStatus open(const std::string& host_path, std::span<const FileIdentity> protect);
 
     // Writes the bytes as they are, after those written before.

@@ -23,9 +23,12 @@ struct HeldName {
 // fs.protected_symlinks set, whatever the machine's own setting and for root
 // as well: a link in a sticky, world-writable directory only when it belongs
 // to the user or to the directory's owner. A relative link is taken from its
-// own directory.
+// own directory. A link of /proc (/proc/self, /proc/self/fd/N, reached
+// through /dev/stdout too) names an open file or a process, not a path, and
+// is not followed.
 //
 // Gives 0 and the held name, or the error: EACCES for a link refused so,
+// kNotRegularFile for a link of /proc,
 // ELOOP for a loop or a chain of more than 40 links, ENOENT for a missing
 // directory on the way, EISDIR for a path that ends in a directory (".",
 // "..", a trailing "/"), and whatever else the system says.

@@ -36,10 +36,13 @@ class InputFile {
     // The size of a piece: a read between two checks.
     static constexpr std::size_t kPieceSize = 256 * 1024;
 
-    // Opens a host path for reading. Only a regular file is opened (a link
-    // to one counts): a directory, device, terminal, pipe or socket is
-    // refused before it is opened, and again by what was opened, so that
-    // nothing can block the program or read the user's keys as data. The
+    // Opens a host path for reading. The path is walked as HoldLastName
+    // walks it, so that it may be of any length and its links are followed
+    // by the same rules as the module's. Only a regular file is opened (a
+    // link to one counts): a directory, device, terminal, pipe or socket,
+    // and a pseudo-file of proc or sys, is refused before it is opened, and
+    // again by what was opened, so that nothing can block the program, read
+    // the user's keys as data or take what the kernel holds for others. The
     // file stays non-blocking: a pseudo-file that the system calls regular
     // but that has nothing to give makes a read end as WouldBlock at once.
     // An empty path names no file. Check isOpen(); error() says why not.

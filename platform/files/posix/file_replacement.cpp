@@ -14,6 +14,8 @@
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/core/system_reason.hpp"
 #include "platform/core/write_all.hpp"
+#include "platform/files/posix/kept_entries.hpp"
+#include "platform/files/posix/kernel_files.hpp"
 
 namespace platform {
 namespace {
@@ -126,6 +128,9 @@ ReplacementStatus FileReplacement::open(const std::string& host_path,
         return fail(error);
     const int dir = target_.dir.get();
     const char* name = target_.name.c_str();
+    // A directory of proc or sys holds the kernel's files, never a module.
+    if (IsOnKernelFileSystem(dir))
+        return fail(kNotRegularFile);
 
     struct stat st;
     if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -140,6 +145,10 @@ ReplacementStatus FileReplacement::open(const std::string& host_path,
             return fail(errno);
         if (StickyForbidsReplacing(dir, st))
             return fail(EPERM);
+        // An append-only or immutable module can be written, but never
+        // renamed over.
+        if (IsAppendOnlyOrImmutable(dir, name))
+            return fail(EPERM);
         target_exists_ = true;
         target_mode_ = st.st_mode & 07777;
         target_uid_ = st.st_uid;
@@ -147,6 +156,10 @@ ReplacementStatus FileReplacement::open(const std::string& host_path,
     } else if (errno != ENOENT) {
         return fail(errno);
     }
+    // A directory that lets no name be renamed away would keep the
+    // temporary file for good, and the module could not be put in place.
+    if (IsAppendOnlyOrImmutable(dir, "."))
+        return fail(EPERM);
 
     // 0666 as fopen would use; the umask applies.
     if (kind_ == TemporaryKind::Unnamed) {

@@ -10,6 +10,9 @@
 #include <deque>
 #include <string_view>
 
+#include "platform/core/system_reason.hpp"
+#include "platform/files/posix/kernel_files.hpp"
+
 namespace platform {
 namespace {
 
@@ -85,6 +88,9 @@ int HoldLastName(const std::string& host_path, HeldName& held) {
                 return ELOOP;
             if (!MayFollow(dir.get(), st))
                 return EACCES;
+            // What a link of /proc reads is a description, not a path.
+            if (IsOnProc(dir.get()))
+                return kNotRegularFile;
             char target[PATH_MAX];
             const ssize_t length = ::readlinkat(dir.get(), part.c_str(), target, sizeof target);
             if (length < 0)

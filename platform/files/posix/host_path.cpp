@@ -2,28 +2,43 @@
 #include "platform/files/host_path.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
 #include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/posix/dir_handle.hpp"
+#include "platform/files/file_descriptor.hpp"
 
 namespace platform {
 namespace {
 
-bool EntryExists(const std::string& path) {
+// A directory to look in by the *at calls; a link to one is followed.
+FileDescriptor OpenDir(int at, const char* name) {
+    return FileDescriptor(::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool EntryExists(const FileDescriptor& dir, const std::string& part) {
     struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    return dir && ::fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The first entry of the directory whose name equals part without regard to
 // ASCII case, in the order the directory delivers them; empty if none.
-std::string FindCaseless(const std::string& dir, const std::string& part) {
-    const DirHandle handle(opendir(dir.c_str()));
-    if (!handle)
+std::string FindCaseless(const FileDescriptor& dir, const std::string& part) {
+    if (!dir)
         return {};
+    const int listed = ::openat(dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return {};
+    const DirHandle handle(::fdopendir(listed));
+    if (!handle) {
+        ::close(listed);
+        return {};
+    }
     while (const dirent* entry = readdir(handle.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
@@ -71,20 +86,24 @@ std::string HostPath(std::string_view dos_name) {
     // Walk the parts: each part that exists as typed is kept; one that does
     // not is looked up in its directory without regard to case. From the
     // first part found in neither way on, the name stays as typed, so that a
-    // new file gets the name the user gave it.
+    // new file gets the name the user gave it. Each directory on the way is
+    // held open and looked in by the part's own name, so that a path of any
+    // length is walked.
     std::vector<std::string> parts = SplitOnSlash(typed);
     const bool absolute = parts.front().empty();
+    FileDescriptor dir = OpenDir(AT_FDCWD, absolute ? "/" : ".");
     std::string resolved;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::string& part = parts[i];
-        const std::string dir = resolved.empty() ? (absolute ? "/" : ".") : resolved;
         if (i > 0)
             resolved += '/';
         if (part.empty() || part == "." || part == "..") {
             resolved += part;
+            if (part == ".." && dir)
+                dir = OpenDir(dir.get(), "..");
             continue;
         }
-        if (!EntryExists(resolved + part)) {
+        if (!EntryExists(dir, part)) {
             std::string found = FindCaseless(dir, part);
             if (found.empty()) {
                 // Not there in any case: this part and the rest as typed.
@@ -98,6 +117,8 @@ std::string HostPath(std::string_view dos_name) {
             part = std::move(found);
         }
         resolved += part;
+        if (i + 1 < parts.size())
+            dir = OpenDir(dir.get(), part.c_str());
     }
     return resolved;
 }

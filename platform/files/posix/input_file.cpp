@@ -9,6 +9,8 @@
 #include <cerrno>
 
 #include "platform/core/system_reason.hpp"
+#include "platform/files/held_name.hpp"
+#include "platform/files/posix/kernel_files.hpp"
 
 namespace platform {
 namespace {
@@ -17,27 +19,41 @@ FileIdentity IdentityOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+// Why a file looked at is no input: 0 for a regular file of the user's.
+int Refusal(int fd, const struct stat& st) {
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    return IsOnKernelFileSystem(fd) ? kNotRegularFile : 0;
+}
+
 }  // namespace
 
 InputFile InputFile::open(const std::string& host_path) {
-    if (host_path.empty())
-        return {FileDescriptor(), ENOENT, {}};
-    // The name is looked at before it is opened: opening a device can act on
-    // it (a tape rewinds, a modem dials).
+    // The path is walked as the module's is, one directory at a time, so
+    // that a path of any length reaches its file.
+    HeldName held;
+    if (const int error = HoldLastName(host_path, held); error != 0)
+        return {FileDescriptor(), error, {}};
+    const int dir = held.dir.get();
+    const char* name = held.name.c_str();
+    // The file is looked at before it is opened: opening a device can act on
+    // it (a tape rewinds, a modem dials). O_PATH opens nothing.
     struct stat st;
-    if (::stat(host_path.c_str(), &st) != 0)
+    const FileDescriptor looked(::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!looked || ::fstat(looked.get(), &st) != 0)
         return {FileDescriptor(), errno, {}};
-    if (!S_ISREG(st.st_mode))
-        return {FileDescriptor(), S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile, {}};
-    FileDescriptor fd(::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (const int refusal = Refusal(looked.get(), st); refusal != 0)
+        return {FileDescriptor(), refusal, {}};
+    FileDescriptor fd(
+        ::openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd)
         return {FileDescriptor(), errno, {}};
     // What was opened may not be what was looked at: a pipe put in its place
     // meanwhile is refused too.
     if (::fstat(fd.get(), &st) != 0)
         return {FileDescriptor(), errno, {}};
-    if (!S_ISREG(st.st_mode))
-        return {FileDescriptor(), S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile, {}};
+    if (const int refusal = Refusal(fd.get(), st); refusal != 0)
+        return {FileDescriptor(), refusal, {}};
     return {std::move(fd), 0, IdentityOf(st)};
 }
 
