@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// Directories and modules that the system keeps as they are (append-only,
+// immutable): the replacement is refused where it is opened, before any
+// file is made, since the module could never be put in place nor the
+// temporary file removed again.
+
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/system_reason.hpp"
+#include "platform/files/file_replacement.hpp"
+#include "platform/files/tests/temp_tree.hpp"
+#include "tests/support/file_bytes.hpp"
+#include "tests/support/inode_flag.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace platform {
+namespace {
+
+using test_support::InodeFlag;
+using test_support::NamesIn;
+using test_support::ReadFile;
+using Names = std::vector<std::string>;
+
+class KeptEntriesTest : public ::testing::TestWithParam<TemporaryKind> {};
+
+TEST_P(KeptEntriesTest, AreRefusedBeforeAnythingIsMade) {
+    testing::TempTree tree;
+    struct Case {
+        const char* what;
+        bool existing;        // whether e/m.qrn is there before
+        const char* flagged;  // "e" or "e/m.qrn"
+        int flag;
+        int error;  // 0: replaced
+    };
+    const std::vector<Case> cases{
+        {"append-only directory, new module", false, "e", FS_APPEND_FL, EPERM},
+        {"append-only directory, old module", true, "e", FS_APPEND_FL, EPERM},
+        {"immutable directory", false, "e", FS_IMMUTABLE_FL, EPERM},
+        {"append-only module", true, "e/m.qrn", FS_APPEND_FL, EPERM},
+        {"immutable module", true, "e/m.qrn", FS_IMMUTABLE_FL, EPERM},
+        {"a flag that keeps nothing", true, "e", FS_NODUMP_FL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.dir("e");
+        if (c.existing)
+            tree.file("e/m.qrn", "old");
+        {
+            const InodeFlag flag(tree.root() + "/" + c.flagged, c.flag);
+            if (!flag.refusal().empty())
+                GTEST_SKIP() << flag.refusal();
+            FileReplacement file(GetParam());
+            const ReplacementStatus opened = file.open("e/m.qrn", {});
+            if (c.error != 0) {
+                EXPECT_EQ(opened.end, ReplacementEnd::Failed);
+                EXPECT_EQ(opened.system_error, c.error) << SystemReason(opened.system_error);
+                EXPECT_EQ(NamesIn("e"), c.existing ? Names{"m.qrn"} : Names{});
+            } else {
+                ASSERT_TRUE(opened.done()) << SystemReason(opened.system_error);
+                file.write("new");
+                EXPECT_TRUE(file.commit().done());
+            }
+        }
+        EXPECT_EQ(ReadFile("e/m.qrn"), c.error == 0 ? "new" : c.existing ? "old" : "");
+        std::filesystem::remove_all("e");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KeptEntriesTest,
+                         ::testing::Values(TemporaryKind::Unnamed, TemporaryKind::Named),
+                         [](const auto& info) {
+                             return info.param == TemporaryKind::Unnamed ? "Unnamed" : "Named";
+                         });
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// The kernel's own files: never read as inputs, never written as a module,
+// and /proc's links never followed as if they were paths.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/system_reason.hpp"
+#include "platform/files/file_replacement.hpp"
+#include "platform/files/input_file.hpp"
+#include "platform/files/tests/temp_tree.hpp"
+#include "tests/support/file_bytes.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace platform {
+namespace {
+
+using test_support::NamesIn;
+using test_support::ReadFile;
+using Names = std::vector<std::string>;
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string FdLink(const FileDescriptor& fd) {
+    return "/proc/self/fd/" + std::to_string(fd.get());
+}
+
+// Regular files to stat, all of them: they are refused before a byte is
+// read, and so is a regular file of the user's reached through /proc.
+TEST(KernelFilesTest, AreNeverOpenedAsInputs) {
+    testing::TempTree tree;
+    tree.file("file.bin", "BIO");
+    const FileDescriptor held(::open("file.bin", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(held);
+    const std::vector<std::string> refused{
+        "/proc/self/status",
+        "/proc/version",
+        "/sys/kernel/uevent_seqnum",
+        FdLink(held),
+        "/dev/fd/" + std::to_string(held.get()),
+    };
+    for (const std::string& path : refused) {
+        SCOPED_TRACE(path);
+        if (!Exists(path)) {
+            ADD_FAILURE() << "not on this machine";
+            continue;
+        }
+        const InputFile file = InputFile::open(path);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(file.error(), kNotRegularFile) << SystemReason(file.error());
+    }
+    EXPECT_TRUE(InputFile::open(tree.root() + "/file.bin").isOpen());
+}
+
+// A module on proc or sys, or reached through one of /proc's links, is
+// refused where it is opened; nothing is made anywhere, and a file that a
+// link leads to stays as it was.
+TEST(KernelFilesTest, NoModuleIsWrittenThereOrThroughProcLinks) {
+    testing::TempTree tree;
+    tree.file("FD.QRN", "deleted");
+    tree.file("kept.qrn", "old");
+    const FileDescriptor deleted(::open("FD.QRN", O_RDONLY | O_CLOEXEC));
+    const FileDescriptor kept(::open("kept.qrn", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(deleted && kept);
+    ASSERT_EQ(::unlink("FD.QRN"), 0);
+    const std::vector<std::string> refused{
+        FdLink(deleted),        FdLink(kept),          "/proc/self/cwd/new.qrn",
+        "/proc/sys/vm/new.qrn", "/sys/kernel/new.qrn", "/proc/sys/vm/drop_caches",
+    };
+    for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
+        for (const std::string& path : refused) {
+            SCOPED_TRACE(path);
+            FileReplacement file(kind);
+            const ReplacementStatus status = file.open(path, {});
+            EXPECT_EQ(status.end, ReplacementEnd::Failed);
+            EXPECT_EQ(status.system_error, kNotRegularFile) << SystemReason(status.system_error);
+        }
+    }
+    EXPECT_EQ(NamesIn(tree.root()), Names{"kept.qrn"});
+    EXPECT_EQ(ReadFile("kept.qrn"), "old");
+}
+
+}  // namespace
+}  // namespace platform
