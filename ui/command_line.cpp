@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/command_line.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void AppendOneLine(std::string& out, std::string_view halt_text) {
         // A run of visible ASCII characters goes in at once: the progress
         // lines are made of little else.
         const char* const run = at;
-        while (at<end&& * at> ' ' && *at < 0x7F)
+        while ((at < end) && (*at > ' ') && (*at < 0x7F))
             ++at;
         if (at > run) {
             out.append(run, at);
@@ -149,13 +150,13 @@ std::string Describe(const engine::Failure& failure, const Options& options) {
     return line;
 }
 
-int Fail(ErrorStream& errors, const engine::Failure& failure, const Options& options) {
+// Prints the failure's line; the caller gives the exit status.
+void Report(ErrorStream& errors, const engine::Failure& failure, const Options& options) {
     errors.message(Describe(failure, options));
-    return kExitFailure;
 }
 
-int Fail(ErrorStream& errors, engine::Message message, const std::string& name, int error = 0) {
-    return Fail(errors, {.message = message, .first = name, .system_error = error}, {});
+void Report(ErrorStream& errors, engine::Message message, const std::string& name, int error = 0) {
+    Report(errors, {.message = message, .first = name, .system_error = error}, {});
 }
 
 engine::ConversionRequest Request(const Options& options) {
@@ -163,21 +164,28 @@ engine::ConversionRequest Request(const Options& options) {
             options.load_name};
 }
 
-// Prints the text on standard output; a failed write (a full disk, a closed
-// pipe) is a failure like any other.
-int Print(ErrorStream& errors, std::string_view text) {
-    if (!platform::WriteAll(STDOUT_FILENO, text)) {
-        errors.message(std::string("cannot write the standard output: ") + std::strerror(errno));
-        return kExitFailure;
+// Prints the text on standard output. A reader that went away (a closed
+// pipe: `xpklink --list X.BIN | head -1`) has all it wanted, and the program
+// ends quietly; any other failed write, or an output closed when the program
+// started, is a failure.
+int Print(ErrorStream& errors, bool output_open, std::string_view text) {
+    int error = EBADF;
+    if (output_open) {
+        if (platform::WriteAll(STDOUT_FILENO, text))
+            return 0;
+        error = errno;
+        if (error == EPIPE)
+            return 0;
     }
-    return 0;
+    errors.message("cannot write the standard output (" + platform::SystemReason(error) + ")");
+    return kExitFailure;
 }
 
 // One use of the engine, whose failures come back to be printed; the
 // program's end after a message (Insufficient Memory in the parser) and
-// lack of memory elsewhere are failures too.
+// lack of memory elsewhere are failures too, reported with failure_status.
 template <typename Use>
-int WithEngine(const Options& options, ErrorStream& errors, const Use& use) {
+int WithEngine(const Options& options, ErrorStream& errors, int failure_status, const Use& use) {
     StderrChannel channel(errors, options.verbose);
     try {
         engine::ConversionEngine engine(channel);
@@ -187,9 +195,10 @@ int WithEngine(const Options& options, ErrorStream& errors, const Use& use) {
         std::string text;
         AppendOneLine(text, channel.haltText());
         errors.message(text);
-        return kExitFailure;
+        return failure_status;
     } catch (const std::bad_alloc&) {
-        return Fail(errors, {engine::Message::InsufficientMemory}, options);
+        Report(errors, {engine::Message::InsufficientMemory}, options);
+        return failure_status;
     }
 }
 
@@ -197,73 +206,103 @@ int Generate(const Options& options, ErrorStream& errors) {
     // The module is written to a temporary file first; a signal must not
     // leave it behind.
     platform::SignalCleanup signal_cleanup;
-    return WithEngine(options, errors, [&](engine::ConversionEngine& engine) {
+    return WithEngine(options, errors, kExitFailure, [&](engine::ConversionEngine& engine) {
         if (const std::optional<engine::Failure> failure =
-                engine.generateInterfaceSource(Request(options)))
-            return Fail(errors, *failure, options);
+                engine.generateInterfaceSource(Request(options))) {
+            Report(errors, *failure, options);
+            return kExitFailure;
+        }
         return 0;
     });
 }
 
-// The module on disk, whole; no bytes, and the system's reason, when it
-// cannot be read.
+// The start of the module on disk, up to `limit` bytes: enough to tell
+// where it differs from a module of limit - 1 bytes, however large the file.
+// No bytes, and the system's reason, when it cannot be read.
 struct ModuleOnDisk {
     std::optional<std::string> bytes;
     int error = 0;
 };
 
-ModuleOnDisk ReadModule(const std::string& name) {
+ModuleOnDisk ReadModule(const std::string& name, std::size_t limit) {
     platform::InputFile file = platform::InputFile::open(platform::HostPath(name));
     if (!file.isOpen())
         return {std::nullopt, file.error()};
     std::string bytes;
-    const platform::ReadStatus read = file.readUpTo(bytes, bytes.max_size());
+    const platform::ReadStatus read = file.readUpTo(bytes, limit);
     if (!read.done())
         return {std::nullopt, read.system_error};
     return {std::move(bytes), 0};
 }
 
+// The line, from 1, where the module on disk first differs from the one that
+// would be written, counted as an editor counts: the lines the two share
+// whole, plus one. A module on disk that stops at a line's end differs at the
+// line after its last. The shared part is the new module's text, whose lines
+// all end in CR LF, so its line feeds count its lines.
+std::size_t FirstLineThatDiffers(std::string_view expected, std::string_view on_disk) {
+    const auto shared =
+        std::mismatch(expected.begin(), expected.end(), on_disk.begin(), on_disk.end()).first;
+    return 1 + static_cast<std::size_t>(std::count(expected.begin(), shared, '\n'));
+}
+
 int Check(const Options& options, ErrorStream& errors) {
-    return WithEngine(options, errors, [&](engine::ConversionEngine& engine) {
+    return WithEngine(options, errors, kExitCannotCheck, [&](engine::ConversionEngine& engine) {
         const engine::Result<std::string> module = engine.buildModule(Request(options));
-        if (!module.ok())
-            return Fail(errors, module.failure(), options);
+        if (!module.ok()) {
+            Report(errors, module.failure(), options);
+            return kExitCannotCheck;
+        }
+        const std::string& expected = module.value();
         const std::string& name = options.names[2];
-        const ModuleOnDisk on_disk = ReadModule(name);
-        if (!on_disk.bytes && on_disk.error == ENOENT)
-            return Fail(errors, engine::Message::ModuleDoesNotExist, name);
-        if (!on_disk.bytes)
-            return Fail(errors, engine::Message::CouldNotOpenForReading, name, on_disk.error);
-        if (*on_disk.bytes != module.value())
-            return Fail(errors, engine::Message::ModuleIsOutOfDate, name);
+        const ModuleOnDisk on_disk = ReadModule(name, expected.size() + 1);
+        if (!on_disk.bytes && on_disk.error == ENOENT) {
+            Report(errors, engine::Message::ModuleDoesNotExist, name);
+            return kExitFailure;
+        }
+        if (!on_disk.bytes) {
+            Report(errors, engine::Message::CouldNotOpenForReading, name, on_disk.error);
+            return kExitCannotCheck;
+        }
+        if (*on_disk.bytes != expected) {
+            std::string line;
+            AppendOneLine(line,
+                          engine::FormatWholeMessage(engine::Message::ModuleIsOutOfDate, name));
+            line += " (line " + std::to_string(FirstLineThatDiffers(expected, *on_disk.bytes)) +
+                    " differs)";
+            errors.message(line);
+            return kExitFailure;
+        }
         return 0;
     });
 }
 
-int List(const Options& options, ErrorStream& errors) {
+int List(const Options& options, ErrorStream& errors, bool output_open) {
     std::optional<std::string_view> prototypes;
     if (options.names.size() > 1)
         prototypes = options.names[1];
-    return WithEngine(options, errors, [&](engine::ConversionEngine& engine) {
+    return WithEngine(options, errors, kExitFailure, [&](engine::ConversionEngine& engine) {
         const engine::Result<std::vector<std::string>> listing =
             engine.listRoutines(options.names[0], prototypes);
-        if (!listing.ok())
-            return Fail(errors, listing.failure(), options);
+        if (!listing.ok()) {
+            Report(errors, listing.failure(), options);
+            return kExitFailure;
+        }
         std::string text;
         for (const std::string& routine : listing.value()) {
             AppendOneLine(text, routine);
             text += '\n';
         }
         errors.flush();
-        return Print(errors, text);
+        return Print(errors, output_open, text);
     });
 }
 
-int Run(const CommandLine& command_line, ErrorStream& errors) {
+int Run(const CommandLine& command_line, ErrorStream& errors, bool output_open) {
     if (std::holds_alternative<ShowHelp>(command_line))
-        return Print(errors, HelpText());
+        return Print(errors, output_open, HelpText());
     if (std::holds_alternative<ShowVersion>(command_line))
-        return Print(errors, VersionText());
+        return Print(errors, output_open, VersionText());
     if (const auto* usage = std::get_if<UsageError>(&command_line)) {
         errors.message(usage->text + "\nTry 'xpklink --help'.");
         return kExitUsage;
@@ -275,7 +314,7 @@ int Run(const CommandLine& command_line, ErrorStream& errors) {
         case Action::Check:
             return Check(options, errors);
         case Action::List:
-            return List(options, errors);
+            return List(options, errors, output_open);
     }
     return kExitFailure;
 }
@@ -288,9 +327,14 @@ std::string OneLine(std::string_view halt_text) {
     return line;
 }
 
-int RunCommandLine(const CommandLine& command_line) {
+bool StandardOutputIsOpen() {
+    struct stat st;
+    return ::fstat(STDOUT_FILENO, &st) == 0 || errno != EBADF;
+}
+
+int RunCommandLine(const CommandLine& command_line, bool output_open) {
     ErrorStream errors;
-    const int status = Run(command_line, errors);
+    const int status = Run(command_line, errors, output_open);
     errors.flush();
     return status;
 }

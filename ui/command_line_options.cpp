@@ -3,12 +3,14 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/source_generator.hpp"
 #include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/name_limit.hpp"
@@ -16,6 +18,9 @@
 
 namespace ui {
 namespace {
+
+// getopt_long's value for each name, given as it comes.
+constexpr int kName = 1;
 
 // getopt_long's value for each option: its letter where it has one.
 enum OptionId : int {
@@ -32,22 +37,97 @@ struct OptionSpec {
     const char* long_name;
     char letter;           // 0: none
     const char* argument;  // nullptr: none
-    const char* help;
+    const char* help;      // one line of --help
+    const char* manual;    // the manual page's paragraph, in roff
     int id;
 };
 
-// Every option, in the order --help lists them: the one place that names
-// an option, its argument and its help.
+// Every option, in the order --help and the manual page list them: the one
+// place that names an option, its argument, its help and its manual text.
 constexpr std::array<OptionSpec, 7> kOptionTable{{
-    {"check", 0, nullptr, "compare MODULE with what would be written; write nothing", OptionCheck},
-    {"list", 0, nullptr, "list BINARY's routines, return types from PROTOTYPES", OptionList},
+    {"check", 0, nullptr, "compare MODULE with what would be written; write nothing",
+     R"roff(compare
+.I module
+with the module that would be written, reading no more of it than that
+module's size and one byte, and write nothing: exit 0 when they are equal;
+exit 1 when
+.I module
+differs, naming the first line that differs
+.RI (\(lqxpklink:\  module " is out of date (line 12 differs)" \(rq,
+a shorter
+.I module
+differing at the line after its last), or is missing
+.RI (\(lqxpklink:\  module " does not exist" \(rq);
+exit 2 when it cannot check (a usage error or a failure).
+)roff",
+     OptionCheck},
+    {"list", 0, nullptr, "list BINARY's routines, return types from PROTOTYPES",
+     R"roff(print the routine table of
+.I binary
+on standard output, one routine a line, as the module's global map
+declares it without its indent and its \(lq,C\(rq; the return types are
+looked up in
+.IR prototypes ,
+and without it a function shows \(lq,?\(rq.
+Nothing is written.
+)roff",
+     OptionList},
     {"load-name", 0, "NAME", "the binary's name in the module (at most 64 characters)",
+     R"roff(the name the module carries for the binary instead of
+.IR binary ,
+at most 64 characters; its base name, which follows INIT_, must not hold a
+blank or one of \(aq " ( ) , !.
+)roff",
      OptionLoadName},
-    {"no-swap", 0, nullptr, "do not let the glue library swap the binary's code out", OptionNoSwap},
-    {"verbose", 'v', nullptr, "write each progress line to standard error", OptionVerbose},
-    {"help", 'h', nullptr, "show this help and exit", OptionHelp},
-    {"version", 0, nullptr, "show the version and exit", OptionVersion},
+    {"no-swap", 0, nullptr, "do not let the glue library swap the binary's code out",
+     R"roff(do not let the glue library swap the binary's code out of memory, as the
+cleared check box
+.B Allow BIN Code To Swap
+on the form; by default swapping is allowed.
+)roff",
+     OptionNoSwap},
+    {"verbose", 'v', nullptr, "write each progress line to standard error",
+     R"roff(write the progress lines to standard error: the number of routines, then
+for each routine of the binary's table its name, its number of parameters
+and one line per parameter type, as the form's progress list shows them.
+They echo the table as it is read, so a function shows as a routine like
+any other.
+The lines are buffered and may come in bursts; lines that cannot be
+written are dropped, and the generation goes on.
+)roff",
+     OptionVerbose},
+    {"help", 'h', nullptr, "show this help and exit",
+     R"roff(print the usage, the options and the exit status on standard output and
+exit.
+)roff",
+     OptionHelp},
+    {"version", 0, nullptr, "show the version and exit",
+     R"roff(print
+.RB \(lq "xpklink @PROJECT_VERSION@" \(rq,
+the copyright and the licence on standard output and exit.
+)roff",
+     OptionVersion},
 }};
+
+// The forms of the command line, as --help, the README and the manual page's
+// synopsis show them.
+constexpr std::string_view kSynopsis =
+    "xpklink [--no-swap] [--load-name NAME] [-v] BINARY PROTOTYPES MODULE\n"
+    "xpklink --check [--no-swap] [--load-name NAME] BINARY PROTOTYPES MODULE\n"
+    "xpklink --list BINARY [PROTOTYPES]\n"
+    "xpklink -h | --help | --version\n";
+
+// Text for roff: each '-' as "\-", the minus sign that man pages use in
+// options so that they can be searched for and copied.
+std::string RoffDashes(std::string_view text) {
+    std::string roff;
+    for (const char c : text) {
+        if (c == '-')
+            roff += '\\';
+        roff += c;
+    }
+    return roff;
+}
 
 const OptionSpec* SpecOf(int id) {
     for (const OptionSpec& spec : kOptionTable) {
@@ -58,10 +138,12 @@ const OptionSpec* SpecOf(int id) {
 }
 
 // getopt_long's tables, made from the option table. The short options begin
-// with ':' so that a missing argument is told from an unknown option.
+// with '-', so that each name comes back in its place (as 1) and an option
+// after the names is still an option whatever POSIXLY_CORRECT says, then ':'
+// so that a missing argument is told from an unknown option.
 struct GetoptTables {
     std::vector<option> options;
-    std::string letters = ":";
+    std::string letters = "-:";
 
     GetoptTables() {
         for (const OptionSpec& spec : kOptionTable) {
@@ -82,10 +164,47 @@ bool IsControl(char32_t ch) {
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
 }
 
+// The characters that reorder or break a line where they stand: Unicode's
+// format characters (category Cf, as of Unicode 15.1: bidirectional
+// overrides and isolates, zero-width and invisible characters, tags) and the
+// line and paragraph separators U+2028 and U+2029. A name holding U+202E
+// would show its end backwards, and the message around it with it.
+bool IsFormatOrSeparator(char32_t ch) {
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr std::array<Range, 21> kRanges{{
+        {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},
+        {0x70F, 0x70F},     {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    }};
+    return std::any_of(kRanges.begin(), kRanges.end(),
+                       [ch](const Range& r) { return ch >= r.first && ch <= r.last; });
+}
+
+std::string CodePoint(char32_t ch) {
+    char text[16];
+    std::snprintf(text, sizeof text, "\\u{%x}", static_cast<unsigned>(ch));
+    return text;
+}
+
 std::string Hex(unsigned char byte) {
     char text[5];
     std::snprintf(text, sizeof text, "\\x%02x", byte);
     return text;
+}
+
+// Whether the binary's base name can follow INIT_ in the module: a blank,
+// a control character or one of ' " ( ) , ! would end the procedure's name
+// there and rewrite the line (a comment, a string, a parameter list).
+bool IsValidInitName(std::string_view base_name) {
+    return std::none_of(base_name.begin(), base_name.end(), [](char c) {
+        return c == ' ' || platform::IsControlCharacter(c) ||
+               std::string_view("'\"(),!").find(c) != std::string_view::npos;
+    });
 }
 
 // Why a name cannot be taken, or nullopt; the name then becomes the code
@@ -152,6 +271,8 @@ std::string ShownName(std::string_view arg) {
         } else if (IsControl(*ch)) {
             for (std::size_t k = start; k < i; ++k)
                 shown += Hex(static_cast<unsigned char>(arg[k]));
+        } else if (IsFormatOrSeparator(*ch)) {
+            shown += CodePoint(*ch);
         } else {
             shown.append(arg, start, i - start);
         }
@@ -167,11 +288,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     bool swap_given = false;
     bool check = false;
     bool list = false;
-    opterr = 0;  // the messages below, in one line each
-    optind = 1;
+    std::vector<const char*> names;  // as typed
+    opterr = 0;                      // the messages below, in one line each
+    optind = 0;  // 0, not 1: getopt_long reads the letters' first characters afresh
     for (int result; (result = getopt_long(argc, argv, tables.letters.c_str(),
                                            tables.options.data(), nullptr)) != -1;) {
         switch (result) {
+            case kName:
+                names.push_back(optarg);
+                break;
             case OptionVerbose:
                 options.verbose = true;
                 break;
@@ -184,6 +309,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                     return UsageError{*error};
                 load_name_arg = optarg;
                 options.load_name = *platform::Utf8ToCp437(optarg);
+                if (!IsValidInitName(engine::BaseName(options.load_name))) {
+                    return UsageError{"the load name '" + ShownName(optarg) +
+                                      "' cannot name the INIT_ procedure: its base name holds "
+                                      "a blank or one of ' \" ( ) , !"};
+                }
                 load_name_given = true;
                 break;
             case OptionCheck:
@@ -207,12 +337,20 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                           " does not go with --list"};
     options.action = check ? Action::Check : list ? Action::List : Action::Generate;
 
-    const int count = argc - optind;
+    // What follows "--" is names only.
+    names.insert(names.end(), argv + optind, argv + argc);
+    const int count = static_cast<int>(names.size());
     for (int i = 0; i < count; ++i) {
-        const char* arg = argv[optind + i];
-        if (const auto error = NameError(arg, i < 3 ? kRoles[i] : "a name"))
+        const char* role = i < 3 ? kRoles[i] : "a name";
+        if (const auto error = NameError(names[i], role))
             return UsageError{*error};
-        options.names.push_back(*platform::Utf8ToCp437(arg));
+        // The module is a file and the inputs must be files: "-" names
+        // neither standard input nor output here.
+        if (std::string_view(names[i]) == "-") {
+            return UsageError{"'-' cannot be " + std::string(role) +
+                              ": xpklink reads and writes files only (a file named - is ./-)"};
+        }
+        options.names.push_back(*platform::Utf8ToCp437(names[i]));
     }
     if (options.action == Action::List) {
         if (count < 1 || count > 2) {
@@ -233,20 +371,48 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                           limit + " characters"};
     }
     if (!load_name_given && options.names[0].size() > platform::kMaxNameLength) {
-        return UsageError{"BINARY '" + ShownName(argv[optind]) + "' is longer than the " + limit +
+        return UsageError{"BINARY '" + ShownName(names[0]) + "' is longer than the " + limit +
                           " characters the module carries; give the name to carry with "
                           "--load-name NAME"};
     }
     return options;
 }
 
+std::string_view UsageSynopsis() {
+    return kSynopsis;
+}
+
+std::string ManualOptions() {
+    std::string roff;
+    for (const OptionSpec& spec : kOptionTable) {
+        const std::string long_form = RoffDashes(std::string("--") + spec.long_name);
+        roff += ".TP\n";
+        if (spec.argument != nullptr) {
+            // In lower case, as man pages write an option's argument.
+            std::string argument = spec.argument;
+            for (char& c : argument)
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            roff += ".BI ";
+            if (spec.letter != 0)
+                roff += RoffDashes(std::string("\"-") + spec.letter + ", ");
+            roff += long_form + " \" " + argument + "\"\n";
+        } else if (spec.letter != 0) {
+            roff +=
+                ".BR " + RoffDashes(std::string("-") + spec.letter) + " \", \" " + long_form + "\n";
+        } else {
+            roff += ".B " + long_form + "\n";
+        }
+        roff += spec.manual;
+    }
+    return roff;
+}
+
 std::string HelpText() {
-    std::string text =
-        "Usage: xpklink\n"
-        "       xpklink [--no-swap] [--load-name NAME] [-v] BINARY PROTOTYPES MODULE\n"
-        "       xpklink --check [--no-swap] [--load-name NAME] BINARY PROTOTYPES MODULE\n"
-        "       xpklink --list BINARY [PROTOTYPES]\n"
-        "       xpklink -h | --help | --version\n"
+    std::string text = "Usage: xpklink\n";
+    for (std::size_t start = 0, end; (end = kSynopsis.find('\n', start)) != std::string_view::npos;
+         start = end + 1)
+        text.append("       ").append(kSynopsis, start, end + 1 - start);
+    text +=
         "\n"
         "Without arguments, xpklink opens its form in the terminal. With three names\n"
         "it writes, without a screen, the Quorlin 3.0 interface source MODULE for the\n"
@@ -269,8 +435,9 @@ std::string HelpText() {
     text +=
         "\n"
         "Exit status: 0 the module is written, or is up to date (--check), or listed;\n"
-        "1 a failure, or the module is out of date (--check); the message is on\n"
-        "standard error, and every file is as it was; 2 a usage error.\n"
+        "1 a failure, or the module is out of date or missing (--check); the message\n"
+        "is on standard error, and every file is as it was; 2 a usage error, or\n"
+        "--check could not check.\n"
         "\n"
         "Examples:\n"
         "  xpklink CLOCK.BIN CLOCK.CPY CLOCKLNK.QRN\n"

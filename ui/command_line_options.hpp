@@ -52,12 +52,21 @@ CommandLine ParseCommandLine(int argc, char** argv);
 // What --help prints.
 std::string HelpText();
 
+// The forms of the command line, one a line, as --help begins with them.
+std::string_view UsageSynopsis();
+
+// The options as the manual page's OPTIONS list them: one roff paragraph
+// (.TP) each, from the same table as --help.
+std::string ManualOptions();
+
 // What --version prints: the version, then the copyright and licence.
 std::string VersionText();
 
 // A name as it may be shown in a message on the terminal: UTF-8 as it
 // stands; control characters (C0, DEL and C1) and bytes that are not UTF-8
-// as \xHH, so that none reaches the terminal raw.
+// as \xHH, so that none reaches the terminal raw; the characters that
+// reorder or break a line (Unicode's format characters, U+2028, U+2029) as
+// \u{202e}.
 std::string ShownName(std::string_view arg);
 
 }  // namespace ui

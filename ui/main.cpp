@@ -40,10 +40,11 @@ std::unique_ptr<platform::Terminal> OpenTerminal() {
 
 // The program from its arguments, as UTF-8.
 int Run(int argc, char** argv) {
+    const bool output_open = ui::StandardOutputIsOpen();
     platform::OpenClosedStandardDescriptors();
     platform::IgnoreWriteSignals();
     if (argc > 1)
-        return ui::RunCommandLine(ui::ParseCommandLine(argc, argv));
+        return ui::RunCommandLine(ui::ParseCommandLine(argc, argv), output_open);
 
     std::unique_ptr<platform::Terminal> terminal;
     try {

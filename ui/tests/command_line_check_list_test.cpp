@@ -56,18 +56,20 @@ TEST_F(Check, ComparesTheModuleThatWouldBeWrittenAndWritesNothing) {
          ""},
         {{"--check", "--no-swap", "clock.bin", "clock.cpy", "CLKLINK.QRN"},
          1,
-         "xpklink: CLKLINK.QRN is out of date\n"},
+         "xpklink: CLKLINK.QRN is out of date (line 24 differs)\n"},
         {{"--check", "--load-name", "CLOCK.BIN", "clock.bin", "clock.cpy", "CLKLINK.QRN"},
          1,
-         "xpklink: CLKLINK.QRN is out of date\n"},
+         "xpklink: CLKLINK.QRN is out of date (line 22 differs)\n"},
         {{"--check", "--load-name", "c:\\libs\\clock.bin", deep_binary, "clock.cpy",
           "CLOCKLNK.QRN"},
          1,
-         "xpklink: CLOCKLNK.QRN is out of date\n"},
+         "xpklink: CLOCKLNK.QRN is out of date (line 24 differs)\n"},
         {{"--check", "clock.bin", "clock.cpy", "CHANGED.QRN"},
          1,
-         "xpklink: CHANGED.QRN is out of date\n"},
-        {{"--check", "clock.bin", "clock.cpy", "LF.QRN"}, 1, "xpklink: LF.QRN is out of date\n"},
+         "xpklink: CHANGED.QRN is out of date (line 3 differs)\n"},
+        {{"--check", "clock.bin", "clock.cpy", "LF.QRN"},
+         1,
+         "xpklink: LF.QRN is out of date (line 1 differs)\n"},
         {{"--check", "clock.bin", "clock.cpy", "NEW.QRN"}, 1, "xpklink: NEW.QRN does not exist\n"},
         {{"--check", "clock.bin", "clock.cpy", "nodir/NEW.QRN"},
          1,
@@ -76,7 +78,7 @@ TEST_F(Check, ComparesTheModuleThatWouldBeWrittenAndWritesNothing) {
         // write it.
         {{"--check", "CLOCK.BIN", "CLOCK.CPY", "C:clklink.qrn"},
          1,
-         "xpklink: C:clklink.qrn is out of date\n"},
+         "xpklink: C:clklink.qrn is out of date (line 22 differs)\n"},
     };
     const auto before = Snapshot(dir_.path());
     for (const Case& c : cases) {
@@ -88,8 +90,82 @@ TEST_F(Check, ComparesTheModuleThatWouldBeWrittenAndWritesNothing) {
     }
 }
 
+// The first line that differs, counted as an editor counts lines: a line
+// changed, a module cut short (at a line's end: the line after its last), one
+// longer than the new module, other line ends.
+TEST_F(Check, NamesTheFirstLineThatDiffers) {
+    const std::string module = ExpectedClockModule();
+    const auto lines = [&](std::size_t count) {
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            end = module.find("\r\n", end) + 2;
+        return module.substr(0, end);
+    };
+    std::string line_12 = module;
+    line_12.replace(line_12.find("'XPKLINK'"), 9, "'XPKLINX'");
+    std::string lf_ends;
+    for (const char c : module) {
+        if (c != '\r')
+            lf_ends += c;
+    }
+    struct Case {
+        std::string bytes;
+        int line;
+    };
+    const std::vector<Case> cases{
+        {line_12, 12},
+        {lines(20), 21},
+        {lines(9) + "\t\t!*** Begin", 10},
+        {"", 1},
+        {lines(42) + "\t\tRETURN(BINSREAL(ROUTINEID))", 43},
+        {module + "\r\n", 44},
+        {module + "\tRETURN\r\n", 44},
+        {lf_ends, 1},
+        {lines(30) + "\t\tRETURN\n" + module.substr(lines(31).size()), 31},
+    };
+    for (const Case& c : cases) {
+        WriteFile(path("CLKLINK.QRN"), c.bytes);
+        const auto before = Snapshot(dir_.path());
+        const RunResult r = run({"--check", "clock.bin", "clock.cpy", "CLKLINK.QRN"});
+        EXPECT_EQ(r.status, 1) << c.line;
+        EXPECT_EQ(r.out, "") << c.line;
+        EXPECT_EQ(r.err, "xpklink: CLKLINK.QRN is out of date (line " + std::to_string(c.line) +
+                             " differs)\n");
+        EXPECT_EQ(Snapshot(dir_.path()), before) << c.line;
+    }
+}
+
+// A module on disk however large is read no further than the new module's
+// size and one byte: a 20 GB sparse file is out of date at once, at its
+// first line, within an address space that would not hold a thousandth of
+// it.
+TEST_F(Check, AHugeModuleIsReadOnlyAsFarAsItCanDiffer) {
+#ifdef XPK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' run-time reserves more address space than the limit";
+#endif
+    // Apart from the test's directory, whose snapshot reads every file.
+    const TempDir apart;
+    const fs::path huge = apart.path() / "HUGE.QRN";
+    WriteFile(huge, "");
+    std::error_code error;
+    fs::resize_file(huge, std::uintmax_t{20} << 30, error);
+    if (error)
+        GTEST_SKIP() << "no sparse file of 20 GB here: " << error.message();
+    const auto before = Snapshot(dir_.path());
+    const RunResult r =
+        run({"--check", "clock.bin", "clock.cpy", huge.string()}, {.address_space = 64 << 20});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "xpklink: " + huge.string() + " is out of date (line 1 differs)\n");
+    EXPECT_EQ(apart.names(), std::vector<std::string>{"HUGE.QRN"});  // nothing beside it
+    EXPECT_EQ(fs::file_size(huge), std::uintmax_t{20} << 30);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
 // Whatever stops a generation stops the check, with the same message; a
-// module that cannot be read is a failure too, not "out of date".
+// module that cannot be read is a failure too, not "out of date". Each
+// exits 2, as diff and cmp do when they cannot compare, so that a script
+// tells "regenerate" from "broken".
 TEST_F(Check, FailuresAsTheGenerationWouldMeetThem) {
     WriteFile(path("typeless.cpy"), "\r\nFUNC(DAYNUM),INTEGER\r\n");
     WriteFile(path("OLD.QRN"), "old module\r\n");
@@ -112,7 +188,7 @@ TEST_F(Check, FailuresAsTheGenerationWouldMeetThem) {
         std::vector<std::string> args{"--check"};
         args.insert(args.end(), c.names.begin(), c.names.end());
         const RunResult r = run(args);
-        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "xpklink: " + c.message + "\n");
         EXPECT_EQ(Snapshot(dir_.path()), before);
@@ -192,13 +268,6 @@ TEST_F(List, FailuresOfTheBinaryOrThePrototypeFile) {
         EXPECT_EQ(r.err, "xpklink: " + c.message + "\n");
     }
     EXPECT_EQ(Snapshot(dir_.path()), before);
-
-    if (fs::exists("/dev/full")) {
-        const RunResult full = run({"--list", "clock.bin"}, {.out_path = "/dev/full"});
-        EXPECT_EQ(full.status, 1);
-        EXPECT_EQ(full.err, "xpklink: cannot write the standard output: " +
-                                std::string(std::strerror(ENOSPC)) + "\n");
-    }
 }
 
 }  // namespace

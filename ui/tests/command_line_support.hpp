@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,15 +27,44 @@ struct RunResult {
     std::string err;
 };
 
+// What a standard stream of the program is.
+enum class Stream {
+    Captured,    // a file that the result reads
+    Closed,      // closed when the program starts
+    Full,        // /dev/full: every write fails with ENOSPC
+    BrokenPipe,  // a pipe whose reader has gone: every write fails with EPIPE
+};
+
+inline const char* StreamName(Stream stream) {
+    switch (stream) {
+        case Stream::Captured:
+            return "captured";
+        case Stream::Closed:
+            return "closed";
+        case Stream::Full:
+            return "/dev/full";
+        case Stream::BrokenPipe:
+            return "a broken pipe";
+    }
+    return "?";
+}
+
 struct RunSetting {
     // The limit on open files in the program, 0 for the usual one.
     rlim_t max_files = 0;
-    // Where standard output goes; empty: a file that the result reads.
+    // Where standard output goes when captured; empty: a file that the
+    // result reads.
     std::string out_path = {};
+    Stream out = Stream::Captured;
+    Stream err = Stream::Captured;
+    // Entries added to the environment ("POSIXLY_CORRECT=1").
+    std::vector<std::string> environment = {};
+    // The program's address space, bytes; 0 for the usual one.
+    rlim_t address_space = 0;
 };
 
 // Runs the program in cwd with the arguments; standard input is /dev/null,
-// the environment holds only PATH and a UTF-8 locale.
+// the environment holds only PATH, a UTF-8 locale and what the setting adds.
 inline RunResult RunXpklink(const fs::path& cwd, const std::vector<std::string>& args,
                             const RunSetting& setting = {}) {
     TempDir capture;
@@ -42,30 +72,63 @@ inline RunResult RunXpklink(const fs::path& cwd, const std::vector<std::string>&
         setting.out_path.empty() ? capture.path() / "out" : fs::path(setting.out_path);
     const fs::path err = capture.path() / "err";
     // Opened here, so that the child needs no descriptor of its own beyond
-    // the three it is given, whatever its limit.
+    // the three it is given, whatever its limit. A stream that is not
+    // captured gets its own descriptor; -1 stands for a closed one.
+    int broken[2] = {-1, -1};
+    if ((setting.out == Stream::BrokenPipe || setting.err == Stream::BrokenPipe) &&
+        pipe2(broken, O_CLOEXEC) == 0)
+        close(broken[0]);
+    const auto open_stream = [&](Stream stream, const fs::path& captured) {
+        switch (stream) {
+            case Stream::Captured:
+                return open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            case Stream::Closed:
+                return -1;
+            case Stream::Full:
+                return open("/dev/full", O_WRONLY | O_CLOEXEC);
+            case Stream::BrokenPipe:
+                return fcntl(broken[1], F_DUPFD_CLOEXEC, 3);
+        }
+        return -1;
+    };
     const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int o = open_stream(setting.out, out);
+    const int e = open_stream(setting.err, err);
+    if (broken[1] >= 0)
+        close(broken[1]);
     ChildLimits limits;
     if (setting.max_files != 0)
         limits.open_files = setting.max_files;
+    if (setting.address_space != 0)
+        limits.address_space = setting.address_space;
+    // A program that should answer at once but hangs fails the test.
+    limits.alarm_seconds = 120;
     RunResult r;
-    if (in >= 0 && o >= 0 && e >= 0) {
+    const bool opened = in >= 0 && (o >= 0 || setting.out == Stream::Closed) &&
+                        (e >= 0 || setting.err == Stream::Closed);
+    if (opened) {
         const ChildEnd end = RunInChild(
             [&] {
-                if (chdir(cwd.c_str()) != 0 || dup2(in, 0) != 0 || dup2(o, 1) != 1 ||
-                    dup2(e, 2) != 2)
+                const auto place = [](int fd, int target) {
+                    return fd < 0 ? close(target) == 0 || errno == EBADF
+                                  : dup2(fd, target) == target;
+                };
+                if (chdir(cwd.c_str()) != 0 || !place(in, 0) || !place(o, 1) || !place(e, 2))
                     return 126;
-                // Only the three standard descriptors go on to the program.
+                // Only the standard descriptors go on to the program.
                 close_range(3, ~0U, 0);
                 std::vector<char*> argv{const_cast<char*>(XPKLINK_PATH)};
                 for (const std::string& a : args)
                     argv.push_back(const_cast<char*>(a.c_str()));
                 argv.push_back(nullptr);
-                char path[] = "PATH=/usr/bin:/bin";
-                char lang[] = "LC_ALL=C.UTF-8";
-                char* env[] = {path, lang, nullptr};
-                execve(XPKLINK_PATH, argv.data(), env);
+                std::vector<std::string> entries{"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+                entries.insert(entries.end(), setting.environment.begin(),
+                               setting.environment.end());
+                std::vector<char*> env;
+                for (std::string& entry : entries)
+                    env.push_back(entry.data());
+                env.push_back(nullptr);
+                execve(XPKLINK_PATH, argv.data(), env.data());
                 return 127;
             },
             limits);
@@ -77,9 +140,10 @@ inline RunResult RunXpklink(const fs::path& cwd, const std::vector<std::string>&
     }
     if (r.status < 0)
         return r;
-    if (setting.out_path.empty())
+    if (setting.out == Stream::Captured && setting.out_path.empty())
         r.out = ReadFile(out);
-    r.err = ReadFile(err);
+    if (setting.err == Stream::Captured)
+        r.err = ReadFile(err);
     return r;
 }
 

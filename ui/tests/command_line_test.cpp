@@ -77,6 +77,59 @@ TEST_F(CommandLine, NoSwapGivesZeroAndOptionsMayFollowTheNames) {
     EXPECT_TRUE(ReadFile(path("CLKLINK.QRN")) == expected);
 }
 
+// An option is an option wherever it stands, also where POSIXLY_CORRECT
+// would have getopt stop at the first name: none becomes a file's name.
+// After "--" everything is a name.
+TEST_F(CommandLine, OptionsInAnyPositionWhateverTheEnvironment) {
+    std::string no_swap = ClockModule("clock.bin", "CLKLINK");
+    no_swap.replace(no_swap.find("BININIT(1,"), 10, "BININIT(0,");
+    const std::string listing = "SETALARM(SHORT,*STRING)\nDAYNUM(*STRING),LONG\nTICKS(),SREAL\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        std::string module;  // CLKLINK.QRN afterwards; empty: none
+    };
+    const std::vector<Case> cases{
+        {{"clock.bin", "clock.cpy", "--list"}, listing, "", ""},
+        {{"clock.bin", "--list", "clock.cpy"}, listing, "", ""},
+        {{"clock.bin", "clock.cpy", "CLKLINK.QRN", "-v"},
+         "",
+         Lines(ClockProgressLines()),
+         ExpectedClockModule()},
+        {{"clock.bin", "clock.cpy", "CLKLINK.QRN", "--no-swap"}, "", "", no_swap},
+        {{"clock.bin", "--load-name", "clock.bin", "clock.cpy", "CLKLINK.QRN"},
+         "",
+         "",
+         ExpectedClockModule()},
+        {{"clock.bin", "clock.cpy", "CLKLINK.QRN", "--", "-v"},
+         "",
+         "xpklink: expected three names, BINARY PROTOTYPES MODULE, but got 4\n"
+         "Try 'xpklink --help'.\n",
+         ""},
+    };
+    for (const char* environment : {"", "POSIXLY_CORRECT=1"}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(environment) + " " + c.args.back();
+            fs::remove(path("CLKLINK.QRN"));
+            RunSetting setting;
+            if (*environment != '\0')
+                setting.environment = {environment};
+            const RunResult r = run(c.args, setting);
+            EXPECT_EQ(r.status, c.err.find("Try") != std::string::npos ? 2 : 0) << what;
+            EXPECT_EQ(r.out, c.out) << what;
+            EXPECT_EQ(r.err, c.err) << what;
+            if (c.module.empty())
+                EXPECT_FALSE(fs::exists(path("CLKLINK.QRN"))) << what;
+            else
+                EXPECT_TRUE(ReadFile(path("CLKLINK.QRN")) == c.module) << what;
+            // No file takes an option's name; only the inputs and the module
+            // are there.
+            EXPECT_EQ(Snapshot(dir_.path()).size(), c.module.empty() ? 2u : 3u) << what;
+        }
+    }
+}
+
 // Host paths longer than the form's 64 characters name the files; the
 // module carries --load-name, and is then byte for byte the form's module
 // for that name typed in its first field. Without --load-name the long path
@@ -303,6 +356,26 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
         {{"\xe6\x97\xa5.bin", "clock.cpy", "X.QRN"},
          "the name '\xe6\x97\xa5.bin' holds a character that code page 437 lacks"},
         {{"--\x1b[31m"}, "unrecognized option '--\\x1b[31m'"},
+        // Characters that reorder or break the line are shown as code points.
+        {{"X\xe2\x80\xaeNIB.QRN", "clock.cpy", "X.QRN"},  // U+202E, right-to-left override
+         "the name 'X\\u{202e}NIB.QRN' holds a character that code page 437 lacks"},
+        {{"clock.bin", "clock.cpy",
+          "A\xe2\x80\xa8"
+          "B.QRN"},  // U+2028, line separator
+         "the name 'A\\u{2028}B.QRN' holds a character that code page 437 lacks"},
+        // "-" names neither standard input nor output.
+        {{"-", "clock.cpy", "X.QRN"},
+         "'-' cannot be BINARY: xpklink reads and writes files only (a file named - is ./-)"},
+        {{"clock.bin", "-", "X.QRN"},
+         "'-' cannot be PROTOTYPES: xpklink reads and writes files only (a file named - is ./-)"},
+        {{"clock.bin", "clock.cpy", "-"},
+         "'-' cannot be MODULE: xpklink reads and writes files only (a file named - is ./-)"},
+        {{"--", "clock.bin", "clock.cpy", "-"},
+         "'-' cannot be MODULE: xpklink reads and writes files only (a file named - is ./-)"},
+        {{"--list", "-"},
+         "'-' cannot be BINARY: xpklink reads and writes files only (a file named - is ./-)"},
+        {{"--check", "clock.bin", "clock.cpy", "-"},
+         "'-' cannot be MODULE: xpklink reads and writes files only (a file named - is ./-)"},
     };
     const auto before = Snapshot(dir_.path());
     for (const Case& c : cases) {
@@ -348,15 +421,80 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     EXPECT_NE(version.out.find("\nThere is NO WARRANTY"), std::string::npos) << version.out;
 }
 
-TEST_F(CommandLine, HelpToAFullDiskIsAFailure) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    for (const char* option : {"--help", "--version"}) {
-        const RunResult r = run({option}, {.out_path = "/dev/full"});
-        EXPECT_EQ(r.status, 1) << option;
-        EXPECT_EQ(r.err, "xpklink: cannot write the standard output: " +
-                             std::string(std::strerror(ENOSPC)) + "\n");
+// What is printed on standard output and cannot be written there: a
+// failure, said on standard error, when the output was closed at the start
+// or a write fails; the quiet end of a listing when the reader has gone.
+TEST_F(CommandLine, StandardOutputThatCannotBeWritten) {
+    const auto cannot = [](int error) {
+        return "xpklink: cannot write the standard output" + Reason(error) + "\n";
+    };
+    struct Case {
+        Stream out;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> streams{
+        {Stream::Closed, 1, cannot(EBADF)},
+        {Stream::Full, 1, cannot(ENOSPC)},
+        {Stream::BrokenPipe, 0, ""},
+    };
+    const std::vector<std::vector<std::string>> printing{{"--list", "clock.bin"},
+                                                         {"--list", "clock.bin", "clock.cpy"},
+                                                         {"-h"},
+                                                         {"--help"},
+                                                         {"--version"}};
+    const auto before = Snapshot(dir_.path());
+    for (const Case& c : streams) {
+        for (const std::vector<std::string>& args : printing) {
+            const std::string what = args[0] + " to " + StreamName(c.out);
+            const RunResult r = run(args, {.out = c.out});
+            EXPECT_EQ(r.status, c.status) << what;
+            EXPECT_EQ(r.err, c.err) << what;
+            EXPECT_EQ(Snapshot(dir_.path()), before) << what;
+        }
     }
+}
+
+// Standard error is for the user's eyes: -v lines that cannot be written
+// are dropped, and the generation goes on as without -v.
+TEST_F(CommandLine, ProgressLinesThatCannotBeWrittenAreDropped) {
+    WriteFile(path("CLKLINK.QRN"), "old module\r\n");
+    for (const Stream err : {Stream::Closed, Stream::Full, Stream::BrokenPipe}) {
+        const RunResult r = run({"-v", "clock.bin", "clock.cpy", "CLKLINK.QRN"}, {.err = err});
+        EXPECT_EQ(r.status, 0) << StreamName(err);
+        EXPECT_EQ(r.out, "") << StreamName(err);
+        EXPECT_TRUE(ReadFile(path("CLKLINK.QRN")) == ExpectedClockModule()) << StreamName(err);
+        EXPECT_EQ(Snapshot(dir_.path()).size(), 3u) << StreamName(err);
+        fs::remove(path("CLKLINK.QRN"));
+    }
+}
+
+// A load name whose base name, the part that follows INIT_ in the module,
+// would end the procedure's name early and rewrite its line. Only the base
+// name counts: a blank in a directory is no part of it.
+TEST_F(CommandLine, LoadNamesThatWouldBreakTheInitProcedure) {
+    WriteFile(path("OLD.QRN"), "old module\r\n");
+    const auto before = Snapshot(dir_.path());
+    for (const std::string name : {"A B'C!D(E),F.BIN", "A B.BIN", "X'.BIN", "A!.BIN", "Q\"Q.BIN",
+                                   "P(.BIN", "P).BIN", "A,B.BIN", "C:\\LIB\\BAD NAME.BIN"}) {
+        const RunResult r = run({"--load-name", name, "clock.bin", "clock.cpy", "OLD.QRN"});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.out, "") << name;
+        EXPECT_EQ(r.err, "xpklink: the load name '" + name +
+                             "' cannot name the INIT_ procedure: its base name holds a blank or "
+                             "one of ' \" ( ) , !\nTry 'xpklink --help'.\n")
+            << name;
+        EXPECT_EQ(Snapshot(dir_.path()), before) << name;
+    }
+    // What the base name leaves out may hold them; the string literal doubles
+    // the apostrophe.
+    const RunResult r =
+        run({"--load-name", "C:\\MY LIBS\\it's\\CLOCK.BIN", "clock.bin", "clock.cpy", "OK.QRN"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string module = ReadFile(path("OK.QRN"));
+    EXPECT_NE(module.find("\r\nINIT_CLOCK\tPROCEDURE\r\n"), std::string::npos) << module;
+    EXPECT_NE(module.find("BININIT(1,'C:\\MY LIBS\\it''s\\CLOCK.BIN')"), std::string::npos)
+        << module;
 }
 
 // Without arguments and without a terminal, the one line says how to
@@ -408,6 +546,15 @@ TEST(CommandLineMessage, NamesAreShownWithEscapes) {
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
         {"\xe6\x97", "\\xe6\\x97"},                    // cut short
         {"C:\\LIB\\X.BIN", "C:\\LIB\\X.BIN"},
+        // Unicode's format characters and the line and paragraph separators.
+        {"a\xe2\x80\xae"
+         "b",
+         "a\\u{202e}b"},                                       // right-to-left override
+        {"\xe2\x80\xa8\xe2\x80\xa9", "\\u{2028}\\u{2029}"},    // line, paragraph separator
+        {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u{2066}x\\u{2069}"},  // an isolate and its end
+        {"\xe2\x80\x8b\xef\xbb\xbf\xc2\xad", "\\u{200b}\\u{feff}\\u{ad}"},  // invisible
+        {"\xf3\xa0\x80\x81", "\\u{e0001}"},                                 // a language tag
+        {"\xe2\x80\xa7\xe2\x80\xaf", "\xe2\x80\xa7\xe2\x80\xaf"},           // next to them, shown
     };
     for (const auto& [name, shown] : cases)
         EXPECT_EQ(ui::ShownName(name), shown) << shown;
