@@ -95,7 +95,14 @@ TEST(CommandLineDocs, TheUsageNamesEveryOption) {
         }
         EXPECT_TRUE(named) << line;
     }
-    EXPECT_EQ(options, 7) << help;
+    // As many as the manual page lists: none of the lines was passed over.
+    const std::string manual = ui::ManualOptions();
+    int paragraphs = 0;
+    for (std::size_t at = manual.find(".TP\n"); at != std::string::npos;
+         at = manual.find(".TP\n", at + 1))
+        ++paragraphs;
+    EXPECT_EQ(options, paragraphs) << help;
+    EXPECT_GT(options, 0) << help;
 }
 
 }  // namespace
