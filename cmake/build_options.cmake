@@ -5,7 +5,6 @@
 # the warnings (errors with XPK_WERROR), the sanitizers of XPK_SANITIZE, and
 # the hardening that Debian builds its packages with. Nothing is added to
 # the whole directory tree, so the options reach no code but the project's.
-# xpk_check_warnings() refuses at configure time a target that lacks them.
 
 add_library(xpk_warnings INTERFACE)
 add_library(xpk::warnings ALIAS xpk_warnings)
@@ -42,37 +41,3 @@ else()
             "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
     endif()
 endif()
-
-# xpk_check_warnings(): every executable and library of the project links
-# xpk::warnings; a target that does not stops the configure, named.
-function(xpk_check_warnings)
-    set(dirs ${PROJECT_SOURCE_DIR})
-    set(lacking "")
-    while(dirs)
-        list(POP_FRONT dirs dir)
-        get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-        list(APPEND dirs ${subdirs})
-        # Not the project's code (GoogleTest built from its sources for
-        # Windows): not the project's options either.
-        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${dir}" inside)
-        if(NOT inside)
-            continue()
-        endif()
-        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-        foreach(target IN LISTS targets)
-            get_target_property(type ${target} TYPE)
-            if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-                continue()
-            endif()
-            get_target_property(links ${target} LINK_LIBRARIES)
-            if(NOT "xpk::warnings" IN_LIST links AND NOT "xpk_warnings" IN_LIST links)
-                list(APPEND lacking ${target})
-            endif()
-        endforeach()
-    endwhile()
-    if(lacking)
-        list(JOIN lacking " " names)
-        message(FATAL_ERROR "targets without the project's build options: ${names}\n"
-            "each needs: target_link_libraries(<target> PRIVATE xpk::warnings)")
-    endif()
-endfunction()

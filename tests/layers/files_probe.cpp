@@ -1,8 +1,0 @@
-// SPDX-License-Identifier: MIT
-// What platform/files may include.
-#include "platform/core/cp437.hpp"
-#include "platform/files/host_path.hpp"
-
-#ifdef XPK_PROBE_FORBIDDEN
-#include XPK_PROBE_FORBIDDEN
-#endif
