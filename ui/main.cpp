@@ -12,6 +12,7 @@
 #include "platform/core/write_signals.hpp"
 #include "platform/files/standard_descriptors.hpp"
 #include "platform/screen/console.hpp"
+#include "platform/terminal/open_terminal.hpp"
 #include "ui/command_line.hpp"
 #include "ui/program.hpp"
 
@@ -23,20 +24,9 @@
 
 #include "platform/core/windows/console_code_page.hpp"
 #include "platform/core/windows/wide_text.hpp"
-#include "platform/terminal/windows/console_terminal.hpp"
-#else
-#include "platform/terminal/curses_terminal.hpp"
 #endif
 
 namespace {
-
-std::unique_ptr<platform::Terminal> OpenTerminal() {
-#ifdef _WIN32
-    return platform::OpenConsoleTerminal();
-#else
-    return platform::OpenCursesTerminal();
-#endif
-}
 
 // The program from its arguments, as UTF-8.
 int Run(int argc, char** argv) {
@@ -48,7 +38,7 @@ int Run(int argc, char** argv) {
 
     std::unique_ptr<platform::Terminal> terminal;
     try {
-        terminal = OpenTerminal();
+        terminal = platform::OpenTerminal();
     } catch (const platform::TerminalUnavailable& e) {
         std::fprintf(stderr,
                      "xpklink: %s; to convert without a screen, run "

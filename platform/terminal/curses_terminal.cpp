@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal/curses_terminal.hpp"
+#include "platform/terminal/open_terminal.hpp"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -587,7 +587,7 @@ void CursesTerminal::beep() {
 
 }  // namespace
 
-std::unique_ptr<Terminal> OpenCursesTerminal() {
+std::unique_ptr<Terminal> OpenTerminal() {
     return std::make_unique<CursesTerminal>();
 }
 

@@ -21,7 +21,7 @@ CASES = [
     ("engine/a.cpp", '#include <string>\n#include "platform/screen/screen.hpp"\n',
      'engine/a.cpp:2: #include "platform/screen/screen.hpp": '
      "engine may include only platform/core, platform/files, not platform/screen"),
-    ("platform/screen/a.cpp", '#include "platform/terminal/curses_terminal.hpp"\n',
+    ("platform/screen/a.cpp", '#include "platform/terminal/open_terminal.hpp"\n',
      "platform/screen may include only platform/core, platform/files, not platform/terminal"),
     ("platform/core/a.cpp", "#include <engine/conversion.hpp>\n",
      "platform/core/a.cpp:1: #include <engine/conversion.hpp>: "

@@ -21,7 +21,7 @@
 #include "platform/core/program_exit.hpp"
 #include "platform/core/write_signals.hpp"
 #include "platform/screen/console.hpp"
-#include "platform/terminal/curses_terminal.hpp"
+#include "platform/terminal/open_terminal.hpp"
 #include "ui/main_form.hpp"
 #include "ui/title_screen.hpp"
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::IgnoreWriteSignals();
-    auto terminal = platform::OpenCursesTerminal();
+    auto terminal = platform::OpenTerminal();
     int code = 0;
     try {
         platform::Console console(*terminal);

@@ -22,7 +22,7 @@
 #include "platform/screen/glyphs.hpp"
 #include "platform/screen/halt_window.hpp"
 #include "platform/screen/window.hpp"
-#include "platform/terminal/curses_terminal.hpp"
+#include "platform/terminal/open_terminal.hpp"
 
 namespace {
 
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     }
     const TempFile temp(temp_path);
     try {
-        const auto terminal = platform::OpenCursesTerminal();
+        const auto terminal = platform::OpenTerminal();
         platform::Console console(*terminal);
         return RunDemo(console, record_count);
     } catch (const platform::TerminalUnavailable& e) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal/windows/console_terminal.hpp"
+#include "platform/terminal/open_terminal.hpp"
 
 #include <windows.h>
 
@@ -350,7 +350,7 @@ void ConsoleTerminal::beep() {
 
 }  // namespace
 
-std::unique_ptr<Terminal> OpenConsoleTerminal() {
+std::unique_ptr<Terminal> OpenTerminal() {
     return std::make_unique<ConsoleTerminal>();
 }
 
