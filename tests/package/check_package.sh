@@ -1,36 +1,89 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes the Debian package of a build tree and checks it:
-#   check_package.sh CPACK BUILD_DIR VERSION [LINTIAN]
-# its name, its files (dpkg-deb -c), its control fields (dpkg-deb -f), its
-# changelog and copyright; lintian, when given, with every tag shown
-# (-I --pedantic); the files extracted into a temporary root (dpkg -x) and,
-# as root, the package installed there (dpkg --root), each running the
-# installed --version.
+#   check_package.sh CPACK CMAKE BUILD_DIR VERSION [LINTIAN]
+# its maintainer, taken from DEBFULLNAME and DEBEMAIL or the build's
+# XPK_PACKAGE_MAINTAINER, and no package without one; its name, its files
+# (dpkg-deb -c), its control fields (dpkg-deb -f), its changelog and
+# copyright; lintian, when given, with every tag shown (-I --pedantic); the
+# files extracted into a temporary root (dpkg -x) and, as root, the package
+# installed there (dpkg --root), each running the installed --version. A
+# plain install into a prefix gets the program and its documents, and none
+# of the package's own files.
 set -euo pipefail
-cpack=$1 build=$2 version=$3 lintian=${4:-}
+cpack=$1 cmake=$2 build=$3 version=$4 lintian=${5:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-if ! (cd "$work" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") \
-        >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log" >&2
-    fail "cpack failed"
-fi
-grep -i "warning" "$work/cpack.log" >&2 && fail "cpack warned"
+# make_package OUT [ARGS...]: cpack into $work/OUT with the environment
+# given, its output in $work/OUT.log; the build's maintainer setting is
+# blanked, so that only what a case gives counts.
+make_package() {
+    local out=$1
+    shift
+    (cd "$work" && env -u DEBFULLNAME -u DEBEMAIL "$@" "$cpack" -G DEB \
+        -D CPACK_XPK_PACKAGE_MAINTAINER="${maintainer_setting:-}" \
+        --config "$build/CPackConfig.cmake" -B "$work/$out") >"$work/$out.log" 2>&1
+}
+debs() { find "$work/$1" -maxdepth 1 -name '*.deb' 2>/dev/null; }
+
+# The maintainer, as Debian's tools take it: DEBFULLNAME and DEBEMAIL, the
+# latter also as "Name <address>"; else XPK_PACKAGE_MAINTAINER. Each case:
+# the environment (";" between variables), the setting, then the Maintainer
+# field, or "refused" and words of the message that stops the package.
+cases=(
+    'DEBFULLNAME=Ada Tester;DEBEMAIL=ada@example.org' '' 'Ada Tester <ada@example.org>'
+    'DEBEMAIL=Ada Tester <ada@example.org>' '' 'Ada Tester <ada@example.org>'
+    'DEBFULLNAME=Bea Other;DEBEMAIL=Ada Tester <ada@example.org>' '' 'Bea Other <ada@example.org>'
+    'DEBFULLNAME=Ada Tester;DEBEMAIL=ada@example.org' 'Cy Setting <cy@example.org>' 'Ada Tester <ada@example.org>'
+    '' 'Cy Setting <cy@example.org>' 'Cy Setting <cy@example.org>'
+    '' '' 'refused set DEBFULLNAME and DEBEMAIL'
+    '' '' 'refused -DXPK_PACKAGE_MAINTAINER='
+    'DEBFULLNAME=Ada Tester' '' 'refused -DXPK_PACKAGE_MAINTAINER='
+    'DEBEMAIL=ada@example.org' '' 'refused set DEBFULLNAME'
+    '' 'The xpklink developers <xpklink@invalid>' 'refused reaches no one'
+    '' 'xpklink' 'refused must be "Name <address>"'
+)
+for ((i = 0; i < ${#cases[@]}; i += 3)); do
+    IFS=';' read -r -a settings <<<"${cases[i]}"
+    maintainer_setting=${cases[i + 1]} expected=${cases[i + 2]}
+    what="${cases[i]:-no variables}, setting '${maintainer_setting}'"
+    if make_package "case$i" "${settings[@]}"; then
+        [[ "$expected" != refused* ]] || fail "$what: a package was made, not refused"
+        got=$(dpkg-deb -f "$(debs "case$i")" Maintainer)
+        [ "$got" = "$expected" ] || fail "$what: Maintainer: $got, not $expected"
+    else
+        [[ "$expected" == refused* ]] || { cat "$work/case$i.log" >&2; fail "$what: cpack failed"; }
+        # The message as one line, whatever cmake's line breaks.
+        message=$(tr -s ' \n' '  ' <"$work/case$i.log")
+        [[ "$message" == *"${expected#refused }"* ]] \
+            || { cat "$work/case$i.log" >&2; fail "$what: the message lacks: ${expected#refused }"; }
+        [ -z "$(debs "case$i")" ] || fail "$what: refused, but a package was made"
+    fi
+done
+
+maintainer_setting=""
+make_package out DEBFULLNAME="Ada Tester" DEBEMAIL=ada@example.org \
+    || { cat "$work/out.log" >&2; fail "cpack failed"; }
+grep -i "warning" "$work/out.log" >&2 && fail "cpack warned"
 
 deb=$work/out/xpklink_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$work/out")"
 
 # The files: the program, the manual page, the documentation (the licence
-# once, as the copyright file), lintian's overrides; nothing else.
+# once, as the copyright file), the CMake package, and lintian's overrides
+# where the program needs them (lintian below says whether it does);
+# nothing else.
 listing=$(dpkg-deb -c "$deb")
-files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
+files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | grep -v '^\./usr/share/lintian/overrides/xpklink$' \
+    | sed 's|/xpklinkTargets-[a-z]*\.cmake$|/xpklinkTargets-CONFIG.cmake|' | sort)
 expected=$(printf '%s\n' ./usr/bin/xpklink ./usr/share/doc/xpklink/README.md \
     ./usr/share/doc/xpklink/copyright ./usr/share/doc/xpklink/changelog.gz \
-    ./usr/share/man/man1/xpklink.1.gz ./usr/share/lintian/overrides/xpklink | sort)
+    ./usr/share/man/man1/xpklink.1.gz ./usr/lib/cmake/xpklink/xpklinkConfig.cmake \
+    ./usr/lib/cmake/xpklink/xpklinkConfigVersion.cmake ./usr/lib/cmake/xpklink/xpklinkTargets.cmake \
+    ./usr/lib/cmake/xpklink/xpklinkTargets-CONFIG.cmake | sort)
 [ "$files" = "$expected" ] || fail "files differ:"$'\n'"$files"
 grep -q '^-rwxr-xr-x root/root .* \./usr/bin/xpklink$' <<<"$listing" \
     || fail "the program is not an executable owned by root"
@@ -58,8 +111,13 @@ man=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/xpklink.1.gz
 changes=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/xpklink/changelog.gz | gzip -dc)
 [[ "$(head -1 <<<"$changes")" == "xpklink ($version) "* ]] \
     || fail "CHANGELOG does not begin with an entry for $version"
+# The changes name each option of the command line's synopsis.
+for option in $(env -u TERM "$build/xpklink" --help | sed -n '2,4p' | grep -o -E -- '-(-[a-z-]+|[a-z])\b' | sort -u); do
+    grep -q -F -e "$option" <<<"$changes" || fail "the changelog does not name $option"
+done
 # Every entry is signed off by the package's maintainer.
 maintainer=$(field Maintainer)
+[ "$maintainer" = "Ada Tester <ada@example.org>" ] || fail "Maintainer: $maintainer"
 signoffs=$(grep '^ -- ' <<<"$changes" || true)
 [ -n "$signoffs" ] || fail "the changelog has no sign-off line"
 while IFS= read -r line; do
@@ -75,23 +133,12 @@ copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/xpklink/cop
 grep -q '^ Permission is hereby granted' <<<"$copyright" || fail "copyright lacks the licence"
 
 # lintian shows every tag, infos and pedantic ones included, and any fails;
-# a tag that does not apply is overridden in the package, with the reason.
-# Two exceptions. The override of the misspelling that lintian reads in the
-# machine code is unused where the optimiser writes other code (-O3): that
-# note passes. The maintainer address of an unconfigured build is the
-# placeholder in the reserved .invalid domain, which lintian rightly calls
-# bogus: only for that address are those two tags passed over.
+# a tag that does not apply is overridden in the package, with the reason,
+# and an override that is not used fails too.
 if [ -n "$lintian" ]; then
-    suppress=()
-    placeholder='[@.]invalid>$'
-    if [[ "$maintainer" =~ $placeholder ]]; then
-        echo "note: placeholder maintainer $maintainer: set XPK_PACKAGE_MAINTAINER" >&2
-        suppress=(--suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog)
-    fi
-    "$lintian" -I --pedantic --fail-on error,warning "${suppress[@]}" "$deb" \
+    "$lintian" -I --pedantic --fail-on error,warning,info,pedantic "$deb" \
         >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian"; }
-    if grep -E '^[EWIPX]: ' "$work/lintian.log" \
-            | grep -v ': unused-override spelling-error-in-binary ' >&2; then
+    if grep -E '^[EWIPX]: ' "$work/lintian.log" >&2; then
         fail "lintian reported the tags above"
     fi
 else
@@ -117,4 +164,16 @@ if [ "$(id -u)" -eq 0 ]; then
     status=$(dpkg --root="$work/inst" -s xpklink)
     grep -q '^Status: install ok installed' <<<"$status" || fail "not installed: $status"
 fi
+# A plain install, into a prefix with a blank in it: the program, the
+# manual page, the README and the licence, the CMake package.
+prefix="$work/a prefix"
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 \
+    || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+installed=$(cd "$prefix" && find . ! -type d | sed 's|/xpklinkTargets-[a-z]*\.cmake$|/xpklinkTargets-CONFIG.cmake|' | sort)
+expected=$(printf '%s\n' ./bin/xpklink ./share/man/man1/xpklink.1.gz ./share/doc/xpklink/README.md \
+    ./share/doc/xpklink/LICENSE ./lib/cmake/xpklink/xpklinkConfig.cmake \
+    ./lib/cmake/xpklink/xpklinkConfigVersion.cmake ./lib/cmake/xpklink/xpklinkTargets.cmake \
+    ./lib/cmake/xpklink/xpklinkTargets-CONFIG.cmake | sort)
+[ "$installed" = "$expected" ] || fail "cmake --install put there:"$'\n'"$installed"
+runs "$prefix/bin/xpklink"
 echo "package $(basename "$deb") checked"
