@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: MIT
+# The CMake package: find_package(xpklink) gives the imported program
+# xpklink::xpklink and xpklink_add_module() (cmake/xpklinkConfig.cmake).
+# Installed under lib/cmake/xpklink of the prefix, where find_package looks;
+# the build tree holds one too, for -Dxpklink_DIR=<this build folder>.
+include(CMakePackageConfigHelpers)
+set(XPK_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
+# Any 1.x program writes the modules of a project written for 1.0. A
+# program suits a build of any architecture.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/xpklinkConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/xpklinkConfig.cmake
+    ${PROJECT_BINARY_DIR}/xpklinkConfig.cmake COPYONLY)
+export(EXPORT xpklink NAMESPACE xpklink:: FILE ${PROJECT_BINARY_DIR}/xpklinkTargets.cmake)
+install(EXPORT xpklink NAMESPACE xpklink:: FILE xpklinkTargets.cmake
+    DESTINATION ${XPK_CMAKE_PACKAGE_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/xpklinkConfig.cmake ${PROJECT_BINARY_DIR}/xpklinkConfigVersion.cmake
+    DESTINATION ${XPK_CMAKE_PACKAGE_DIR})
