@@ -52,9 +52,11 @@ set(CPACK_GENERATOR DEB)
 # One package of the default component (the program, the manual page, the
 # README, the CMake package) and the debian one, in that order: the latter
 # looks at the program installed before it.
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL Unspecified debian)
+if(NOT WIN32)
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+    set(CPACK_COMPONENTS_ALL Unspecified debian)
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/package.cmake)
 set(CPACK_XPK_PACKAGE_MAINTAINER "${XPK_PACKAGE_MAINTAINER}")
 set(CPACK_XPK_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG)

@@ -23,26 +23,34 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 make_package() {
     local out=$1
     shift
-    (cd "$work" && env -u DEBFULLNAME -u DEBEMAIL "$@" "$cpack" -G DEB \
+    (cd "$work" && env -u DEBFULLNAME -u DEBEMAIL -u EMAIL -u NAME "$@" "$cpack" -G DEB \
         -D CPACK_XPK_PACKAGE_MAINTAINER="${maintainer_setting:-}" \
         --config "$build/CPackConfig.cmake" -B "$work/$out") >"$work/$out.log" 2>&1
 }
 debs() { find "$work/$1" -maxdepth 1 -name '*.deb' 2>/dev/null; }
 
-# The maintainer, as Debian's tools take it: DEBFULLNAME and DEBEMAIL, the
-# latter also as "Name <address>"; else XPK_PACKAGE_MAINTAINER. Each case:
-# the environment (";" between variables), the setting, then the Maintainer
-# field, or "refused" and words of the message that stops the package.
+# The maintainer, as dch takes it: the address from DEBEMAIL, else EMAIL,
+# also as "Name <address>"; the name from DEBFULLNAME, that form, NAME, or
+# the user's full name in the password database; else XPK_PACKAGE_MAINTAINER.
+# Each case: the environment (";" between variables), the setting, then the
+# Maintainer field, or "refused" and words of the message that stops the
+# package.
+full_name=$(getent passwd "$(id -u)" | cut -d: -f5 | cut -d, -f1)
+by_database="refused set DEBFULLNAME"
+[ -z "$full_name" ] || by_database="$full_name <ada@example.org>"
 cases=(
     'DEBFULLNAME=Ada Tester;DEBEMAIL=ada@example.org' '' 'Ada Tester <ada@example.org>'
     'DEBEMAIL=Ada Tester <ada@example.org>' '' 'Ada Tester <ada@example.org>'
     'DEBFULLNAME=Bea Other;DEBEMAIL=Ada Tester <ada@example.org>' '' 'Bea Other <ada@example.org>'
+    'DEBFULLNAME=Ada Tester;DEBEMAIL=ada@example.org;EMAIL=cy@example.org' '' 'Ada Tester <ada@example.org>'
+    'NAME=Ada Tester;EMAIL=ada@example.org' '' 'Ada Tester <ada@example.org>'
+    'DEBEMAIL=ada@example.org' '' "$by_database"
     'DEBFULLNAME=Ada Tester;DEBEMAIL=ada@example.org' 'Cy Setting <cy@example.org>' 'Ada Tester <ada@example.org>'
     '' 'Cy Setting <cy@example.org>' 'Cy Setting <cy@example.org>'
     '' '' 'refused set DEBFULLNAME and DEBEMAIL'
     '' '' 'refused -DXPK_PACKAGE_MAINTAINER='
-    'DEBFULLNAME=Ada Tester' '' 'refused -DXPK_PACKAGE_MAINTAINER='
-    'DEBEMAIL=ada@example.org' '' 'refused set DEBFULLNAME'
+    'DEBFULLNAME=Ada Tester;NAME=Ada Tester' '' 'refused -DXPK_PACKAGE_MAINTAINER='
+    'DEBEMAIL=Ada Tester <ada@invalid>' '' 'refused reaches no one'
     '' 'The xpklink developers <xpklink@invalid>' 'refused reaches no one'
     '' 'xpklink' 'refused must be "Name <address>"'
 )
