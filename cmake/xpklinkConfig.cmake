@@ -23,6 +23,11 @@
 #   clears "Allow BIN Code To Swap". The absolute path of the module is
 #   left in the variable named by OUTPUT_VARIABLE, where one is given.
 
+if(CMAKE_VERSION VERSION_LESS 3.20)
+    set(xpklink_FOUND FALSE)
+    set(xpklink_NOT_FOUND_MESSAGE "xpklink's CMake package needs CMake 3.20 or newer")
+    return()
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/xpklinkTargets.cmake)
 
 function(xpklink_add_module)
