@@ -48,14 +48,24 @@ rebuilds() {
 quiet() {
     [ "$("$cmake" --build "$build")" = "ninja: no work to do." ] || fail "work to do after $1"
 }
+# after_module: returns once a file written now is newer than the module
+# (file times step by the kernel's clock tick), so that a change counts.
+after_module() {
+    touch "$work/probe"
+    while [ ! "$work/probe" -nt "$build/CALENDAR.QRN" ]; do touch "$work/probe"; done
+}
 quiet "a build"
+after_module
 touch "$examples/CALENDAR.BIN"
 rebuilds "a newer binary"
 quiet "the binary's rebuild"
+after_module
 touch "$examples/CALENDAR.CPY"
 rebuilds "a newer prototype file"
 # An upgraded program writes the modules again.
-cp -p "$xpklink" "$work/xpklink" && rm "$xpklink" && cp "$work/xpklink" "$xpklink"
+cp -p "$xpklink" "$work/xpklink"
+after_module
+rm "$xpklink" && cp "$work/xpklink" "$xpklink"
 rebuilds "a new program"
 quiet "the program's rebuild"
 
