@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e_support.hpp"
-#include "test_support.hpp"
 #include "tests/harness/svg_snapshot.hpp"
+#include "ui/tests/e2e_support.hpp"
+#include "ui/tests/test_support.hpp"
 
 namespace {
 
