@@ -22,7 +22,8 @@ if(BUILD_TESTING)
     include(GoogleTest)
 
     # wine makes its prefix on its first start, which takes a while and must
-    # not happen in several test processes at once: it is made here, once.
+    # not happen in several processes at once (the test discovery of the
+    # build among them): it is made here, once.
     if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT EXISTS ${CMAKE_BINARY_DIR}/wine-prefix/system.reg)
         message(STATUS "Preparing the wine prefix for the tests")
         execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
@@ -31,4 +32,7 @@ if(BUILD_TESTING)
             message(WARNING "wineboot --init failed (${wineboot_result}): the tests may not run")
         endif()
     endif()
+    # Every test runs with the one wine server that the test wine.start
+    # (tests/windows) keeps for the run, and so may run beside the others.
+    set(XPK_TEST_PROPERTIES FIXTURES_REQUIRED wine_server)
 endif()

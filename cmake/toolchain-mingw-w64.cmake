@@ -22,8 +22,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Programs built here (the tests, and the test discovery during the build)
 # run under wine: quietly, in a wine prefix of the build's own, so that no
-# user's prefix is changed and a fresh machine needs nothing set up.
+# user's prefix is changed and a fresh machine needs nothing set up. wine
+# maps Windows names outside ASCII to the host's only in a UTF-8 locale,
+# which C.UTF-8 always is.
 find_program(XPK_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
-    ${XPK_WINE})
+set(XPK_WINE_ENVIRONMENT
+    LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR env ${XPK_WINE_ENVIRONMENT} ${XPK_WINE})
