@@ -84,37 +84,9 @@ screen from scripts and build systems: xpklink BINARY PROTOTYPES MODULE.")
 
 
 # On Windows a ZIP instead, for the user to unpack anywhere:
-#   cpack -G ZIP        (from the build folder)
-# gives xpklink-<version>-win64.zip: xpklink.exe, which needs no DLL beside
-# it, with the README, the licence and the manual page as text files.
+# cmake/WindowsPackage.cmake.
 if(WIN32)
-    set(text_dir ${PROJECT_BINARY_DIR}/windows_text)
-    find_program(XPK_MANDOC mandoc REQUIRED)
-    add_custom_command(OUTPUT ${text_dir}/xpklink.txt ${text_dir}/README.txt ${text_dir}/LICENSE.txt
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${text_dir}
-        COMMAND ${XPK_MANDOC} -T utf8 -O width=78 ${PROJECT_BINARY_DIR}/ui/xpklink.1
-                > ${text_dir}/xpklink.man
-        COMMAND ${CMAKE_COMMAND} -DIN=${text_dir}/xpklink.man -DOUT=${text_dir}/xpklink.txt
-                -P ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake
-        COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md -DOUT=${text_dir}/README.txt
-                -P ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake
-        COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/LICENSE -DOUT=${text_dir}/LICENSE.txt
-                -P ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake
-        DEPENDS ${PROJECT_BINARY_DIR}/ui/xpklink.1 ${PROJECT_SOURCE_DIR}/README.md
-                ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake
-        COMMENT "The README, the licence and the manual page as Windows text")
-    add_custom_target(xpklink_windows_text ALL
-        DEPENDS ${text_dir}/xpklink.txt ${text_dir}/README.txt ${text_dir}/LICENSE.txt)
-
-    install(TARGETS xpklink RUNTIME DESTINATION . COMPONENT windows)
-    install(FILES ${text_dir}/README.txt ${text_dir}/LICENSE.txt ${text_dir}/xpklink.txt
-        DESTINATION . COMPONENT windows)
-    set(CPACK_GENERATOR ZIP)
-    set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-    set(CPACK_COMPONENTS_ALL windows)
-    set(CPACK_ARCHIVE_WINDOWS_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
-    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+    include(cmake/WindowsPackage.cmake)
 endif()
 
 include(CPack)

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Windows ZIP as cpack makes it from this build: its files, its texts in
-# Windows' line ends, a program that needs no DLL beyond the system's own,
-# and that program unpacked and run under wine.
-#   check_zip.sh CPACK BUILD_DIR VERSION OBJDUMP WINE WINE_PREFIX
+# Windows' line ends and Windows' terms, the examples, a program that needs
+# no DLL beyond the system's own, and that program unpacked and run under
+# wine, its version information and manifest read back as Windows reads
+# them (VERSION_INFO, a Windows program).
+#   check_zip.sh CPACK BUILD_DIR VERSION OBJDUMP WINE WINE_PREFIX SOURCE_DIR VERSION_INFO
 set -euo pipefail
-cpack=$1 build=$2 version=$3 objdump=$4 wine=$5 prefix=$6
+cpack=$1 build=$2 version=$3 objdump=$4 wine=$5 prefix=$6 source=$7 version_info=$8
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -14,8 +16,9 @@ zip="$out/package/xpklink-$version-win64.zip"
 [ -f "$zip" ] || { echo "no $zip"; ls -R "$out/package"; exit 1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
-listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[ "$listing" = "LICENSE.txt README.txt xpklink.exe xpklink.txt " ] || fail "files: $listing"
+listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
+[ "$listing" = "LICENSE.txt README.txt examples/CALENDAR.BIN examples/CALENDAR.CPY xpklink.exe xpklink.txt " ] ||
+    fail "files: $listing"
 
 mkdir "$out/unpacked"
 unzip -q "$zip" -d "$out/unpacked"
@@ -28,6 +31,26 @@ for text in LICENSE.txt README.txt xpklink.txt; do
 done
 grep -q "NAME" "$out/unpacked/xpklink.txt" || fail "the manual has no NAME section"
 grep -q "Permission is hereby granted" "$out/unpacked/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+for example in CALENDAR.BIN CALENDAR.CPY; do
+    cmp -s "$source/examples/$example" "$out/unpacked/examples/$example" || fail "examples/$example differs"
+done
+
+# Written for Windows: the commands of cmd and PowerShell, the program's
+# version; nothing of Debian's or of a POSIX shell's.
+readme="$out/unpacked/README.txt"
+grep -q "^xpklink $version for Windows" "$readme" || fail "README.txt is not the Windows README"
+for word in 'cd /d ' 'Set-Location ' '%ERRORLEVEL%' '$LASTEXITCODE' 'examples\' '--load-name' \
+            '--check' '--list' '--no-swap' '--verbose'; do
+    grep -qF -- "$word" "$readme" || fail "README.txt does not say $word"
+done
+for word in apt ./scripts .sh sudo /usr/ TERM; do
+    if grep -qwF -- "$word" "$readme"; then fail "README.txt says $word"; fi
+done
+# The manual without Linux's terminal types, locales and signals.
+for word in TERM terminfo LC_ALL locale SIGTERM; do
+    if grep -qwF -- "$word" "$out/unpacked/xpklink.txt"; then fail "xpklink.txt says $word"; fi
+done
+grep -q "0xC000013A" "$out/unpacked/xpklink.txt" || fail "xpklink.txt does not give Ctrl-C's exit status"
 
 # Only the system's own DLLs: the C and C++ runtimes are linked in.
 dlls=$("$objdump" -p "$out/unpacked/xpklink.exe" | sed -n 's/.*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u)
@@ -40,4 +63,18 @@ done
 
 version_line=$(cd "$out/unpacked" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" ./xpklink.exe --version </dev/null | head -1 | tr -d '\r')
 [ "$version_line" = "xpklink $version" ] || fail "--version says '$version_line'"
+
+# The version information as Explorer shows it, and the manifest.
+resources=$(cd "$out/unpacked" && WINEDEBUG=-all WINEPREFIX="$prefix" "$wine" "$version_info" xpklink.exe </dev/null | tr -d '\r') ||
+    fail "xpklink.exe: $resources"
+copyright=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+major=${version%%.*} minor=$((10#${version#*.}))
+for line in "ProductName=xpklink" "ProductVersion=$version" "FileVersion=$version" \
+            "LegalCopyright=Copyright (C) $copyright" "OriginalFilename=xpklink.exe" \
+            "FileDescription=Quorlin 2.1 XPK To Quorlin 3.0 Interface Utility" \
+            "FixedVersion=$major.$minor.0.0"; do
+    grep -qxF -- "$line" <<<"$resources" || fail "the version information lacks $line: $resources"
+done
+grep -q '<longPathAware[^>]*>true</longPathAware>' <<<"$resources" ||
+    fail "the manifest does not declare long paths: $resources"
 echo "ok: $(basename "$zip"): $listing"

@@ -1,0 +1,60 @@
+# SPDX-License-Identifier: MIT
+# The manual page as a Windows user reads it: what it says of terminal
+# types, locales, signals and DOS-style names on the host is said in
+# Windows' terms instead.
+#   cmake -DIN=<xpklink.1> -DOUT=<file> -P ManualForWindows.cmake
+# Each passage must be found: a manual page whose text has changed stops the
+# build here rather than leaving the Linux words in the ZIP.
+cmake_minimum_required(VERSION 3.25)
+file(READ ${IN} page)
+
+function(replace_passage old new)
+    string(FIND "${page}" "${old}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${IN}: the passage to put in Windows' terms is not there:\n${old}")
+    endif()
+    string(REPLACE "${old}" "${new}" page "${page}")
+    set(page "${page}" PARENT_SCOPE)
+endfunction()
+
+replace_passage("Names are typed DOS-style: \\e and / both separate directories, a drive
+prefix such as C: is ignored, and a name that does not exist as typed is
+found without regard to case. The terminal must be at least 80 columns by 25
+rows."
+"Names are Windows names: \\e and / both separate directories, a drive
+letter names the drive, and case does not matter. The console must be at
+least 80 columns by 25 rows.")
+replace_passage("Arguments are read as UTF-8 and become the code page 437 characters the
+form would hold:"
+"Arguments become the code page 437 characters
+the form would hold:")
+replace_passage("On the host the names are UTF-8 again.
+" "")
+
+# The environment: the terminal type and the locale are Linux's.
+string(REGEX MATCH "\n\\.SH ENVIRONMENT\n.*\n\\.SH EXIT STATUS\n" environment "${page}")
+if(environment STREQUAL "")
+    message(FATAL_ERROR "${IN}: no ENVIRONMENT section before EXIT STATUS")
+endif()
+replace_passage("${environment}" "
+.SH ENVIRONMENT
+On Windows
+.B xpklink
+reads no environment variable.
+.SH EXIT STATUS
+")
+
+replace_passage("In both uses a signal that ends the program (such as Ctrl-C or
+.BR SIGTERM )
+ends it as that signal does, after giving the terminal back and removing
+the temporary file; a shell reports this as 128 plus the signal's number,
+130 for Ctrl-C."
+"In both uses Ctrl-C, Ctrl-Break or closing the console window ends the
+program after giving the console back and removing the temporary file;
+its exit status is then 0xC000013A (\\-1073741510), as cmd and PowerShell
+report it for a program that Ctrl-C ended.")
+replace_passage("there is no terminal to run in," "there is no console to run in,")
+replace_passage(".BR make (1),
+.BR terminfo (5),
+.BR locale (7)" ".BR make (1)")
+file(WRITE ${OUT} "${page}")
