@@ -22,6 +22,8 @@ configure_file(${windows_dir}/xpklink.rc.in ${PROJECT_BINARY_DIR}/windows/xpklin
 add_library(xpklink_resources OBJECT ${PROJECT_BINARY_DIR}/windows/xpklink.rc)
 set_source_files_properties(${PROJECT_BINARY_DIR}/windows/xpklink.rc PROPERTIES
     OBJECT_DEPENDS ${XPK_MANIFEST})
+# Not C++: the tools that read compile_commands.json have nothing to do there.
+set_target_properties(xpklink_resources PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
 target_link_libraries(xpklink PRIVATE xpklink_resources)
 
 # The texts: CR LF line ends; the manual rendered in Windows' terms.

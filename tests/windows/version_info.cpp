@@ -7,6 +7,8 @@
 // Exits 1, saying why, where the program has neither.
 
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -84,16 +86,21 @@ bool PrintManifest(const std::wstring& program) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
+int main() {
+    // The name as the system holds it, in UTF-16.
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr || argc != 2) {
         std::fprintf(stderr, "usage: version_info PROGRAM\n");
         return 2;
     }
-    if (!PrintVersionInfo(argv[1])) {
+    const std::wstring program = argv[1];
+    LocalFree(argv);
+    if (!PrintVersionInfo(program)) {
         std::fprintf(stderr, "version_info: no version information\n");
         return 1;
     }
-    if (!PrintManifest(argv[1])) {
+    if (!PrintManifest(program)) {
         std::fprintf(stderr, "version_info: no application manifest\n");
         return 1;
     }
