@@ -3,8 +3,8 @@
 # manifest, and the ZIP
 #   cpack -G ZIP        (from the build folder)
 # xpklink-<version>-win64.zip: the program, which needs no DLL beside it, the
-# README for Windows, the licence and the manual as Windows text files, and
-# the examples. Included by cmake/Packaging.cmake, which has set the
+# README for Windows, the licence and the manual as Windows text files, the
+# examples and the CMake package. Included by cmake/Packaging.cmake, which has set the
 # package's vendor and XPK_COPYRIGHT.
 
 # The version information that Explorer shows, and the manifest, as the
@@ -48,7 +48,14 @@ add_custom_command(OUTPUT ${text_dir}/xpklink.txt ${text_dir}/README.txt ${text_
 add_custom_target(xpklink_windows_text ALL
     DEPENDS ${text_dir}/xpklink.txt ${text_dir}/README.txt ${text_dir}/LICENSE.txt)
 
-install(TARGETS xpklink RUNTIME DESTINATION . COMPONENT windows)
+install(TARGETS xpklink EXPORT xpklink_windows RUNTIME DESTINATION . COMPONENT windows)
+# The CMake package beside the program, where find_package looks on Windows
+# for a prefix in CMAKE_PREFIX_PATH (<prefix>/cmake): xpklink::xpklink is the
+# xpklink.exe of the unpacked folder.
+install(EXPORT xpklink_windows NAMESPACE xpklink:: FILE xpklinkTargets.cmake
+    DESTINATION cmake COMPONENT windows)
+install(FILES ${PROJECT_BINARY_DIR}/xpklinkConfig.cmake ${PROJECT_BINARY_DIR}/xpklinkConfigVersion.cmake
+    DESTINATION cmake COMPONENT windows)
 install(FILES ${text_dir}/README.txt ${text_dir}/LICENSE.txt ${text_dir}/xpklink.txt
     DESTINATION . COMPONENT windows)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/CALENDAR.BIN ${PROJECT_SOURCE_DIR}/examples/CALENDAR.CPY

@@ -17,8 +17,10 @@ zip="$out/package/xpklink-$version-win64.zip"
 
 fail() { echo "FAIL: $*"; exit 1; }
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
-[ "$listing" = "LICENSE.txt README.txt examples/CALENDAR.BIN examples/CALENDAR.CPY xpklink.exe xpklink.txt " ] ||
-    fail "files: $listing"
+expected="LICENSE.txt README.txt cmake/xpklinkConfig.cmake cmake/xpklinkConfigVersion.cmake"
+expected+=" cmake/xpklinkTargets-relwithdebinfo.cmake cmake/xpklinkTargets.cmake"
+expected+=" examples/CALENDAR.BIN examples/CALENDAR.CPY xpklink.exe xpklink.txt "
+[ "$listing" = "$expected" ] || fail "files: $listing"
 
 mkdir "$out/unpacked"
 unzip -q "$zip" -d "$out/unpacked"
@@ -35,11 +37,26 @@ for example in CALENDAR.BIN CALENDAR.CPY; do
     cmp -s "$source/examples/$example" "$out/unpacked/examples/$example" || fail "examples/$example differs"
 done
 
+# The CMake package names the unpacked program, wherever the folder is.
+mkdir "$out/project"
+cat >"$out/project/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(uses_xpklink NONE)
+find_package(xpklink 1.0 REQUIRED)
+get_target_property(location xpklink::xpklink IMPORTED_LOCATION_RELWITHDEBINFO)
+cmake_path(NORMAL_PATH location)
+message(STATUS "xpklink: ${location}")
+EOF
+package=$("$(dirname "$cpack")/cmake" -S "$out/project" -B "$out/project/build" \
+    -Dxpklink_DIR="$out/unpacked/cmake" 2>&1) || fail "find_package(xpklink): $package"
+grep -qxF -- "-- xpklink: $out/unpacked/xpklink.exe" <<<"$package" ||
+    fail "the CMake package does not name the unpacked program: $package"
+
 # Written for Windows: the commands of cmd and PowerShell, the program's
 # version; nothing of Debian's or of a POSIX shell's.
 readme="$out/unpacked/README.txt"
 grep -q "^xpklink $version for Windows" "$readme" || fail "README.txt is not the Windows README"
-for word in 'cd /d ' 'Set-Location ' '%ERRORLEVEL%' '$LASTEXITCODE' 'examples\' '--load-name' \
+for word in 'cd /d ' 'Set-Location ' '%ERRORLEVEL%' '$LASTEXITCODE' 'examples\' '--load-name' 'CMAKE_PREFIX_PATH=' \
             '--check' '--list' '--no-swap' '--verbose'; do
     grep -qF -- "$word" "$readme" || fail "README.txt does not say $word"
 done

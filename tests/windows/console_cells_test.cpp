@@ -22,7 +22,7 @@
 #include "platform/core/cp437.hpp"
 #include "platform/screen/console.hpp"
 #include "platform/screen/terminal.hpp"
-#include "platform/terminal/windows/console_terminal.hpp"
+#include "platform/terminal/open_terminal.hpp"
 #include "tests/support/conversion/clock_example.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "ui/program.hpp"
@@ -91,7 +91,7 @@ class ReadBackTerminal final : public platform::Terminal {
     };
 
     explicit ReadBackTerminal(std::deque<Step> script)
-        : console_(platform::OpenConsoleTerminal()), script_(std::move(script)) {}
+        : console_(platform::OpenTerminal()), script_(std::move(script)) {}
 
     void present(const platform::Screen& screen) override {
         console_->present(screen);
