@@ -23,9 +23,8 @@
 #include "platform/screen/console.hpp"
 #include "platform/screen/terminal.hpp"
 #include "platform/terminal/open_terminal.hpp"
-#include "tests/support/conversion/clock_example.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "ui/program.hpp"
+#include "ui/tests/test_support.hpp"
 
 namespace {
 
