@@ -190,14 +190,21 @@ class ConsoleCellsTest : public ::testing::Test {
     fs::path previous_;
 };
 
-// The worked example's generation, the message that the module exists, and
-// the halt window of a failed generation: every cell of every screen as
+// The title screen, the file selection dialog, the worked example's
+// generation, the message that the module exists, and the halt window of a
+// failed generation: every cell of every screen as
 // the screen has it, and the progress list's lines on its blue background
 // after the generation.
 TEST_F(ConsoleCellsTest, EveryScreenOfTheFormIsInTheConsolesCells) {
     std::deque<Step> script;
-    Type(script, "clock.bin");
+    // Leaving the empty first field opens the file selection dialog: the
+    // binary taken from its list, then Continue.
     script.push_back(Press(Key::Tab));
+    script.push_back(Mark("dialog"));
+    script.push_back(Press(Key::Enter));
+    for (int i = 0; i < 3; ++i)
+        script.push_back(Press(Key::Tab));
+    script.push_back(Press(Key::Enter));
     Type(script, "clock.cpy");
     script.push_back(Press(Key::Tab));
     Type(script, "CLKLINK.QRN");
@@ -238,7 +245,11 @@ TEST_F(ConsoleCellsTest, EveryScreenOfTheFormIsInTheConsolesCells) {
     EXPECT_GT(terminal.presents, 10);
     EXPECT_EQ(terminal.mismatched_cells, 0) << ::testing::PrintToString(terminal.mismatches);
 
-    ASSERT_EQ(terminal.marked.size(), 4u);
+    ASSERT_EQ(terminal.marked.size(), 5u);
+    EXPECT_NE(RowHolding(terminal.marked["dialog"], L"Redisplay Mask"), 0)
+        << Dump(terminal.marked["dialog"]);
+    EXPECT_NE(RowHolding(terminal.marked["dialog"], L"clock.bin"), 0)
+        << Dump(terminal.marked["dialog"]);
     const ConsoleCells& generated = terminal.marked["generated"];
     // A line above the last, highlighted one: light grey on blue, as the
     // screen has the list's lines.
