@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/core/ascii.hpp"
+#include "engine/module_names.hpp"
 
 namespace engine {
 namespace {
@@ -18,32 +18,6 @@ constexpr std::size_t kLargestEntry = kDescriptorSize + kMaxParameters * kParame
 
 void Echo(UserChannel& user, const MessageText& line) {
     user.addProgressLine(line.data(), line.size());
-}
-
-// The name goes into the module as it stands: a control character would
-// write lines of its own, and an empty name, a blank or one of ' " ( ) , !
-// would leave a module that does not compile or whose text the name
-// rewrites.
-bool IsValidRoutineName(std::string_view name) {
-    if (name.empty())
-        return false;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (platform::IsControlCharacter(byte) || byte == ' ')
-            return false;
-        switch (byte) {
-            case '\'':
-            case '"':
-            case '(':
-            case ')':
-            case ',':
-            case '!':
-                return false;
-            default:
-                break;
-        }
-    }
-    return true;
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ class ConversionEngine {
   private:
     // Shows the failure in the halt window and gives it back.
     Failure show(Failure failure);
+    // Refuses a binary name that would break the module; the failure it showed.
+    std::optional<Failure> checkLoadName();
     // Opens the binary and the prototype file; the failure it showed.
     std::optional<Failure> openInputs(platform::InputFile& binary, platform::InputFile& prototype);
     // From the open inputs to the module's bytes: both inputs read, the

@@ -9,6 +9,7 @@
 #include "engine/binary_reader.hpp"
 #include "engine/conversion.hpp"
 #include "engine/failure.hpp"
+#include "engine/module_names.hpp"
 #include "engine/prototype_parser.hpp"
 #include "engine/source_generator.hpp"
 #include "platform/core/program_exit.hpp"
@@ -51,6 +52,15 @@ Failure ConversionEngine::show(Failure failure) {
     const MessageText text = failure.text();
     user_.showHaltWindow(text.data(), text.size());
     return failure;
+}
+
+// The binary's name goes into the INIT_ procedure's name: one that would
+// break the module's text is refused before any file is opened. The message
+// names it as the module would carry it.
+std::optional<Failure> ConversionEngine::checkLoadName() {
+    if (IsValidBinaryFileName(request_.load_name))
+        return std::nullopt;
+    return show({Message::InvalidBinaryFileName, request_.load_name});
 }
 
 // The binary first, then the prototype file; the binary is closed again
@@ -149,6 +159,8 @@ Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
 std::optional<Failure> ConversionEngine::generateInterfaceSource(const ConversionRequest& request) {
     request_ = StoredRequest::from(request);
     const StoredRequest& names = request_;
+    if (std::optional<Failure> failure = checkLoadName())
+        return *failure;
 
     platform::InputFile binary;
     platform::InputFile prototype;
@@ -187,6 +199,8 @@ std::optional<Failure> ConversionEngine::generateInterfaceSource(const Conversio
 
 Result<std::string> ConversionEngine::buildModule(const ConversionRequest& request) {
     request_ = StoredRequest::from(request);
+    if (std::optional<Failure> failure = checkLoadName())
+        return *failure;
     platform::InputFile binary;
     platform::InputFile prototype;
     if (std::optional<Failure> failure = openInputs(binary, prototype))

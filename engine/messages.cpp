@@ -20,6 +20,7 @@ constexpr MessageRow kMessages[] = {
     {Message::CouldNotOpenForWriting, "Could Not Open %s For Writing"},
     {Message::IsOneOfTheInputFiles, "%s Is One Of The Input Files"},
     {Message::CouldNotWrite, "Could Not Write %s"},
+    {Message::InvalidBinaryFileName, "XPK Binary File Name:(%s) Is Not Valid"},
     {Message::CouldNotReadBinary, "Could Not Read %s"},
     {Message::InvalidSignature, "Invalid XPK Signature: %s is not a XPK"},
     {Message::CouldNotReadRoutineDescriptor, "Could Not Read Routine Descriptor in %s"},

@@ -18,6 +18,7 @@ enum class Message : std::uint8_t {
     CouldNotOpenForWriting,  // source_file_name
     IsOneOfTheInputFiles,    // source_file_name
     CouldNotWrite,           // source_file_name
+    InvalidBinaryFileName,   // the binary's name as the module carries it
     // The binary reader's.
     CouldNotReadBinary,               // binary_file_name
     InvalidSignature,                 // binary_file_name

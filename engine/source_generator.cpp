@@ -337,22 +337,6 @@ void Compose(const InterfaceList& interfaces, const StoredRequest& request, Modu
 
 }  // namespace
 
-std::string_view BaseName(std::string_view name) {
-    if ((name.size() > 1 && name[1] == ':') || (name.size() > 2 && name[2] == ':')) {
-        name.remove_prefix(name.find(':') + 1);
-    }
-    const std::size_t separator = name.find_last_of("\\/");
-    if (separator != std::string_view::npos)
-        name.remove_prefix(separator + 1);
-    for (std::size_t i = name.size(); i-- > 0;) {
-        if (name[i] == '.' && (i + 1 == name.size() || name[i + 1] != '.')) {
-            name = name.substr(0, i);
-            break;
-        }
-    }
-    return name.substr(0, 8);
-}
-
 std::string_view ParameterName(int index) {
     return {kParameterList.data() + ParameterOffset(index), index < 26 ? 1u : 2u};
 }

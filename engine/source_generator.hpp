@@ -7,14 +7,11 @@
 #include <string_view>
 
 #include "engine/conversion.hpp"
+#include "engine/module_names.hpp"
 #include "engine/routine_tables.hpp"
 #include "engine/text_output.hpp"
 
 namespace engine {
-
-// The base name of a DOS file name: no drive, no directory, no extension, at
-// most 8 characters.
-std::string_view BaseName(std::string_view file_name);
 
 // The name of the i-th parameter (from 0, below 64): A to Z, then AA, AB, ...
 std::string_view ParameterName(int index);

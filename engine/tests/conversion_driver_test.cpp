@@ -367,6 +367,60 @@ TEST_F(DriverTest, TheLoadNameIsTheNameTheModuleCarries) {
     EXPECT_EQ(engine_.request().load_name, "clock.cpy");
 }
 
+// The binary's base name goes into the INIT_ procedure's name: one holding a
+// blank, a control character or one of ' " ( ) , ! is refused before any
+// file is opened, whether it is the binary's own name or the load name; the
+// same characters elsewhere in the name, or beyond the base name's 8, are
+// the name's own business.
+TEST_F(DriverTest, BinaryNamesThatBreakTheModuleAreRefused) {
+    std::filesystem::create_directory("a b");
+    std::filesystem::create_directory("it's");
+    const Lines refused_files{"X'.BIN", "A!.BIN",  "A B.BIN",  "Q\".BIN",   "F(.BIN",
+                              "F).BIN", "A,B.BIN", "T\tB.BIN", "E\x1b.BIN", "D\x7f"};
+    for (const std::string& name : refused_files)
+        WriteFile(name, kClockBinary);
+    const Lines accepted_files{"a b/clock.bin", "it's/clock.bin", "clock.b'n", "ABCDEFGH!.BIN"};
+    for (const std::string& name : accepted_files)
+        WriteFile(name, kClockBinary);
+    WriteFile("out.qrn", kOldModule);
+    const Lines before = names();
+
+    struct Case {
+        std::string binary;
+        std::string load_name;  // empty: the binary's own
+        std::string shown;
+    };
+    std::vector<Case> cases;
+    for (const std::string& name : refused_files)
+        cases.push_back({name, "", name});
+    cases.push_back({"clock.bin", "A B'C!D(E),F.BIN", "A B'C!D(E),F.BIN"});
+    cases.push_back({"C:\\LIB\\NOT HERE.BIN", "", "C:\\LIB\\NOT HERE.BIN"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.binary + " / " + c.load_name);
+        user_.messages.clear();
+        const std::string message = "XPK Binary File Name:(" + c.shown + ") Is Not Valid";
+        const ConversionRequest request{c.binary, "clock.cpy", "out.qrn", 1, c.load_name};
+        const std::optional<Failure> failure = engine_.generateInterfaceSource(request);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->text().view(), message);
+        EXPECT_EQ(user_.messages, Lines{message});
+        EXPECT_TRUE(user_.lines.empty());
+        EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
+        EXPECT_EQ(names(), before);
+        // --check's module is refused the same way.
+        const Result<std::string> built = engine_.buildModule(request);
+        ASSERT_FALSE(built.ok());
+        EXPECT_EQ(built.failure().text().view(), message);
+    }
+
+    for (const std::string& name : accepted_files) {
+        SCOPED_TRACE(name);
+        user_.messages.clear();
+        EXPECT_FALSE(engine_.generateInterfaceSource({name, "clock.cpy", "out.qrn", 1}));
+        EXPECT_TRUE(user_.messages.empty());
+    }
+}
+
 // Names of the full 64 characters stand whole in every message that holds
 // them.
 TEST_F(DriverTest, FullLengthNamesInEveryMessage) {
@@ -466,12 +520,14 @@ TEST_F(DriverTest, TablesStartAfreshEachGeneration) {
 }
 
 TEST_F(DriverTest, ApostrophesAreDoubledInLiterals) {
-    std::filesystem::copy_file("clock.bin", "it's.bin");
-    generate("it's.bin", "clock.cpy", "o'k.qrn");
-    ASSERT_TRUE(user_.messages.empty());
+    // The binary's base name may hold none (INIT_ carries it), its folder may.
+    std::filesystem::create_directory("it's");
+    std::filesystem::copy_file("clock.bin", "it's/clock.bin");
+    generate("it's/clock.bin", "clock.cpy", "o'k.qrn");
+    ASSERT_TRUE(user_.messages.empty()) << user_.messages.front();
     const std::string module = ReadFile("o'k.qrn");
     EXPECT_NE(module.find("\tMODULE('O''K')\r\n"), std::string::npos);
-    EXPECT_NE(module.find("\tBINID = BININIT(1,'it''s.bin')\r\n"), std::string::npos);
+    EXPECT_NE(module.find("\tBINID = BININIT(1,'it''s/clock.bin')\r\n"), std::string::npos);
 }
 
 // Every type byte of the binary reaches the module as the word of its type

@@ -25,6 +25,7 @@ TEST(Messages, EveryMessageWithItsNames) {
         {{Message::CouldNotOpenForWriting, "M.QRN"}, "Could Not Open M.QRN For Writing"},
         {{Message::IsOneOfTheInputFiles, "A.BIN"}, "A.BIN Is One Of The Input Files"},
         {{Message::CouldNotWrite, "M.QRN"}, "Could Not Write M.QRN"},
+        {{Message::InvalidBinaryFileName, "A!.BIN"}, "XPK Binary File Name:(A!.BIN) Is Not Valid"},
         {{Message::CouldNotReadBinary, "A.BIN"}, "Could Not Read A.BIN"},
         {{Message::InvalidSignature, "A.BIN"}, "Invalid XPK Signature: A.BIN is not a XPK"},
         {{Message::CouldNotReadRoutineDescriptor, "A.BIN"},

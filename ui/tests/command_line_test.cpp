@@ -246,6 +246,8 @@ TEST_F(CommandLine, FailuresSayWhyAndWhereAndLeaveEveryFileAsItWas) {
     WriteFile(path("late.cpy"), "! the clock\r\n\r\n  FUNC(DAYNUM),LONG\r\n\tFUNC(TICKS)");
     WriteFile(path("cut.cpy"), "FUNC(DAYNUM),LONG\nFUNC(A),REAL\rFUNC(X)\rFUNC(TICKS");
     WriteFile(path("ctl.bin"), BuildXpk({{"BAD\x1bNAME", false, {}}}));
+    WriteFile(path("X'.BIN"), ClockBinary());
+    WriteFile(path("A!.BIN"), ClockBinary());
     fs::create_directory(path("adir"));
     const std::string long_name(64, 'n');  // the longest carried name
     struct Case {
@@ -266,6 +268,8 @@ TEST_F(CommandLine, FailuresSayWhyAndWhereAndLeaveEveryFileAsItWas) {
         {{"bad.bin", "clock.cpy", "OLD.QRN"}, "Invalid XPK Signature: bad.bin is not a XPK"},
         {{"short.bin", "clock.cpy", "OLD.QRN"}, "Could Not Read Parameter Descriptor in short.bin"},
         {{"ctl.bin", "clock.cpy", "OLD.QRN"}, "Invalid Routine Name In ctl.bin"},
+        {{"X'.BIN", "clock.cpy", "NEW.QRN"}, "XPK Binary File Name:(X'.BIN) Is Not Valid"},
+        {{"A!.BIN", "clock.cpy", "OLD.QRN"}, "XPK Binary File Name:(A!.BIN) Is Not Valid"},
         {{"clock.bin", "typeless.cpy", "OLD.QRN"},
          "typeless.cpy:1: Function DAYNUM Has Invalid Return Type In typeless.cpy"},
         {{"clock.bin", "late.cpy", "OLD.QRN"},
