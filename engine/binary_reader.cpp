@@ -33,11 +33,17 @@ Result<RoutineList> ReadBinaryModule(std::string_view binary, std::string_view b
     auto fail = [binary_file_name](Message message) {
         return Failure{message, std::string(binary_file_name)};
     };
+    // The file ends before what has to be read is whole.
+    auto ends = [&](Message message) {
+        Failure failure = fail(message);
+        failure.ends_after = binary.size();
+        return failure;
+    };
     const bool echo = user.wantsProgressLines();
     const auto* bytes = reinterpret_cast<const unsigned char*>(binary.data());
 
     if (binary.size() < kHeaderSize)
-        return fail(Message::CouldNotReadBinary);
+        return ends(Message::CouldNotReadBinary);
     if (bytes[0] != 'B' || bytes[1] != 'I' || bytes[2] != 'O')
         return fail(Message::InvalidSignature);
     const int routine_count = bytes[9];
@@ -52,7 +58,7 @@ Result<RoutineList> ReadBinaryModule(std::string_view binary, std::string_view b
     routines.reserve(static_cast<std::size_t>(routine_count));
     for (int r = 0; r < routine_count; ++r) {
         if (available - at < kDescriptorSize)
-            return fail(Message::CouldNotReadRoutineDescriptor);
+            return ends(Message::CouldNotReadRoutineDescriptor);
         const unsigned char* descriptor = bytes + at;
         at += kDescriptorSize;
         BinaryRoutine routine;
@@ -81,7 +87,7 @@ Result<RoutineList> ReadBinaryModule(std::string_view binary, std::string_view b
         } else {
             for (std::size_t i = 0; i < count; ++i) {
                 if (available - at < kParameterSize)
-                    return fail(Message::CouldNotReadParameterDescriptor);
+                    return ends(Message::CouldNotReadParameterDescriptor);
                 const std::uint8_t type_byte = bytes[at];
                 at += kParameterSize;
                 if (echo)

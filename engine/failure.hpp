@@ -4,11 +4,13 @@
 // that stopped it, which the driver shows.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include "engine/messages.hpp"
+#include "platform/core/system_reason.hpp"
 
 namespace engine {
 
@@ -23,8 +25,21 @@ struct Failure {
     // Line (from 1) of the prototype file where the parser stopped at a
     // declaration; 0 when it did not stop at one.
     std::size_t line = 0;
+    // Where the binary ended before a header or descriptor was whole: the
+    // bytes that it held.
+    std::optional<std::size_t> ends_after = std::nullopt;
 
     MessageText text() const { return FormatMessage(message, first, second); }
+
+    // Why, in the system's words or in the reader's, as it follows the text
+    // in parentheses; empty when nothing is known beyond the text.
+    std::string reason() const {
+        if (system_error != 0)
+            return platform::SystemReason(system_error);
+        if (ends_after)
+            return "the file ends after " + std::to_string(*ends_after) + " bytes";
+        return {};
+    }
 };
 
 template <typename T>

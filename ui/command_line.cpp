@@ -18,7 +18,6 @@
 #include "platform/core/cp437.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/core/signal_cleanup.hpp"
-#include "platform/core/system_reason.hpp"
 #include "platform/core/write_all.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/files/input_file.hpp"
@@ -144,8 +143,8 @@ std::string Describe(const engine::Failure& failure, const Options& options) {
         line += ':' + std::to_string(failure.line) + ": ";
     }
     AppendOneLine(line, engine::FormatWholeMessage(failure.message, failure.first, failure.second));
-    if (failure.system_error != 0)
-        line += std::string(" (") + platform::SystemReason(failure.system_error) + ")";
+    if (const std::string reason = failure.reason(); !reason.empty())
+        line += " (" + reason + ")";
     return line;
 }
 

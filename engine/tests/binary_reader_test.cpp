@@ -40,7 +40,11 @@ ReaderRun Read(const std::string& bytes, bool want_lines = true) {
             run.stored.push_back(stored);
         }
     } else {
-        run.messages.emplace_back(result.failure().text().view());
+        // The message as the command line prints it, with its reason.
+        std::string message(result.failure().text().view());
+        if (const std::string reason = result.failure().reason(); !reason.empty())
+            message += " (" + reason + ")";
+        run.messages.push_back(message);
     }
     return run;
 }
@@ -148,8 +152,11 @@ TEST(BinaryReader, Failures) {
         return lines;
     };
     const std::vector<FailureCase> cases{
-        {"nine bytes", std::string("BIO\0\0\0\0\0\x01", 9), {}, "Could Not Read NAME.BIN"},
-        {"empty file", "", {}, "Could Not Read NAME.BIN"},
+        {"nine bytes",
+         std::string("BIO\0\0\0\0\0\x01", 9),
+         {},
+         "Could Not Read NAME.BIN (the file ends after 9 bytes)"},
+        {"empty file", "", {}, "Could Not Read NAME.BIN (the file ends after 0 bytes)"},
         {"lower-case signature",
          XpkBuilder(0, "bio").bytes(),
          {},
@@ -159,9 +166,9 @@ TEST(BinaryReader, Failures) {
          {},
          "Invalid XPK Signature: NAME.BIN is not a XPK"},
         {"second descriptor missing", first, first_lines,
-         "Could Not Read Routine Descriptor in NAME.BIN"},
+         "Could Not Read Routine Descriptor in NAME.BIN (the file ends after 34 bytes)"},
         {"descriptor cut short", first + std::string(16, 'A'), first_lines,
-         "Could Not Read Routine Descriptor in NAME.BIN"},
+         "Could Not Read Routine Descriptor in NAME.BIN (the file ends after 50 bytes)"},
         {"65 parameters",
          XpkBuilder(2)
              .routine("FIRST", 0, 1)
@@ -175,7 +182,7 @@ TEST(BinaryReader, Failures) {
          first + XpkBuilder(0).routine("SECOND", 0, 2).parameter(1).bytes().substr(10) + "\x02\x01",
          with(first_lines, {"Procedure Name         : SECOND", "Number Parameters      : 2",
                             "Parameter Type         : SHORT"}),
-         "Could Not Read Parameter Descriptor in NAME.BIN"},
+         "Could Not Read Parameter Descriptor in NAME.BIN (the file ends after 60 bytes)"},
         {"control character in a name",
          first + XpkBuilder(0).routine("BAD\nLINE", 0, 0).bytes().substr(10), first_lines,
          "Invalid Routine Name In NAME.BIN"},

@@ -247,6 +247,7 @@ TEST_F(CommandLine, FailuresSayWhyAndWhereAndLeaveEveryFileAsItWas) {
     WriteFile(path("cut.cpy"), "FUNC(DAYNUM),LONG\nFUNC(A),REAL\rFUNC(X)\rFUNC(TICKS");
     WriteFile(path("ctl.bin"), BuildXpk({{"BAD\x1bNAME", false, {}}}));
     WriteFile(path("X'.BIN"), ClockBinary());
+    WriteFile(path("X.BIN"), ClockBinary().substr(0, 9));
     WriteFile(path("A!.BIN"), ClockBinary());
     fs::create_directory(path("adir"));
     const std::string long_name(64, 'n');  // the longest carried name
@@ -266,7 +267,9 @@ TEST_F(CommandLine, FailuresSayWhyAndWhereAndLeaveEveryFileAsItWas) {
          "Could Not Open /dev/null For Reading (Not a regular file)"},
         {{"clock.bin", "clock.cpy", "adir"}, "Could Not Open adir For Writing" + Reason(EISDIR)},
         {{"bad.bin", "clock.cpy", "OLD.QRN"}, "Invalid XPK Signature: bad.bin is not a XPK"},
-        {{"short.bin", "clock.cpy", "OLD.QRN"}, "Could Not Read Parameter Descriptor in short.bin"},
+        {{"short.bin", "clock.cpy", "OLD.QRN"},
+         "Could Not Read Parameter Descriptor in short.bin (the file ends after 30 bytes)"},
+        {{"X.BIN", "clock.cpy", "NEW.QRN"}, "Could Not Read X.BIN (the file ends after 9 bytes)"},
         {{"ctl.bin", "clock.cpy", "OLD.QRN"}, "Invalid Routine Name In ctl.bin"},
         {{"X'.BIN", "clock.cpy", "NEW.QRN"}, "XPK Binary File Name:(X'.BIN) Is Not Valid"},
         {{"A!.BIN", "clock.cpy", "OLD.QRN"}, "XPK Binary File Name:(A!.BIN) Is Not Valid"},
