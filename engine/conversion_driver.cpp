@@ -121,10 +121,7 @@ Result<InterfaceList> ConversionEngine::readInterfaces(platform::InputFile& prot
         if (!read.done())
             return show(
                 ReadFailure(Message::CouldNotReadPrototype, names.prototype_file_name, read));
-        // With the string's own zero byte behind it, the text is walked
-        // where it stands.
-        const std::string_view terminated(text.data(), text.size() + 1);
-        interfaces.emplace(ParsePrototypeFile(terminated, names.prototype_file_name, routines));
+        interfaces.emplace(ParsePrototypeFile(text, names.prototype_file_name, routines));
     } catch (const std::bad_alloc&) {
         show(kNoMemory);
         throw platform::ProgramExit{0};

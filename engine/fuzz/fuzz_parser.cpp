@@ -2,9 +2,10 @@
 // The prototype parser on arbitrary text. The input's first byte says how
 // many routines the binary holds (up to 7), each then given by a flag byte and
 // a 13-byte name field; the rest is the prototype file. On every input the
-// one walk over the text must conclude for every name what the step-by-step
+// one pass over the text must conclude for every name what the step-by-step
 // search concludes; a difference aborts.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -62,16 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parsed.ok() && parsed.failure().line != reference.declarationOf(routines[taken].name).line)
         std::abort();
 
-    // The walk against the step-by-step search for the routines' names and
-    // a few that the texts often hold, asked first to last and last to first.
+    // The one pass against the step-by-step search for the routines' names
+    // and a few that the texts often hold, given first to last and last to
+    // first.
     std::vector<std::string_view> names{"F", "FUNC", "TICKS", "A", ""};
     for (const engine::BinaryRoutine& routine : routines)
         names.emplace_back(routine.name);
     for (const bool reverse : {false, true}) {
-        engine::DeclarationTable table(text.c_str(), text.size(), names);
+        if (reverse)
+            std::reverse(names.begin(), names.end());
+        const std::vector<engine::DeclarationResult> found = engine::FindDeclarations(text, names);
         for (std::size_t k = 0; k < names.size(); ++k) {
-            const std::string_view name = names[reverse ? names.size() - 1 - k : k];
-            if (!(table.find(name) == reference.declarationOf(name)))
+            if (!(found[k] == reference.declarationOf(names[k])))
                 std::abort();
         }
     }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/declaration_walk.hpp"
+#include "engine/prototype_parser.hpp"
 #include "platform/core/ascii.hpp"
 
 namespace engine::reference {

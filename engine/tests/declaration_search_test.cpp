@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The one walk over the prototype text, against the step-by-step search of
+// The one pass over the prototype text, against the step-by-step search of
 // the reference: on texts made to meet every step of the algorithm, on the
 // declarations a prototype file holds, and on random texts from fixed seeds,
 // every name must conclude the same, down to the line where a search stopped.
 
-#include "engine/declaration_walk.hpp"
+#include "engine/prototype_parser.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -39,19 +40,19 @@ constexpr auto kShort = TypeCode::Short;
 constexpr auto kLong = TypeCode::Long;
 constexpr auto kReal = TypeCode::Real;
 
-// Every name's conclusion from one table over the text, the names asked in
-// the given order or the reverse, on a buffer of exactly the text and one
-// zero byte, so that the address sanitizer sees any read past it.
+// Every name's conclusion from one pass over the text, the names given in
+// order or in reverse, on a buffer of exactly the text, so that the address
+// sanitizer sees any read past it.
 std::vector<DeclarationResult> OnePass(const std::string& text,
                                        const std::vector<std::string_view>& names, bool reverse) {
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    DeclarationTable table(buffer.data(), text.size(), names);
-    std::vector<DeclarationResult> results(names.size());
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        const std::size_t i = reverse ? names.size() - 1 - k : k;
-        results[i] = table.find(names[i]);
-    }
+    const std::vector<char> buffer(text.begin(), text.end());
+    std::vector<std::string_view> given = names;
+    if (reverse)
+        std::reverse(given.begin(), given.end());
+    std::vector<DeclarationResult> results =
+        FindDeclarations(std::string_view(buffer.data(), buffer.size()), given);
+    if (reverse)
+        std::reverse(results.begin(), results.end());
     return results;
 }
 
@@ -77,8 +78,7 @@ struct Case {
     TypeCode type;
 };
 
-// Each case three ways: the reference search, one walk for the name alone,
-// and FindDeclaration.
+// Each case two ways: the reference search, and one pass for the name alone.
 void ExpectEveryWay(const Case& c) {
     SCOPED_TRACE(c.label);
     reference::Search plain(c.text);
@@ -87,11 +87,10 @@ void ExpectEveryWay(const Case& c) {
     EXPECT_EQ(expected.outcome, c.outcome);
     EXPECT_EQ(expected.return_type, c.type);
     EXPECT_EQ(OnePass(c.text, {c.name}, false)[0], expected);
-    EXPECT_EQ(FindDeclaration(c.text.c_str(), c.text.size(), c.name), expected);
 }
 
 // Where a "!" counts, where a token ends, and texts that end early.
-TEST(DeclarationWalk, AdversarialTexts) {
+TEST(DeclarationSearch, AdversarialTexts) {
     const std::string z(1, '\0');
     const std::vector<Case> cases{
         {"mark right after FUNC( is skipped to the name", "FUNC(!TICKS),LONG", "TICKS", kFound,
@@ -146,7 +145,7 @@ TEST(DeclarationWalk, AdversarialTexts) {
 }
 
 // Declarations as prototype files hold them, lines ended by CR LF.
-TEST(DeclarationWalk, DeclarationsOfAPrototypeFile) {
+TEST(DeclarationSearch, DeclarationsOfAPrototypeFile) {
     const std::string clock =
         "! Prototypes of the clock module\r\n    FUNC(DAYNUM),LONG\r\n    FUNC(TICKS),REAL\r\n";
     const std::vector<Case> cases{
@@ -203,7 +202,7 @@ TEST(DeclarationWalk, DeclarationsOfAPrototypeFile) {
 
 // A search that stops at a declaration says on which line its name stands;
 // one that finds the type, or no declaration, says none.
-TEST(DeclarationWalk, LineOfTheDeclarationWhereTheSearchStopped) {
+TEST(DeclarationSearch, LineOfTheDeclarationWhereTheSearchStopped) {
     struct LineCase {
         const char* label;
         std::string text;
@@ -246,7 +245,7 @@ TEST(DeclarationWalk, LineOfTheDeclarationWhereTheSearchStopped) {
 // One walk answers for all the names: the first declaration of each name
 // decides for it, whatever order the names are asked in, and a place where
 // the walk stops stops every search.
-TEST(DeclarationWalk, OneWalkServesEveryName) {
+TEST(DeclarationSearch, OneWalkServesEveryName) {
     const std::string text =
         "FUNC(b),BAD\r\n! FUNC(C),LONG\r\nFUNC(A),LONG FUNC(B),WORD\r\nFUNC(D\r\nFUNC( 9";
     const std::vector<std::string_view> names{"B", "A", "C", "D", "E", "B"};
@@ -283,7 +282,7 @@ std::array<int, 4> CompareOnRandomTexts(int rounds, const std::vector<std::strin
     return outcomes;
 }
 
-TEST(DeclarationWalk, AgreesWithTheReferenceOnRandomTexts) {
+TEST(DeclarationSearch, AgreesWithTheReferenceOnRandomTexts) {
     // Texts over an alphabet that steers the search: the letters of FUNC and
     // of the names, the marks and delimiters of all three sets, line ends,
     // the zero byte and high bytes, with whole words and declarations of
