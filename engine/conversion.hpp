@@ -95,8 +95,6 @@ class ConversionEngine {
     Result<std::vector<std::string>> listRoutines(
         std::string_view binary_file_name, std::optional<std::string_view> prototype_file_name);
 
-    const StoredRequest& request() const { return request_; }
-
   private:
     // Shows the failure in the halt window and gives it back.
     Failure show(Failure failure);

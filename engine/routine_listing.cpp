@@ -14,24 +14,11 @@
 namespace engine {
 namespace {
 
-// The global map's lines of a module for the routines: the ones after its
-// first four (MEMBER, the comment, MODULE and INIT_), one per routine, cut
-// from the generator's own text so that they cannot differ from it.
 std::vector<std::string> GlobalMapEntries(const InterfaceList& interfaces) {
-    const StoredRequest names{"X", "X", "X", 1, "X"};
-    const std::string module = GenerateModule(interfaces, names);
     std::vector<std::string> entries;
-    std::size_t line = 0;
-    for (std::size_t start = 0; entries.size() < interfaces.size();) {
-        const std::size_t end = module.find("\r\n", start);
-        if (line++ >= 4) {
-            std::string_view entry(module.data() + start, end - start);
-            entry.remove_prefix(2);  // the indent
-            entry.remove_suffix(2);  // ",C"
-            entries.emplace_back(entry);
-        }
-        start = end + 2;
-    }
+    entries.reserve(interfaces.size());
+    for (const InterfaceRoutine& routine : interfaces)
+        entries.push_back(GlobalMapEntry(routine));
     return entries;
 }
 
@@ -65,13 +52,11 @@ Result<std::vector<std::string>> ConversionEngine::listRoutines(
         }
         // Without the prototype file a function is listed as a procedure
         // would be, with "?" where its type would stand.
-        InterfaceList interfaces;
-        for (const BinaryRoutine& routine : routines.value())
-            interfaces.push_back({routine.name, routine.parameters, TypeCode::None});
-        std::vector<std::string> entries = GlobalMapEntries(interfaces);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (routines.value()[i].is_function)
-                entries[i] += ",?";
+        std::vector<std::string> entries;
+        for (const BinaryRoutine& routine : routines.value()) {
+            entries.push_back(GlobalMapEntry({routine.name, routine.parameters, TypeCode::None}));
+            if (routine.is_function)
+                entries.back() += ",?";
         }
         return entries;
     } catch (const std::bad_alloc&) {

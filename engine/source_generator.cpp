@@ -2,364 +2,222 @@
 #include "engine/source_generator.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cassert>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "platform/core/ascii.hpp"
 
 namespace engine {
 namespace {
 
-// --- the module's fixed texts ---------------------------------------------
+// The glue module's local map and the base routine number, after the end
+// of the global map reference; the initialisation procedure supplies the
+// line end of BINID's declaration.
+constexpr std::string_view kLocalMap = R"(	.
 
-constexpr std::string_view kLineEnd = "\r\n";
+	!*** Begin Local Map
+	MAP
+		MODULE('XPKLINK')
+			BINSTRING(SHORT),STRING,C,NAME('BINSTRING')
+			BINSHORT(SHORT),SHORT,C,NAME('BINSHORT')
+			BINLONG(SHORT),LONG,C,NAME('BINLONG')
+			BINSREAL(SHORT),SREAL,C,NAME('BINFLOAT')
+			BINPROC(SHORT),C,NAME('BINPROC')
+			BININIT(SHORT,STRING),SHORT,NAME('BININIT')
+	..
 
-constexpr std::string_view kMemberLine = "\tMEMBER('?')\r\n";
-
-// The global map reference: its head, the module's base name in capitals,
-// then the INIT_ prototype with the binary's base name in capitals.
-constexpr std::string_view kGlobalMapHead =
-    "\t!*** BEGIN GLOBAL MAP REFERENCE\r\n"
-    "\tMODULE('";
-constexpr std::string_view kGlobalMapModuleEnd = "')\r\n";
-constexpr std::string_view kInitPrototype = "\t\tINIT_";
-
-// A prototype line: "\t\t", NAME, "(", the parameter words, ")", for a
-// function "," and its result's word, then ",C".
-constexpr std::string_view kPrototypeIndent = "\t\t";
-constexpr std::string_view kPrototypeEnd = ",C\r\n";
-
-// The end of the global map reference, the glue module's local map and the
-// base routine number.
-constexpr std::string_view kLocalMap =
-    "\t.\r\n"
-    "\r\n"
-    "\t!*** Begin Local Map\r\n"
-    "\tMAP\r\n"
-    "\t\tMODULE('XPKLINK')\r\n"
-    "\t\t\tBINSTRING(SHORT),STRING,C,NAME('BINSTRING')\r\n"
-    "\t\t\tBINSHORT(SHORT),SHORT,C,NAME('BINSHORT')\r\n"
-    "\t\t\tBINLONG(SHORT),LONG,C,NAME('BINLONG')\r\n"
-    "\t\t\tBINSREAL(SHORT),SREAL,C,NAME('BINFLOAT')\r\n"
-    "\t\t\tBINPROC(SHORT),C,NAME('BINPROC')\r\n"
-    "\t\t\tBININIT(SHORT,STRING),SHORT,NAME('BININIT')\r\n"
-    "\t..\r\n"
-    "\r\n"
-    "BINID\tSHORT\r\n";
-
-// The initialisation procedure: INIT_, the binary's base name as typed, the
-// head, the swap flag, then the binary's name in the literal.
-constexpr std::string_view kInitName = "INIT_";
-constexpr std::string_view kInitHead =
-    "\tPROCEDURE\r\n"
-    "\tCODE\r\n"
-    "\tBINID = BININIT(";
-constexpr std::string_view kInitLoadName = ",'";
-constexpr std::string_view kInitEnd = "')\r\n";
-
-// A wrapper, after an empty line: NAME, "\t\t", PROCEDURE or FUNCTION and
-// the parameter list; the body with the routine's number, then the tail of
-// its result's row.
-constexpr std::string_view kWrapperNameEnd = "\t\t";
-constexpr std::string_view kWrapperBody =
-    "\r\n"
-    "ROUTINEID\tSHORT\r\n"
-    "\tCODE\r\n"
-    "\tROUTINEID = BINID+";
-
-// --- one row per type code --------------------------------------------------
+BINID	SHORT)";
 
 // How a type code reads in the module: as a parameter in a prototype line
-// (None and codes 6 to 255: no word), as a function's result there (None:
-// a procedure, no word), the glue function of the local map that its
-// wrapper calls, and the wrapper's last lines.
-struct TypeRow {
-    TypeCode code;
-    std::string_view parameter_word;
-    std::string_view return_word;
-    std::string_view glue_function;
+// (no word for None and codes 6 to 255), as a function's result there (no
+// word and no comma for None: a procedure), and the wrapper's last lines.
+struct TypeWords {
+    std::string_view parameter;
+    std::string_view result;
     std::string_view wrapper_tail;
 };
 
-constexpr TypeRow kTypeRows[] = {
-    {TypeCode::None, "", "", "BINPROC", "\tBINPROC(ROUTINEID)\r\n\tRETURN\r\n"},
-    {TypeCode::String, "*STRING", "STRING", "BINSTRING", "\tRETURN(BINSTRING(ROUTINEID))\r\n"},
-    {TypeCode::Short, "SHORT", "SHORT", "BINSHORT", "\tRETURN(BINSHORT(ROUTINEID))\r\n"},
-    {TypeCode::Long, "LONG", "LONG", "BINLONG", "\tRETURN(BINLONG(ROUTINEID))\r\n"},
-    {TypeCode::Real, "SREAL", "SREAL", "BINSREAL", "\tRETURN(BINSREAL(ROUTINEID))\r\n"},
-    {TypeCode::Real2, "SREAL", "SREAL", "BINSREAL", "\tRETURN(BINSREAL(ROUTINEID))\r\n"},
+constexpr TypeWords kTypeWords[] = {
+    {"", "", "\n\tBINPROC(ROUTINEID)\n\tRETURN\n"},               // None
+    {"*STRING", "STRING", "\n\tRETURN(BINSTRING(ROUTINEID))\n"},  // String
+    {"SHORT", "SHORT", "\n\tRETURN(BINSHORT(ROUTINEID))\n"},      // Short
+    {"LONG", "LONG", "\n\tRETURN(BINLONG(ROUTINEID))\n"},         // Long
+    {"SREAL", "SREAL", "\n\tRETURN(BINSREAL(ROUTINEID))\n"},      // Real
+    {"SREAL", "SREAL", "\n\tRETURN(BINSREAL(ROUTINEID))\n"},      // Real2
 };
 
-// Whether text holds name followed at once by after.
-constexpr bool HasCall(std::string_view text, std::string_view name, std::string_view after) {
-    for (std::size_t at = text.find(name); at != std::string_view::npos;
-         at = text.find(name, at + 1)) {
-        if (text.substr(at + name.size()).starts_with(after))
-            return true;
-    }
-    return false;
-}
-
-// Each row stands at its code, its parameter word fits 7 characters (see
-// kParameterWords), and its tail calls the glue function that the local map
-// declares.
-constexpr bool RowsAgree() {
-    for (std::size_t i = 0; i < std::size(kTypeRows); ++i) {
-        const TypeRow& row = kTypeRows[i];
-        if (static_cast<std::size_t>(row.code) != i || row.parameter_word.size() > 7 ||
-            !HasCall(row.wrapper_tail, row.glue_function, "(ROUTINEID)") ||
-            !HasCall(kLocalMap, row.glue_function, "(SHORT),"))
-            return false;
-    }
-    return true;
-}
-static_assert(RowsAgree());
-
-// Every code's parameter word after its comma, by code (only the comma for
-// the codes without a row), in 8 bytes: the longest, ",*STRING", fills them.
-struct CommaWord {
-    std::array<char, 8> bytes;
-    std::uint8_t length;
-};
-
-constexpr auto kParameterWords = [] {
-    std::array<CommaWord, 256> words{};
-    for (CommaWord& word : words)
-        word = {{','}, 1};
-    for (const TypeRow& row : kTypeRows) {
-        CommaWord& word = words[static_cast<std::size_t>(row.code)];
-        std::copy(row.parameter_word.begin(), row.parameter_word.end(), word.bytes.begin() + 1);
-        word.length = static_cast<std::uint8_t>(1 + row.parameter_word.size());
-    }
-    return words;
-}();
-
-// The 8-byte copies of a prototype line's last words stay inside the module:
-// the local map follows every prototype line.
-static_assert(kLocalMap.size() >= sizeof(CommaWord::bytes));
-
-// The parser gives None or String to Real; a code beyond those reads as REAL.
-constexpr const TypeRow& ResultRow(TypeCode code) {
+const TypeWords& ParameterWords(TypeCode code) {
+    static constexpr TypeWords kNoType{};
     const auto index = static_cast<std::size_t>(code);
-    return kTypeRows[std::min(index, static_cast<std::size_t>(TypeCode::Real))];
+    return index < std::size(kTypeWords) ? kTypeWords[index] : kNoType;
 }
 
-// --- parameter names ----------------------------------------------------------
+// The parser gives None, or String to Real; a code beyond those reads as
+// REAL.
+const TypeWords& ResultWords(TypeCode code) {
+    const auto index = static_cast<std::size_t>(code);
+    return kTypeWords[std::min(index, static_cast<std::size_t>(TypeCode::Real))];
+}
 
-// Every parameter name, in order, separated by commas: a wrapper's list of
-// n parameters is the first ParameterListLength(n) characters.
-constexpr auto kParameterList = [] {
-    std::array<char, 26 * 2 + (kMaxParameters - 26) * 3 - 1> list{};
-    std::size_t at = 0;
+// Every parameter's name in order, between commas: A to Z, then AA, AB, ...
+const std::string kParameterNames = [] {
+    std::string names;
     for (int i = 0; i < kMaxParameters; ++i) {
         if (i > 0)
-            list[at++] = ',';
+            names += ',';
         if (i >= 26)
-            list[at++] = static_cast<char>('A' + i / 26 - 1);
-        list[at++] = static_cast<char>('A' + i % 26);
+            names += static_cast<char>('A' + i / 26 - 1);
+        names += static_cast<char>('A' + i % 26);
     }
-    return list;
+    return names;
 }();
 
-constexpr std::size_t ParameterOffset(int index) {
-    return index < 26 ? 2 * static_cast<std::size_t>(index)
-                      : 52 + 3 * static_cast<std::size_t>(index - 26);
+// A wrapper's parameter list: the first `count` names (count from 1 to 64),
+// of one letter up to the 26th, two after it.
+std::string_view ParameterNames(std::size_t count) {
+    const std::size_t length = count <= 26 ? 2 * count - 1 : 3 * count - 27;
+    return std::string_view(kParameterNames).substr(0, length);
 }
 
-constexpr std::size_t ParameterListLength(int count) {
-    return ParameterOffset(count - 1) + (count <= 26 ? 1 : 2);
-}
-
-static_assert(ParameterListLength(kMaxParameters) == kParameterList.size());
-
-// --- composing the module ---------------------------------------------------
-
-// A number in decimal, without leading zeros or blanks.
-class Decimal {
-  public:
-    explicit Decimal(int value)
-        : length_(static_cast<std::size_t>(
-              std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_)) {}
-    operator std::string_view() const { return {digits_, length_}; }
-    std::size_t size() const { return length_; }
-
-  private:
-    char digits_[12];
-    std::size_t length_;
-};
-
-// Counts the bytes that ModuleWriter writes for the same calls.
-class ModuleSize {
-  public:
-    void put(std::string_view text) { size_ += text.size(); }
-    void put(char) { ++size_; }
-    void upper(std::string_view text) { size_ += text.size(); }
-    void quoted(std::string_view text) {
-        size_ += text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\''));
-    }
-    void quotedUpper(std::string_view text) { quoted(text); }
-    void parameterTypes(std::span<const TypeCode> types) {
-        size_ += types.empty() ? 2 : 1;
-        for (const TypeCode type : types)
-            size_ += kParameterWords[static_cast<std::size_t>(type)].length;
-    }
-    void number(int value) { size_ += Decimal(value).size(); }
-
-    std::size_t size() const { return size_; }
-
-  private:
-    std::size_t size_ = 0;
-};
-
-// Writes the module into a block that ModuleSize has measured.
+// The module as it grows, piece by piece. Its own text is given with "\n"
+// line ends, each stored as CR LF, as a text file of the old system stores
+// it; names go in as they stand.
 class ModuleWriter {
   public:
-    explicit ModuleWriter(char* start) : next_(start) {}
+    explicit ModuleWriter(std::size_t expected_size) { module_.reserve(expected_size); }
 
-    void put(std::string_view text) {
-        std::memcpy(next_, text.data(), text.size());
-        next_ += text.size();
+    void text(std::string_view text) {
+        for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+            module_ += text.substr(0, end);
+            module_ += "\r\n";
+            text.remove_prefix(end + 1);
+        }
+        module_ += text;
     }
-    void put(char c) { *next_++ = c; }
-    void upper(std::string_view text) {
-        for (const char c : text)
-            *next_++ = platform::AsciiUpper(c);
+    void name(std::string_view name) { module_ += name; }
+    void upperName(std::string_view name) {
+        for (const char c : name)
+            module_ += platform::AsciiUpper(c);
     }
-    // A string literal's content: every apostrophe doubled.
-    void quoted(std::string_view text) {
-        for (const char c : text) {
-            *next_++ = c;
+    // A name inside a string literal: every apostrophe doubled.
+    void quotedName(std::string_view name, bool upper = false) {
+        for (const char c : name) {
+            module_ += upper ? platform::AsciiUpper(c) : c;
             if (c == '\'')
-                *next_++ = c;
+                module_ += c;
         }
     }
-    void quotedUpper(std::string_view text) {
-        for (const char c : text) {
-            *next_++ = platform::AsciiUpper(c);
-            if (c == '\'')
-                *next_++ = c;
-        }
+    void number(int value) {
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        module_.append(digits, static_cast<std::size_t>(end - digits));
     }
-    // "(", the parameters' words separated by commas, ")". Each word is
-    // copied with its comma as all 8 bytes of its entry; what lands beyond
-    // the word is written over by what follows it, and a prototype line is
-    // always followed by more than 7 bytes (its end and the local map). The
-    // first word's comma becomes the "(".
-    void parameterTypes(std::span<const TypeCode> types) {
-        char* const open = next_;
-        for (const TypeCode type : types) {
-            const CommaWord& word = kParameterWords[static_cast<std::size_t>(type)];
-            std::memcpy(next_, word.bytes.data(), word.bytes.size());
-            next_ += word.length;
-        }
-        if (types.empty())
-            ++next_;
-        *open = '(';
-        *next_++ = ')';
-    }
-    void number(int value) { put(Decimal(value)); }
 
-    const char* end() const { return next_; }
+    std::string finish() { return std::move(module_); }
 
   private:
-    char* next_;
+    std::string module_;
 };
 
-template <class Module>
-void PrototypeLine(const InterfaceRoutine& routine, Module& module) {
-    module.put(kPrototypeIndent);
-    module.put(routine.name);
-    module.parameterTypes(routine.parameters.used());
-    const TypeRow& result = ResultRow(routine.return_type);
-    if (result.code != TypeCode::None) {
-        module.put(',');
-        module.put(result.return_word);
-    }
-    module.put(kPrototypeEnd);
-}
-
-template <class Module>
-void Wrapper(const InterfaceRoutine& routine, int number, Module& module) {
-    const TypeRow& result = ResultRow(routine.return_type);
-    module.put(kLineEnd);
-    module.put(routine.name);
-    module.put(kWrapperNameEnd);
-    module.put(result.code == TypeCode::None ? "PROCEDURE" : "FUNCTION");
-    const int count = static_cast<int>(routine.parameters.used().size());
+// Piece 8: a routine's wrapper, after an empty line: its head with the
+// parameters' names, the body with its number, the call that its result
+// takes.
+void Wrapper(const InterfaceRoutine& routine, int number, ModuleWriter& module) {
+    const bool is_function = routine.return_type != TypeCode::None;
+    module.text("\n");
+    module.name(routine.name);
+    module.text(is_function ? "\t\tFUNCTION" : "\t\tPROCEDURE");
+    const std::size_t count = routine.parameters.used().size();
     if (count > 0) {
-        module.put('(');
-        module.put(std::string_view(kParameterList.data(), ParameterListLength(count)));
-        module.put(')');
+        module.text("(");
+        module.name(ParameterNames(count));
+        module.text(")");
     }
-    module.put(kWrapperBody);
+    module.text("\nROUTINEID\tSHORT\n\tCODE\n\tROUTINEID = BINID+");
     module.number(number);
-    module.put(kLineEnd);
-    module.put(result.wrapper_tail);
+    module.text(ResultWords(routine.return_type).wrapper_tail);
 }
 
-template <class Module>
-void Compose(const InterfaceList& interfaces, const StoredRequest& request, Module& module) {
-    const std::string_view load_base = BaseName(request.load_name);
-
-    module.put(kMemberLine);
-
-    // The global map reference.
-    module.put(kGlobalMapHead);
-    module.quotedUpper(BaseName(request.source_file_name));
-    module.put(kGlobalMapModuleEnd);
-    module.put(kInitPrototype);
-    module.upper(load_base);
-    module.put(kLineEnd);
+// At least the module's size, so that it is written without growing: the
+// fixed text and the names it carries (the load name's apostrophes doubled
+// at most), and for each routine its two lines of names and at most 11
+// bytes a parameter (",*STRING" and ",AB").
+std::size_t SizeBound(const InterfaceList& interfaces, const StoredRequest& request) {
+    std::size_t bound = 512 + kLocalMap.size() + 2 * request.load_name.size();
     for (const InterfaceRoutine& routine : interfaces)
-        PrototypeLine(routine, module);
-
-    module.put(kLocalMap);
-
-    // The initialisation procedure.
-    module.put(kInitName);
-    module.put(load_base);
-    module.put(kInitHead);
-    module.number(static_cast<std::int8_t>(request.allow_swap));
-    module.put(kInitLoadName);
-    module.quoted(request.load_name);
-    module.put(kInitEnd);
-
-    // The wrappers, numbered from 1 in the binary's order.
-    int number = 0;
-    for (const InterfaceRoutine& routine : interfaces)
-        Wrapper(routine, ++number, module);
+        bound += 128 + 2 * routine.name.size() + 11 * routine.parameters.used().size();
+    return bound;
 }
 
 }  // namespace
 
 std::string_view ParameterName(int index) {
-    return {kParameterList.data() + ParameterOffset(index), index < 26 ? 1u : 2u};
+    const auto i = static_cast<std::size_t>(index);
+    const std::size_t start = i < 26 ? 2 * i : 52 + 3 * (i - 26);
+    return std::string_view(kParameterNames).substr(start, i < 26 ? 1 : 2);
+}
+
+// Piece 4 without its indent and ",C": the name as stored, the parameters'
+// words between commas (an empty place for a code without a word), and a
+// function's result.
+std::string GlobalMapEntry(const InterfaceRoutine& routine) {
+    const std::span<const TypeCode> types = routine.parameters.used();
+    std::string entry;
+    entry.reserve(routine.name.size() + 16 + 8 * types.size());
+    entry += routine.name;
+    entry += '(';
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        if (i > 0)
+            entry += ',';
+        entry += ParameterWords(types[i]).parameter;
+    }
+    entry += ')';
+    if (routine.return_type != TypeCode::None) {
+        entry += ',';
+        entry += ResultWords(routine.return_type).result;
+    }
+    return entry;
 }
 
 std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest& request) {
-    ModuleSize size;
-    Compose(interfaces, request, size);
-    std::string module(size.size(), '\0');
-    ModuleWriter writer(module.data());
-    Compose(interfaces, request, writer);
-    assert(writer.end() == module.data() + module.size());
-    return module;
-}
+    const std::string_view binary_base = BaseName(request.load_name);
+    ModuleWriter module(SizeBound(interfaces, request));
 
-void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& request,
-                          TextOutput& output) {
-    const std::string module = GenerateModule(interfaces, request);
-    std::string_view rest = module;
-    for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos;) {
-        output.write(rest.data(), end);
-        output.write("\n", 1);
-        rest.remove_prefix(end + 2);
+    // Pieces 1 to 3: the member line and the head of the global map
+    // reference, its names in capitals.
+    module.text("\tMEMBER('?')\n\t!*** BEGIN GLOBAL MAP REFERENCE\n\tMODULE('");
+    module.quotedName(BaseName(request.source_file_name), true);
+    module.text("')\n\t\tINIT_");
+    module.upperName(binary_base);
+    module.text("\n");
+
+    // Piece 4: one prototype line per routine.
+    for (const InterfaceRoutine& routine : interfaces) {
+        module.text("\t\t");
+        module.name(GlobalMapEntry(routine));
+        module.text(",C\n");
     }
+
+    // Pieces 5 and 6: the end of the global map reference and the local map.
+    module.text(kLocalMap);
+
+    // Piece 7: the initialisation procedure.
+    module.text("\nINIT_");
+    module.name(binary_base);
+    module.text("\tPROCEDURE\n\tCODE\n\tBINID = BININIT(");
+    module.number(static_cast<std::int8_t>(request.allow_swap));
+    module.text(",'");
+    module.quotedName(request.load_name);
+    module.text("')\n");
+
+    // Piece 8: the wrappers, numbered from 1 in the binary's order.
+    int number = 0;
+    for (const InterfaceRoutine& routine : interfaces)
+        Wrapper(routine, ++number, module);
+    return module.finish();
 }
 
 }  // namespace engine

@@ -9,23 +9,18 @@
 #include "engine/conversion.hpp"
 #include "engine/module_names.hpp"
 #include "engine/routine_tables.hpp"
-#include "engine/text_output.hpp"
 
 namespace engine {
 
 // The name of the i-th parameter (from 0, below 64): A to Z, then AA, AB, ...
 std::string_view ParameterName(int index);
 
-// The whole module's bytes, CR LF line ends included, in one string of
-// exactly their size. It fails only for lack of memory (std::bad_alloc).
-std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest& request);
+// A routine's prototype as the module's global map declares it, without
+// the indent and the ",C": "SETALARM(SHORT,*STRING)", "DAYNUM(*STRING),LONG".
+std::string GlobalMapEntry(const InterfaceRoutine& routine);
 
-// The same module for an output that stores each line feed as CR LF: its
-// lines are written with "\n" ends. Write errors are the output's to report.
-void WriteInterfaceSource(const InterfaceList& interfaces, const StoredRequest& request,
-                          TextOutput& output);
-
-// The whole module's bytes, CR LF line ends included.
+// The whole module's bytes, CR LF line ends included. It fails only for
+// lack of memory (std::bad_alloc).
 std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest& request);
 
 }  // namespace engine

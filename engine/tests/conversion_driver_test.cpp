@@ -357,14 +357,16 @@ TEST_F(DriverTest, TheLoadNameIsTheNameTheModuleCarries) {
     engine_.generateInterfaceSource({binary, "clock.cpy", deep + "/CLOCKLNK.QRN", 1, load_name});
     EXPECT_TRUE(user_.messages.empty()) << user_.messages.front();
     EXPECT_TRUE(ReadFile(deep + "/CLOCKLNK.QRN") == ClockGoldenModule());
-    EXPECT_EQ(engine_.request().load_name, load_name);
-    EXPECT_EQ(engine_.request().binary_file_name, binary);
 
+    // Messages name the binary by the name it was read by.
     engine_.generateInterfaceSource({"gone.bin", "clock.cpy", "x.qrn", 1, load_name});
     EXPECT_EQ(user_.messages.back(), "Could Not Open gone.bin For Reading");
     // Without a load name the binary's name is carried.
-    engine_.generateInterfaceSource({"clock.cpy", "clock.cpy", "x.qrn"});
-    EXPECT_EQ(engine_.request().load_name, "clock.cpy");
+    user_.messages.clear();
+    WriteFile("clock.bin", kClockBinary);
+    engine_.generateInterfaceSource({"clock.bin", "clock.cpy", "x.qrn"});
+    EXPECT_TRUE(user_.messages.empty());
+    EXPECT_TRUE(ReadFile("x.qrn") == ClockModule("clock.bin", "X"));
 }
 
 // The binary's base name goes into the INIT_ procedure's name: one holding a
