@@ -78,22 +78,14 @@ Result<RoutineList> ReadBinaryModule(std::string_view binary, std::string_view b
             return Failure{Message::TooManyParameters, routine.name};
         const std::size_t count =
             parameter_count > 0 ? static_cast<std::size_t>(parameter_count) : 0;
-        TypeCode* types = routine.parameters.types.data();
-        if (!echo && available - at >= count * kParameterSize) {
-            // Nobody reads the lines and every descriptor is there.
-            for (std::size_t i = 0; i < count; ++i)
-                types[i] = ParameterTypeCode(bytes[at + i * kParameterSize]);
-            at += count * kParameterSize;
-        } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                if (available - at < kParameterSize)
-                    return ends(Message::CouldNotReadParameterDescriptor);
-                const std::uint8_t type_byte = bytes[at];
-                at += kParameterSize;
-                if (echo)
-                    Echo(user, ParameterTypeLine(type_byte));
-                types[i] = ParameterTypeCode(type_byte);
-            }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (available - at < kParameterSize)
+                return ends(Message::CouldNotReadParameterDescriptor);
+            const std::uint8_t type_byte = bytes[at];
+            at += kParameterSize;
+            if (echo)
+                Echo(user, ParameterTypeLine(type_byte));
+            routine.parameters.types[i] = ParameterTypeCode(type_byte);
         }
         routines.push_back(std::move(routine));
     }
