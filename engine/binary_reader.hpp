@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "engine/failure.hpp"
 #include "engine/routine_tables.hpp"
 

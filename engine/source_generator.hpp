@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "engine/module_names.hpp"
 #include "engine/routine_tables.hpp"
 

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/core/signal_cleanup.hpp"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "platform/core/name_limit.hpp"
 #include "platform/screen/console.hpp"
 #include "platform/screen/window.hpp"

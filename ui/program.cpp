@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/program.hpp"
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "ui/main_form.hpp"
 #include "ui/title_screen.hpp"
 

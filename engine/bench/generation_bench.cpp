@@ -52,7 +52,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "engine/source_generator.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 
 namespace engine::fuzzing {
 

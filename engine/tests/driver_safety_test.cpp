@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "engine/tests/recording_channel.hpp"
 #include "platform/core/program_exit.hpp"
 #include "tests/support/child_process.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "platform/core/program_exit.hpp"
 
 namespace engine::testing {

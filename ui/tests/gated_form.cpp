@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/core/write_signals.hpp"
 #include "platform/screen/console.hpp"

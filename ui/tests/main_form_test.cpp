@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "ui/tests/form_test_support.hpp"
 #include "ui/tests/test_support.hpp"
 #include "ui/title_screen.hpp"

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The conversion driver: one generation from the request to the finished
-// module, or to its first failure, whose one message it shows.
+// The conversion engine: one generation from the request to the finished
+// module, or to its first failure, whose one message it shows; the same
+// phases for --check's module in memory and for --list's routine table.
+
+#include "engine/conversion_engine.hpp"
 
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/binary_reader.hpp"
-#include "engine/conversion.hpp"
 #include "engine/failure.hpp"
 #include "engine/module_names.hpp"
 #include "engine/prototype_parser.hpp"
@@ -36,6 +40,14 @@ Failure ReadFailure(Message unreadable, const std::string& name,
     const Message message =
         status.end == platform::ReadEnd::WouldBlock ? Message::CouldNotOpenForReading : unreadable;
     return {message, name, {}, status.system_error};
+}
+
+std::vector<std::string> GlobalMapEntries(const InterfaceList& interfaces) {
+    std::vector<std::string> entries;
+    entries.reserve(interfaces.size());
+    for (const InterfaceRoutine& routine : interfaces)
+        entries.push_back(GlobalMapEntry(routine));
+    return entries;
 }
 
 }  // namespace
@@ -210,6 +222,46 @@ Result<std::string> ConversionEngine::buildModule(const ConversionRequest& reque
         (target.identity() == binary.identity() || target.identity() == prototype.identity()))
         return show({Message::IsOneOfTheInputFiles, request_.source_file_name});
     return makeModule(binary, prototype);
+}
+
+Result<std::vector<std::string>> ConversionEngine::listRoutines(
+    std::string_view binary_file_name, std::optional<std::string_view> prototype_file_name) {
+    request_ = StoredRequest::from(
+        {binary_file_name, prototype_file_name.value_or(std::string_view()), {}, 1});
+    const StoredRequest& names = request_;
+    platform::InputFile binary;
+    platform::InputFile prototype;
+    if (prototype_file_name) {
+        if (std::optional<Failure> failure = openInputs(binary, prototype))
+            return *failure;
+    } else {
+        binary = platform::InputFile::open(platform::HostPath(names.binary_file_name));
+        if (!binary.isOpen())
+            return show(
+                {Message::CouldNotOpenForReading, names.binary_file_name, {}, binary.error()});
+    }
+    const Result<RoutineList> routines = readRoutines(binary);
+    if (!routines.ok())
+        return routines.failure();
+    try {
+        if (prototype_file_name) {
+            const Result<InterfaceList> interfaces = readInterfaces(prototype, routines.value());
+            if (!interfaces.ok())
+                return interfaces.failure();
+            return GlobalMapEntries(interfaces.value());
+        }
+        // Without the prototype file a function is listed as a procedure
+        // would be, with "?" where its type would stand.
+        std::vector<std::string> entries;
+        for (const BinaryRoutine& routine : routines.value()) {
+            entries.push_back(GlobalMapEntry({routine.name, routine.parameters, TypeCode::None}));
+            if (routine.is_function)
+                entries.back() += ",?";
+        }
+        return entries;
+    } catch (const std::bad_alloc&) {
+        return show({Message::InsufficientMemory});
+    }
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion.hpp"
+#include "engine/conversion_engine.hpp"
 #include "engine/tests/recording_channel.hpp"
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/files/host_path.hpp"
