@@ -18,6 +18,7 @@
 #include "platform/core/cp437.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/core/signal_cleanup.hpp"
+#include "platform/core/system_reason.hpp"
 #include "platform/core/write_all.hpp"
 #include "platform/files/host_path.hpp"
 #include "platform/files/input_file.hpp"
@@ -25,15 +26,26 @@
 namespace ui {
 namespace {
 
+bool IsVisibleAscii(char c) {
+    return c > ' ' && c < 0x7F;
+}
+
 // Appends a halt window text as OneLine gives it.
 void AppendOneLine(std::string& out, std::string_view halt_text) {
-    // The usual case, a progress line of plain ASCII on one line: all of it
-    // but its trailing blanks, at once.
-    if (std::all_of(halt_text.begin(), halt_text.end(),
-                    [](char c) { return c >= ' ' && c < 0x7F; })) {
-        const std::size_t last = halt_text.find_last_not_of(' ');
-        if (last != std::string_view::npos)
-            out.append(halt_text.data(), last + 1);
+    // The usual case, a progress line of plain ASCII on one line, is taken
+    // in the one look at its characters that finds where its trailing
+    // blanks begin, and goes in at once.
+    std::size_t plain = 0;
+    std::size_t kept = 0;
+    for (; plain < halt_text.size(); ++plain) {
+        const char c = halt_text[plain];
+        if (c != ' ' && !IsVisibleAscii(c))
+            break;
+        if (c != ' ')
+            kept = plain + 1;
+    }
+    if (plain == halt_text.size()) {
+        out.append(halt_text.data(), kept);
         return;
     }
     std::size_t blanks = 0;  // not written yet: they may end a line
@@ -62,7 +74,7 @@ void AppendOneLine(std::string& out, std::string_view halt_text) {
         // A run of visible ASCII characters goes in at once: the progress
         // lines are made of little else.
         const char* const run = at;
-        while ((at < end) && (*at > ' ') && (*at < 0x7F))
+        while (at != end && IsVisibleAscii(*at))
             ++at;
         if (at > run) {
             out.append(run, at);
