@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/source_generator.hpp"
+#include "engine/module_names.hpp"
 #include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/name_limit.hpp"
@@ -197,16 +197,6 @@ std::string Hex(unsigned char byte) {
     return text;
 }
 
-// Whether the binary's base name can follow INIT_ in the module: a blank,
-// a control character or one of ' " ( ) , ! would end the procedure's name
-// there and rewrite the line (a comment, a string, a parameter list).
-bool IsValidInitName(std::string_view base_name) {
-    return std::none_of(base_name.begin(), base_name.end(), [](char c) {
-        return c == ' ' || platform::IsControlCharacter(c) ||
-               std::string_view("'\"(),!").find(c) != std::string_view::npos;
-    });
-}
-
 // Why a name cannot be taken, or nullopt; the name then becomes the code
 // page 437 bytes the form would hold for it.
 std::optional<std::string> NameError(std::string_view arg, std::string_view role) {
@@ -309,7 +299,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                     return UsageError{*error};
                 load_name_arg = optarg;
                 options.load_name = *platform::Utf8ToCp437(optarg);
-                if (!IsValidInitName(engine::BaseName(options.load_name))) {
+                if (!engine::IsValidBinaryFileName(options.load_name)) {
                     return UsageError{"the load name '" + ShownName(optarg) +
                                       "' cannot name the INIT_ procedure: its base name holds "
                                       "a blank or one of ' \" ( ) , !"};
