@@ -69,10 +69,13 @@ Failure ConversionEngine::show(Failure failure) {
 // The binary's name goes into the INIT_ procedure's name: one that would
 // break the module's text is refused before any file is opened. The message
 // names it as the module would carry it.
-std::optional<Failure> ConversionEngine::checkLoadName() {
-    if (IsValidBinaryFileName(request_.load_name))
-        return std::nullopt;
-    return show({Message::InvalidBinaryFileName, request_.load_name});
+std::optional<Failure> ConversionEngine::start(const ConversionRequest& request,
+                                               platform::InputFile& binary,
+                                               platform::InputFile& prototype) {
+    request_ = StoredRequest::from(request);
+    if (!IsValidBinaryFileName(request_.load_name))
+        return show({Message::InvalidBinaryFileName, request_.load_name});
+    return openInputs(binary, prototype);
 }
 
 // The binary first, then the prototype file; the binary is closed again
@@ -166,15 +169,11 @@ Result<std::string> ConversionEngine::makeModule(platform::InputFile& binary,
 // on every way out, a thrown ProgramExit included. A failure to open a file
 // is shown once the files opened before it are closed again.
 std::optional<Failure> ConversionEngine::generateInterfaceSource(const ConversionRequest& request) {
-    request_ = StoredRequest::from(request);
-    const StoredRequest& names = request_;
-    if (std::optional<Failure> failure = checkLoadName())
-        return *failure;
-
     platform::InputFile binary;
     platform::InputFile prototype;
-    if (std::optional<Failure> failure = openInputs(binary, prototype))
+    if (std::optional<Failure> failure = start(request, binary, prototype))
         return *failure;
+    const StoredRequest& names = request_;
     // Writing the module over one of its inputs would lose that file.
     const platform::FileIdentity inputs[] = {binary.identity(), prototype.identity()};
     platform::FileReplacement output;
@@ -207,12 +206,9 @@ std::optional<Failure> ConversionEngine::generateInterfaceSource(const Conversio
 }
 
 Result<std::string> ConversionEngine::buildModule(const ConversionRequest& request) {
-    request_ = StoredRequest::from(request);
-    if (std::optional<Failure> failure = checkLoadName())
-        return *failure;
     platform::InputFile binary;
     platform::InputFile prototype;
-    if (std::optional<Failure> failure = openInputs(binary, prototype))
+    if (std::optional<Failure> failure = start(request, binary, prototype))
         return *failure;
     // A module that is one of the inputs could never be written, whatever
     // it holds: the generation's message, not a comparison.

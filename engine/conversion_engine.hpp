@@ -98,8 +98,11 @@ class ConversionEngine {
   private:
     // Shows the failure in the halt window and gives it back.
     Failure show(Failure failure);
-    // Refuses a binary name that would break the module; the failure it showed.
-    std::optional<Failure> checkLoadName();
+    // Takes the request of a generation or of --check: refuses a binary
+    // name that would break the module, then opens the inputs; the failure
+    // it showed.
+    std::optional<Failure> start(const ConversionRequest& request, platform::InputFile& binary,
+                                 platform::InputFile& prototype);
     // Opens the binary and the prototype file; the failure it showed.
     std::optional<Failure> openInputs(platform::InputFile& binary, platform::InputFile& prototype);
     // From the open inputs to the module's bytes: both inputs read, the
