@@ -95,11 +95,11 @@ std::string MaskTextFor(std::string_view mask) {
 
 }  // namespace
 
-FileSelection::FileSelection(platform::Console& console, std::string_view mask,
+FileSelection::FileSelection(platform::WindowStack& window_stack, std::string_view mask,
                              std::string& selected_file_name)
     : selected_file_name_(selected_file_name),
       mask_text_(MaskTextFor(mask)),
-      window_(console, FileSelectDefinition(&mask_text_, &file_name_list_)) {
+      window_(window_stack, FileSelectDefinition(&mask_text_, &file_name_list_)) {
     window_.expectFields({NameList, RedisplayButton, ContinueButton});
     fill();
     window_.redisplay();
@@ -150,9 +150,9 @@ bool FileSelection::handleCompletion(const platform::Completion& done) {
     }
 }
 
-void FileSelectDialog(platform::Console& console, std::string_view mask,
+void FileSelectDialog(platform::WindowStack& window_stack, std::string_view mask,
                       std::string& selected_file_name) {
-    FileSelection dialog(console, mask, selected_file_name);
+    FileSelection dialog(window_stack, mask, selected_file_name);
     while (dialog.handleCompletion(dialog.window().run())) {
     }
 }

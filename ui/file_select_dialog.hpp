@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen/console.hpp"
 #include "platform/screen/window.hpp"
+#include "platform/screen/window_stack.hpp"
 
 namespace ui {
 
@@ -32,7 +32,7 @@ class FileSelection {
   public:
     // Sets the mask text, opens the window, lists the matching files and puts
     // the cursor on the first entry.
-    FileSelection(platform::Console& console, std::string_view mask,
+    FileSelection(platform::WindowStack& window_stack, std::string_view mask,
                   std::string& selected_file_name);
     FileSelection(const FileSelection&) = delete;
     FileSelection& operator=(const FileSelection&) = delete;
@@ -59,7 +59,7 @@ class FileSelection {
 // name listed, else what it held before. A listed name comes back with the
 // directory of the mask that listed it, as the mask wrote it ("libs\" for
 // "libs\*.BIN"), so that it names the file the user chose.
-void FileSelectDialog(platform::Console& console, std::string_view mask,
+void FileSelectDialog(platform::WindowStack& window_stack, std::string_view mask,
                       std::string& selected_file_name);
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 #include "platform/core/program_exit.hpp"
 #include "platform/core/write_signals.hpp"
 #include "platform/files/standard_descriptors.hpp"
-#include "platform/screen/console.hpp"
+#include "platform/screen/window_stack.hpp"
 #include "platform/terminal/open_terminal.hpp"
 #include "ui/command_line.hpp"
 #include "ui/program.hpp"
@@ -49,8 +49,8 @@ int Run(int argc, char** argv) {
 
     int code = 0;
     try {
-        platform::Console console(*terminal);
-        ui::RunProgram(console);
+        platform::WindowStack window_stack(*terminal);
+        ui::RunProgram(window_stack);
     } catch (const platform::ProgramExit& exit) {
         code = exit.code;
     } catch (const std::exception& e) {

@@ -106,8 +106,8 @@ platform::WindowDef MainFormDefinition(MainFormVariables& vars) {
     return def;
 }
 
-MainForm::MainForm(platform::Console& console)
-    : console_(console), window_(console, MainFormDefinition(vars_)) {
+MainForm::MainForm(platform::WindowStack& window_stack)
+    : window_stack_(window_stack), window_(window_stack, MainFormDefinition(vars_)) {
     window_.expectFields(
         {BinaryField, PrototypeField, SourceField, ProgressField, GenerateField, ContinueField});
     window_.moveTo(BinaryField);
@@ -168,7 +168,7 @@ void MainForm::checkSourceName() {
 }
 
 void MainForm::selectFile(std::string& field, std::string_view mask) {
-    FileSelectDialog(console_, mask, vars_.selected_file_name);
+    FileSelectDialog(window_stack_, mask, vars_.selected_file_name);
     field.assign(vars_.selected_file_name, 0, kFileFieldLength);
     field.resize(kFileFieldLength, ' ');
     window_.redisplay();
@@ -192,12 +192,12 @@ void MainForm::generate(const Generator& generator) {
 void MainForm::addProgressLine(const char* text, std::size_t length) {
     const std::size_t kept = std::min(length, kProgressLineLength);
     vars_.progress_list.push_back(kept ? std::string(text, kept) : std::string());
-    if (!console_.frameDue()) {
+    if (!window_stack_.frameDue()) {
         progress_drawn_ = false;
         return;
     }
     drawProgress();
-    console_.present();
+    window_stack_.present();
     checkForInterrupt();
 }
 
@@ -208,13 +208,13 @@ void MainForm::drawProgress() {
 }
 
 void MainForm::checkForInterrupt() {
-    console_.terminal().checkInterrupt();
+    window_stack_.terminal().checkInterrupt();
 }
 
 void MainForm::showHaltWindow(const char* text, std::size_t length) {
     if (!progress_drawn_)
         drawProgress();  // the lines up to the failure stand beside the message
-    platform::ShowHaltWindow(console_, std::string_view(text, length));
+    platform::ShowHaltWindow(window_stack_, std::string_view(text, length));
 }
 
 }  // namespace ui

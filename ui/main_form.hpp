@@ -13,8 +13,8 @@
 
 #include "engine/conversion_engine.hpp"
 #include "platform/core/name_limit.hpp"
-#include "platform/screen/console.hpp"
 #include "platform/screen/window.hpp"
+#include "platform/screen/window_stack.hpp"
 
 namespace ui {
 
@@ -60,7 +60,7 @@ class MainForm : public engine::UserChannel {
   public:
     // Opens the form over the screen with the cursor in field 1; the screen
     // is given back when the form goes.
-    explicit MainForm(platform::Console& console);
+    explicit MainForm(platform::WindowStack& window_stack);
     virtual ~MainForm() = default;
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
@@ -92,7 +92,7 @@ class MainForm : public engine::UserChannel {
     void generate(const Generator& generator);
     void drawProgress();  // the last line current and the list drawn
 
-    platform::Console& console_;
+    platform::WindowStack& window_stack_;
     MainFormVariables vars_;
     platform::Window window_;     // bound to vars_, so opened after it
     bool progress_drawn_ = true;  // false while lines wait for a frame

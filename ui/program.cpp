@@ -7,19 +7,19 @@
 
 namespace ui {
 
-void RunProgram(platform::Console& console) {
-    console.screen().clear();
+void RunProgram(platform::WindowStack& window_stack) {
+    window_stack.screen().clear();
     {
-        TitleScreen title(console);
-        MainForm form(console);
+        TitleScreen title(window_stack);
+        MainForm form(window_stack);
         engine::ConversionEngine engine(form);
         form.runEventLoop([&engine](const engine::ConversionRequest& request) {
             engine.generateInterfaceSource(request);
         });
     }
-    console.screen().clear();
-    console.screen().cursor_shown = false;
-    console.present();
+    window_stack.screen().clear();
+    window_stack.screen().cursor_shown = false;
+    window_stack.present();
 }
 
 }  // namespace ui

@@ -30,6 +30,7 @@ platform::WindowDef TitleScreenDefinition() {
     return def;
 }
 
-TitleScreen::TitleScreen(platform::Console& console) : window_(console, TitleScreenDefinition()) {}
+TitleScreen::TitleScreen(platform::WindowStack& window_stack)
+    : window_(window_stack, TitleScreenDefinition()) {}
 
 }  // namespace ui

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/screen/console.hpp"
 #include "platform/screen/window.hpp"
+#include "platform/screen/window_stack.hpp"
 #include "ui/version.hpp"
 
 namespace ui {
@@ -20,7 +20,7 @@ platform::WindowDef TitleScreenDefinition();
 // goes.
 class TitleScreen {
   public:
-    explicit TitleScreen(platform::Console& console);
+    explicit TitleScreen(platform::WindowStack& window_stack);
 
   private:
     platform::Window window_;

@@ -69,10 +69,10 @@ WindowDef HaltWindowDefinition(const std::vector<std::string>* lines) {
 
 }  // namespace
 
-void ShowHaltWindow(Console& console, std::string_view text) {
+void ShowHaltWindow(WindowStack& window_stack, std::string_view text) {
     const std::vector<std::string> lines = LayoutHaltText(text);
     {
-        Window window(console, HaltWindowDefinition(&lines));
+        Window window(window_stack, HaltWindowDefinition(&lines));
         window.expectFields({Continue, Halt, System});
         for (;;) {
             const Completion pressed = window.run();
@@ -83,11 +83,11 @@ void ShowHaltWindow(Console& console, std::string_view text) {
                 throw ProgramExit{0};
             }
             if (pressed.completed == System) {
-                ShowStatusWindow(console);
+                ShowStatusWindow(window_stack);
             }
         }
     }
-    console.present();
+    window_stack.present();
 }
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/screen/console.hpp"
+#include "platform/screen/window_stack.hpp"
 
 namespace platform {
 
@@ -13,6 +13,6 @@ namespace platform {
 // blanks and tabs, CR or LF starting a new line) and returns when the user
 // presses Continue, with the screen as it was. Halt throws ProgramExit{0}.
 // System shows the status window and comes back.
-void ShowHaltWindow(Console& console, std::string_view text);
+void ShowHaltWindow(WindowStack& window_stack, std::string_view text);
 
 }  // namespace platform

@@ -48,7 +48,7 @@ WindowDef StatusWindowDefinition(std::vector<std::string> lines) {
 
 }  // namespace
 
-std::vector<std::string> StatusLines(const Console& console) {
+std::vector<std::string> StatusLines(const WindowStack& window_stack) {
     std::vector<std::string> lines;
     const OpenFiles open = ListOpenFiles();
     lines.push_back("Open files: " + std::to_string(open.files.size()));
@@ -71,7 +71,7 @@ std::vector<std::string> StatusLines(const Console& console) {
     if (memory.empty()) {
         lines.push_back("  (not available)");
     }
-    const std::vector<const Window*> windows = console.windows();
+    const std::vector<const Window*> windows = window_stack.windows();
     lines.push_back("Open windows: " + std::to_string(windows.size()));
     int n = 0;
     for (const Window* w : windows) {
@@ -84,10 +84,10 @@ std::vector<std::string> StatusLines(const Console& console) {
     return lines;
 }
 
-void ShowStatusWindow(Console& console) {
+void ShowStatusWindow(WindowStack& window_stack) {
     // Gathered before the window opens, so that it lists what was open when
     // System was pressed.
-    Window window(console, StatusWindowDefinition(StatusLines(console)));
+    Window window(window_stack, StatusWindowDefinition(StatusLines(window_stack)));
     window.run();
 }
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/console.hpp"
+#include "platform/screen/window_stack.hpp"
 
 namespace platform {
 
-// The lines the status window shows, for the windows open on the console.
-std::vector<std::string> StatusLines(const Console& console);
+// The lines the status window shows, for the windows open on the window_stack.
+std::vector<std::string> StatusLines(const WindowStack& window_stack);
 
 // Shows the status window over the screen until any key (or a click), then
 // gives the screen back.
-void ShowStatusWindow(Console& console);
+void ShowStatusWindow(WindowStack& window_stack);
 
 }  // namespace platform

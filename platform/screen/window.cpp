@@ -33,14 +33,15 @@ void CheckId(bool ok, const char* what, FieldId id) {
 }  // namespace
 
 struct Window::Impl {
-    Console& console;
+    WindowStack& window_stack;
     WindowDef def;
     FieldHost host;
     std::vector<Control> fields;
     int current = -1;  // index of the field with the cursor; -1 when none
     std::optional<Completion> pending;
 
-    Impl(Console& c, WindowDef d) : console(c), def(std::move(d)), host(c, def.row, def.col) {
+    Impl(WindowStack& c, WindowDef d)
+        : window_stack(c), def(std::move(d)), host(c, def.row, def.col) {
         fields.reserve(def.fields.size());
         for (const Field& f : def.fields) {
             fields.push_back(ControlFor(f));
@@ -103,7 +104,7 @@ void Window::Impl::checkIds() const {
 }
 
 void Window::Impl::paintFrame() {
-    Screen& s = console.screen();
+    Screen& s = window_stack.screen();
     for (const Paint& p : def.paint) {
         s.fill(host.screenRow(p.row1), host.screenCol(p.col1), host.screenRow(p.row2),
                host.screenCol(p.col2), p.ch, p.attr);
@@ -125,7 +126,7 @@ void Window::Impl::draw(int index) {
 }
 
 void Window::Impl::placeCursor() {
-    Screen& s = console.screen();
+    Screen& s = window_stack.screen();
     const std::optional<Position> p =
         current < 0 ? std::nullopt
                     : std::visit([](const auto& f) { return f.cursor(); }, at(current));
@@ -198,7 +199,7 @@ std::optional<Completion> Window::Impl::onKey(const Event& e) {
         case Kind::EndProgram:  // the terminal's: it never reaches a window
             return std::nullopt;
         case Kind::Beep:
-            console.beep();
+            window_stack.beep();
             return std::nullopt;
         case Kind::Close:
             return Completion{kNoField, idOf(current)};
@@ -278,22 +279,22 @@ std::optional<Completion> Window::Impl::onMouse(const Event& e) {
     return left ? left : acted;
 }
 
-Window::Window(Console& console, WindowDef def)
-    : impl_(std::make_unique<Impl>(console, std::move(def))) {
+Window::Window(WindowStack& window_stack, WindowDef def)
+    : impl_(std::make_unique<Impl>(window_stack, std::move(def))) {
     impl_->checkIds();
     impl_->current = impl_->step(-1, 1, false);
     if (impl_->current >= 0) {
         std::visit([](auto& f) { f.entered(); }, impl_->at(impl_->current));
     }
     const WindowDef& d = impl_->def;
-    console.push(this, d.row, d.col, d.row + d.rows - 1, d.col + d.cols - 1);
+    window_stack.push(this, d.row, d.col, d.row + d.rows - 1, d.col + d.cols - 1);
     impl_->paintFrame();
     redisplay();
     impl_->placeCursor();
 }
 
 Window::~Window() {
-    impl_->console.pop(this);
+    impl_->window_stack.pop(this);
 }
 
 Completion Window::run() {
@@ -305,7 +306,7 @@ Completion Window::run() {
     redisplay();
     for (;;) {
         impl_->placeCursor();
-        const Event e = impl_->console.waitEvent();
+        const Event e = impl_->window_stack.waitEvent();
         std::optional<Completion> c =
             e.type == Event::Type::Mouse ? impl_->onMouse(e) : impl_->onKey(e);
         if (c) {
@@ -356,8 +357,8 @@ const WindowDef& Window::definition() const {
     return impl_->def;
 }
 
-Console& Window::console() {
-    return impl_->console;
+WindowStack& Window::windowStack() {
+    return impl_->window_stack;
 }
 
 }  // namespace platform

@@ -17,7 +17,6 @@
 #include <variant>
 #include <vector>
 
-#include "platform/screen/console.hpp"
 #include "platform/screen/fields/button.hpp"
 #include "platform/screen/fields/check_box.hpp"
 #include "platform/screen/fields/entry_field.hpp"
@@ -25,6 +24,7 @@
 #include "platform/screen/fields/text_area.hpp"
 #include "platform/screen/key_bindings.hpp"
 #include "platform/screen/screen.hpp"
+#include "platform/screen/window_stack.hpp"
 
 namespace platform {
 
@@ -73,7 +73,7 @@ struct Completion {
 // program stops with a message naming the id.
 class Window {
   public:
-    Window(Console& console, WindowDef def);
+    Window(WindowStack& window_stack, WindowDef def);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -100,7 +100,7 @@ class Window {
     void expectFields(std::initializer_list<FieldId> ids) const;
 
     const WindowDef& definition() const;
-    Console& console();
+    WindowStack& windowStack();
 
   private:
     struct Impl;

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/core/cp437.hpp"
-#include "platform/screen/console.hpp"
 #include "platform/screen/terminal.hpp"
+#include "platform/screen/window_stack.hpp"
 #include "platform/terminal/open_terminal.hpp"
 #include "ui/program.hpp"
 #include "ui/tests/test_support.hpp"
@@ -238,8 +238,8 @@ TEST_F(ConsoleCellsTest, EveryScreenOfTheFormIsInTheConsolesCells) {
 
     ReadBackTerminal terminal(script);
     {
-        platform::Console console(terminal);
-        EXPECT_THROW(ui::RunProgram(console), ScriptEnd);
+        platform::WindowStack window_stack(terminal);
+        EXPECT_THROW(ui::RunProgram(window_stack), ScriptEnd);
     }
 
     EXPECT_GT(terminal.presents, 10);

@@ -54,14 +54,14 @@ class FileSelectDialogTest : public ::testing::Test {
 
     TempDir dir_{TempDir::Enter};
     platform::HeadlessTerminal terminal_;
-    platform::Console console_{terminal_};
+    platform::WindowStack window_stack_{terminal_};
     std::string selected_;
 };
 
 // The window's own frame, title, prompt and buttons, cell by cell.
 TEST_F(FileSelectDialogTest, FrameAsPainted) {
-    ui::FileSelection dialog(console_, "*.BIN", selected_);
-    const platform::Screen& s = console_.screen();
+    ui::FileSelection dialog(window_stack_, "*.BIN", selected_);
+    const platform::Screen& s = window_stack_.screen();
     struct Run {
         int row, col;
         std::string bytes;
@@ -127,7 +127,7 @@ TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE("mask '" + c.mask + "'");
         selected_ = "BEFORE";
-        ui::FileSelection dialog(console_, c.mask, selected_);
+        ui::FileSelection dialog(window_stack_, c.mask, selected_);
         const auto& list = dialog.fileNameList();
         EXPECT_EQ(std::set<std::string>(list.begin(), list.end()), c.names);
         EXPECT_EQ(dialog.maskText(), Padded(c.mask.substr(0, 13), 13));
@@ -138,10 +138,10 @@ TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
         for (std::string& name : first_ten) {
             name.resize(std::min<std::size_t>(name.size(), 18));
         }
-        EXPECT_EQ(shownEntries(console_.screen()), first_ten);
+        EXPECT_EQ(shownEntries(window_stack_.screen()), first_ten);
         EXPECT_EQ(dialog.window().currentField(), 1);
-        EXPECT_EQ(console_.screen().cursor_row, kListRow);
-        EXPECT_EQ(console_.screen().cursor_col, kListCol);
+        EXPECT_EQ(window_stack_.screen().cursor_row, kListRow);
+        EXPECT_EQ(window_stack_.screen().cursor_col, kListCol);
         EXPECT_EQ(selected_, list.empty() ? "BEFORE" : c.directory + list.back());
         EXPECT_LE(selected_.size(), 64u);
     }
@@ -150,13 +150,13 @@ TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
 // The result in each way of leaving, driven by the dialog's completions.
 TEST_F(FileSelectDialogTest, ContinueHandsBackTheLastAcceptedOrLastListedName) {
     {  // never accepted since the filling: the last name listed
-        ui::FileSelection dialog(console_, "*.BIN", selected_);
+        ui::FileSelection dialog(window_stack_, "*.BIN", selected_);
         const std::string last = dialog.fileNameList().back();
         EXPECT_FALSE(dialog.handleCompletion(Completion{4, 4}));
         EXPECT_EQ(selected_, last);
     }
     {  // accepted on an entry, then a Redisplay Mask that matches nothing
-        ui::FileSelection dialog(console_, "*.BIN", selected_);
+        ui::FileSelection dialog(window_stack_, "*.BIN", selected_);
         dialog.window().highlight(1, 1);
         const std::string second = dialog.fileNameList()[1];
         EXPECT_TRUE(dialog.handleCompletion(Completion{1, 1}));
@@ -170,7 +170,7 @@ TEST_F(FileSelectDialogTest, ContinueHandsBackTheLastAcceptedOrLastListedName) {
         EXPECT_EQ(selected_, second);
     }
     {  // accepted, then a Redisplay Mask that lists again: its last name
-        ui::FileSelection dialog(console_, "*.BIN", selected_);
+        ui::FileSelection dialog(window_stack_, "*.BIN", selected_);
         EXPECT_TRUE(dialog.handleCompletion(Completion{1, 1}));
         dialog.maskText() = Padded("*.TXT", 13);
         EXPECT_TRUE(dialog.handleCompletion(Completion{3, 3}));
@@ -185,7 +185,7 @@ TEST_F(FileSelectDialogTest, NothingListedKeepsThePreviousResult) {
     for (const std::string before : {"", "PREV.BIN"}) {
         selected_ = before;
         pressKeys({Key::Tab, Key::Tab, Key::Tab, Key::Enter});  // through the empty list
-        ui::FileSelectDialog(console_, "*.QRN", selected_);
+        ui::FileSelectDialog(window_stack_, "*.QRN", selected_);
         EXPECT_EQ(selected_, before);
         EXPECT_TRUE(terminal_.input.empty());
     }
@@ -195,7 +195,7 @@ TEST_F(FileSelectDialogTest, NothingListedKeepsThePreviousResult) {
 // which lists again and puts the input on the first entry; Enter on an entry
 // accepts it, and the dialog hands it back with the mask's directory.
 TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
-    ui::FileSelection dialog(console_, "*.BIN", selected_);
+    ui::FileSelection dialog(window_stack_, "*.BIN", selected_);
     const std::vector<std::string> before = dialog.fileNameList();
     pressKeys({Key::Tab});
     EXPECT_EQ(dialog.window().run().completed, 1);
@@ -227,7 +227,7 @@ TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
 TEST_F(FileSelectDialogTest, EnterAcceptsTheHighlightedEntry) {
     std::vector<std::string> listed;
     {
-        ui::FileSelection probe(console_, "*.BIN", selected_);
+        ui::FileSelection probe(window_stack_, "*.BIN", selected_);
         listed = probe.fileNameList();
     }
     ASSERT_EQ(listed.size(), 2u);
@@ -235,11 +235,11 @@ TEST_F(FileSelectDialogTest, EnterAcceptsTheHighlightedEntry) {
     // the mask field, Redisplay Mask, Continue.
     pressKeys({Key::Down, Key::Enter, Key::Tab, Key::Tab, Key::Tab, Key::Enter});
     selected_ = "";
-    ui::FileSelectDialog(console_, "*.BIN", selected_);
+    ui::FileSelectDialog(window_stack_, "*.BIN", selected_);
     EXPECT_EQ(selected_, listed[1]);
     // Leaving the list by a click on Continue accepts the highlighted entry.
     terminal_.push(platform::Event::ofMouse(platform::MouseAction::Click, 21, 36));
-    ui::FileSelectDialog(console_, "*.BIN", selected_);
+    ui::FileSelectDialog(window_stack_, "*.BIN", selected_);
     EXPECT_EQ(selected_, listed[0]);
     EXPECT_TRUE(terminal_.input.empty());
 }
@@ -249,15 +249,15 @@ TEST_F(FileSelectDialogTest, ScrollsPastTenEntries) {
     for (int i = 0; i < 12; ++i) {
         WriteFile("F" + std::to_string(i) + ".DAT", "");
     }
-    ui::FileSelection dialog(console_, "*.DAT", selected_);
+    ui::FileSelection dialog(window_stack_, "*.DAT", selected_);
     const auto list = dialog.fileNameList();
     ASSERT_EQ(list.size(), 12u);
-    EXPECT_EQ(shownEntries(console_.screen()),
+    EXPECT_EQ(shownEntries(window_stack_.screen()),
               std::vector<std::string>(list.begin(), list.begin() + 10));
-    EXPECT_EQ(ui::Clip(ScreenText(console_.screen(), kListRow + 10, kListCol, 18)), "");
+    EXPECT_EQ(ui::Clip(ScreenText(window_stack_.screen(), kListRow + 10, kListCol, 18)), "");
     pressKeys({Key::End, Key::Enter});
     EXPECT_TRUE(dialog.handleCompletion(dialog.window().run()));
-    EXPECT_EQ(shownEntries(console_.screen()),
+    EXPECT_EQ(shownEntries(window_stack_.screen()),
               std::vector<std::string>(list.begin() + 2, list.end()));
     EXPECT_EQ(selected_, list[11]);
 }

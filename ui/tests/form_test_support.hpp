@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/program_exit.hpp"
-#include "platform/screen/console.hpp"
 #include "platform/screen/tests/headless_terminal.hpp"
+#include "platform/screen/window_stack.hpp"
 #include "ui/main_form.hpp"
 
 namespace ui_test {

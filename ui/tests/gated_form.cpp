@@ -20,7 +20,7 @@
 #include "engine/conversion_engine.hpp"
 #include "platform/core/program_exit.hpp"
 #include "platform/core/write_signals.hpp"
-#include "platform/screen/console.hpp"
+#include "platform/screen/window_stack.hpp"
 #include "platform/terminal/open_terminal.hpp"
 #include "ui/main_form.hpp"
 #include "ui/title_screen.hpp"
@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
     auto terminal = platform::OpenTerminal();
     int code = 0;
     try {
-        platform::Console console(*terminal);
-        console.screen().clear();
-        ui::TitleScreen title(console);
-        ui::MainForm form(console);
+        platform::WindowStack window_stack(*terminal);
+        window_stack.screen().clear();
+        ui::TitleScreen title(window_stack);
+        ui::MainForm form(window_stack);
         GatedChannel channel(form, argv[1], std::atol(argv[2]));
         engine::ConversionEngine engine(channel);
         form.runEventLoop([&engine](const engine::ConversionRequest& request) {

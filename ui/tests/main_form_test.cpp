@@ -38,16 +38,16 @@ class MainFormTest : public ::testing::Test {
   protected:
     TempDir dir_{TempDir::Enter};
     platform::HeadlessTerminal terminal_;
-    // The console's clock: a frame passes at every reading unless a test
+    // The window stack's clock: a frame passes at every reading unless a test
     // stops it and moves it on by hand.
     std::chrono::steady_clock::time_point now_{};
     bool ticking_ = true;
-    platform::Console console_{terminal_, [this] {
-                                   if (ticking_)
-                                       now_ += platform::kFrameTime;
-                                   return now_;
-                               }};
-    RecordingForm form_{console_};
+    platform::WindowStack window_stack_{terminal_, [this] {
+                                            if (ticking_)
+                                                now_ += platform::kFrameTime;
+                                            return now_;
+                                        }};
+    RecordingForm form_{window_stack_};
     std::vector<Request> requests_;
     ui::Generator record_requests_ = [this](const engine::ConversionRequest& r) {
         requests_.push_back({std::string(r.binary_file_name), std::string(r.prototype_file_name),
@@ -72,7 +72,7 @@ TEST_F(MainFormTest, StartsBlankWithBoxTickedAndCursorInField1) {
     EXPECT_EQ(v.swap_flag_field, 1);
     EXPECT_TRUE(v.progress_list.empty());
     EXPECT_EQ(form_.window().currentField(), ui::BinaryField);
-    const platform::Screen& s = console_.screen();
+    const platform::Screen& s = window_stack_.screen();
     EXPECT_EQ(s.cursor_row, 6);
     EXPECT_EQ(s.cursor_col, 45);
     EXPECT_EQ(ScreenText(s, 9, 7, 26), "[\xFB] Allow BIN Code To Swap");
@@ -302,7 +302,7 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
         form_.addProgressLine(nullptr, 0);
         EXPECT_EQ(terminal_.presents, presents);
         EXPECT_EQ(terminal_.interrupt_checks, checks);
-        EXPECT_EQ(ScreenText(console_.screen(), kListTopRow + 6, kListCol, 6), "LINE 9");
+        EXPECT_EQ(ScreenText(window_stack_.screen(), kListTopRow + 6, kListCol, 6), "LINE 9");
     });
     const auto& list = form_.variables().progress_list;
     ASSERT_EQ(list.size(), 11u);
@@ -314,10 +314,11 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
     // drawn.
     EXPECT_EQ(form_.window().currentField(), ui::ProgressField);
     EXPECT_EQ(form_.window().highlighted(ui::ProgressField), 10u);
-    EXPECT_EQ(console_.screen().cursor_row, kListTopRow + 6);
-    EXPECT_EQ(ScreenText(console_.screen(), kListTopRow + 5, kListCol, 67),
+    EXPECT_EQ(window_stack_.screen().cursor_row, kListTopRow + 6);
+    EXPECT_EQ(ScreenText(window_stack_.screen(), kListTopRow + 5, kListCol, 67),
               long_text.substr(0, 67));
-    EXPECT_EQ(ScreenText(console_.screen(), kListTopRow + 6, kListCol, 67), std::string(67, ' '));
+    EXPECT_EQ(ScreenText(window_stack_.screen(), kListTopRow + 6, kListCol, 67),
+              std::string(67, ' '));
 }
 
 // A failure comes while lines wait for their frame: they are drawn before
@@ -325,7 +326,7 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
 TEST_F(MainFormTest, LinesWaitingForAFrameStandBesideTheMessage) {
     ticking_ = false;
     std::string beside;
-    ui::MainForm plain(console_);  // its halt window is the real one
+    ui::MainForm plain(window_stack_);  // its halt window is the real one
     terminal_.on_idle = [&](platform::HeadlessTerminal& t) {
         beside = ScreenText(t.shown, kListTopRow + 1, kListCol, 2);
         t.push(Key::Enter);  // Continue

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/console.hpp"
 #include "platform/screen/tests/headless_terminal.hpp"
 #include "platform/screen/window.hpp"
+#include "platform/screen/window_stack.hpp"
 
 namespace {
 
@@ -19,32 +19,32 @@ using namespace platform;
 // 255-byte lines.
 struct ListForm {
     HeadlessTerminal term;
-    Console console{term};
+    WindowStack window_stack{term};
     std::vector<std::string> records;
     Window window;
 
     explicit ListForm(std::size_t n)
         : records(n, std::string(255, 'p')),
-          window(console, WindowDef{4,
-                                    5,
-                                    20,
-                                    71,
-                                    {Paint{1, 1, 20, 71, ' ', 0x70}},
-                                    {},
-                                    {ListBox{.id = 1,
-                                             .row = 8,
-                                             .col = 3,
-                                             .rows = 7,
-                                             .cols = 67,
-                                             .records = &records,
-                                             .attr = 0x70,
-                                             .highlight_attr = 0x1F},
-                                     Button{.id = 2,
-                                            .row = 16,
-                                            .col = 22,
-                                            .caption = " Go ",
-                                            .attr = 0x70,
-                                            .focus_attr = 0x1F}}}) {
+          window(window_stack, WindowDef{4,
+                                         5,
+                                         20,
+                                         71,
+                                         {Paint{1, 1, 20, 71, ' ', 0x70}},
+                                         {},
+                                         {ListBox{.id = 1,
+                                                  .row = 8,
+                                                  .col = 3,
+                                                  .rows = 7,
+                                                  .cols = 67,
+                                                  .records = &records,
+                                                  .attr = 0x70,
+                                                  .highlight_attr = 0x1F},
+                                          Button{.id = 2,
+                                                 .row = 16,
+                                                 .col = 22,
+                                                 .caption = " Go ",
+                                                 .attr = 0x70,
+                                                 .focus_attr = 0x1F}}}) {
         window.moveTo(1);
         window.highlight(1, n - 1);
     }
@@ -58,7 +58,7 @@ void AppendAndShow(benchmark::State& state) {
         f.records.push_back(line);
         f.window.highlight(1, f.records.size() - 1);
         f.window.redisplayField(1);
-        f.console.presentPaced();
+        f.window_stack.presentPaced();
         f.records.pop_back();  // keeps the length, and the capacity, as set
     }
     benchmark::DoNotOptimize(f.term.shown.at(14, 10));
@@ -71,7 +71,7 @@ void ScrollByOne(benchmark::State& state) {
     for (auto _ : state) {
         f.window.highlight(1, last - (i++ & 1));
         f.window.redisplayField(1);
-        f.console.presentPaced();
+        f.window_stack.presentPaced();
     }
     benchmark::DoNotOptimize(f.term.shown.at(14, 10));
 }

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/screen/console.hpp"
 #include "platform/screen/screen.hpp"
+#include "platform/screen/window_stack.hpp"
 
 namespace platform {
 
@@ -39,9 +39,10 @@ enum class FieldOutcome : std::uint8_t {
 
 class FieldHost {
   public:
-    FieldHost(Console& console, int row, int col) : console_(console), row_(row), col_(col) {}
+    FieldHost(WindowStack& window_stack, int row, int col)
+        : window_stack_(window_stack), row_(row), col_(col) {}
 
-    Screen& screen() { return console_.screen(); }
+    Screen& screen() { return window_stack_.screen(); }
     int screenRow(int row) const { return row_ + row - 1; }
     int screenCol(int col) const { return col_ + col - 1; }
 
@@ -55,13 +56,13 @@ class FieldHost {
             screen().at(screenRow(row), screenCol(col)) = cell;
         }
     }
-    void beep() { console_.beep(); }
+    void beep() { window_stack_.beep(); }
 
     // Typing replaces instead of inserting; Insert toggles it.
     bool overwrite = false;
 
   private:
-    Console& console_;
+    WindowStack& window_stack_;
     int row_, col_;
 };
 

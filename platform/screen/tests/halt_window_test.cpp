@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/core/program_exit.hpp"
-#include "platform/screen/console.hpp"
 #include "platform/screen/halt_text.hpp"
 #include "platform/screen/halt_window.hpp"
 #include "platform/screen/status_window.hpp"
 #include "platform/screen/tests/headless_terminal.hpp"
 #include "platform/screen/window.hpp"
+#include "platform/screen/window_stack.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace platform {
@@ -96,7 +96,7 @@ void FillPattern(Screen& s) {
 
 struct Halt {
     HeadlessTerminal term;
-    Console console{term};
+    WindowStack window_stack{term};
     Screen seen;  // the screen as the halt window first showed it
 
     // Shows the halt window; on the first wait it records the screen and
@@ -112,7 +112,7 @@ struct Halt {
                 }
             }
         };
-        ShowHaltWindow(console, text);
+        ShowHaltWindow(window_stack, text);
     }
 };
 
@@ -162,7 +162,7 @@ TEST(HaltWindow, LongMessageWrapsAndScrolls) {
         t.on_idle = nullptr;
         t.push(Event::ofKey(Key::Enter));
     };
-    ShowHaltWindow(h.console, text);
+    ShowHaltWindow(h.window_stack, text);
     EXPECT_EQ(ScreenText(scrolled, 11, 19, 6), "three ");
     EXPECT_EQ(ScreenText(scrolled, 14, 19, 6), "six   ");
     // Beside the area, an arrow tells which way more lines lie.
@@ -178,7 +178,7 @@ TEST(HaltWindow, LongMessageWrapsAndScrolls) {
         t.on_idle = nullptr;
         t.push(Event::ofKey(Key::Enter));
     };
-    ShowHaltWindow(h2.console, text);
+    ShowHaltWindow(h2.window_stack, text);
     EXPECT_EQ(ScreenText(scrolled, 11, 19, 4), "one ");
     EXPECT_EQ(scrolled.at(11, 65).ch, ' ');
     EXPECT_EQ(scrolled.at(14, 65).ch, 0x19);
@@ -186,12 +186,12 @@ TEST(HaltWindow, LongMessageWrapsAndScrolls) {
 
 TEST(HaltWindow, ContinueGivesTheScreenBackExactly) {
     Halt h;
-    FillPattern(h.console.screen());
-    const Screen before = h.console.screen();
+    FillPattern(h.window_stack.screen());
+    const Screen before = h.window_stack.screen();
     h.show("Message", {Event::ofKey(Key::Tab), Event::ofKey(Key::BackTab), Event::ofKey(Key::F1),
                        Event::ofKey(Key::Escape), Event::ofChar(' ')});
     EXPECT_EQ(h.term.beeps, 1);
-    const Screen& after = h.console.screen();
+    const Screen& after = h.window_stack.screen();
     for (int r = 1; r <= kScreenRows; ++r) {
         ASSERT_EQ(after.rowBytes(r), before.rowBytes(r)) << "row " << r;
         for (int c = 1; c <= kScreenCols; ++c) {
@@ -201,7 +201,7 @@ TEST(HaltWindow, ContinueGivesTheScreenBackExactly) {
     EXPECT_EQ(after.cursor_row, 5);
     EXPECT_EQ(after.cursor_col, 6);
     EXPECT_TRUE(after.cursor_shown);
-    EXPECT_TRUE(h.console.windows().empty());
+    EXPECT_TRUE(h.window_stack.windows().empty());
     // And the terminal was shown the restored screen.
     EXPECT_EQ(h.term.shown.at(12, 30), before.at(12, 30));
 }
@@ -216,22 +216,22 @@ TEST(HaltWindow, HaltThrowsProgramExitZeroFromEveryWayOfPressingIt) {
     for (std::size_t i = 0; i < ways.size(); ++i) {
         SCOPED_TRACE(i);
         Halt h;
-        FillPattern(h.console.screen());
-        const Screen before = h.console.screen();
+        FillPattern(h.window_stack.screen());
+        const Screen before = h.window_stack.screen();
         try {
             h.show("x", ways[i]);
             ADD_FAILURE() << "Halt returned";
         } catch (const ProgramExit& e) {
             EXPECT_EQ(e.code, 0);
         }
-        EXPECT_TRUE(h.console.windows().empty());
-        EXPECT_EQ(h.console.screen().rowBytes(12), before.rowBytes(12));
+        EXPECT_TRUE(h.window_stack.windows().empty());
+        EXPECT_EQ(h.window_stack.screen().rowBytes(12), before.rowBytes(12));
     }
 }
 
 TEST(HaltWindow, SystemShowsStatusAndComesBack) {
     HeadlessTerminal term;
-    Console console(term);
+    WindowStack window_stack(term);
     Screen status, after_f1, back;
     int step = 0;
     term.push(Event::ofKey(Key::BackTab));  // Continue -> System (wraps)
@@ -250,7 +250,7 @@ TEST(HaltWindow, SystemShowsStatusAndComesBack) {
         }
         ++step;
     };
-    ShowHaltWindow(console, "stopped");
+    ShowHaltWindow(window_stack, "stopped");
     std::string all;
     for (int r = 1; r <= kScreenRows; ++r) {
         all += std::string(status.rowBytes(r)) + "\n";
@@ -280,8 +280,8 @@ TEST(StatusWindow, ListsTheFilesThatTheProgramHasOpen) {
     const int fd = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(fd, 0);
     HeadlessTerminal term;
-    Console console(term);
-    const std::vector<std::string> lines = StatusLines(console);
+    WindowStack window_stack(term);
+    const std::vector<std::string> lines = StatusLines(window_stack);
     ::close(fd);
     const std::string held = "  " + std::to_string(fd) + "  /dev/null";
     EXPECT_NE(std::find(lines.begin(), lines.end(), held), lines.end());

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/console.hpp"
 #include "platform/screen/tests/headless_terminal.hpp"
 #include "platform/screen/window.hpp"
+#include "platform/screen/window_stack.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace platform {
@@ -65,7 +65,7 @@ class WindowAt {
 //   5 entry  (row 12, col 3, 5 columns)
 struct Form {
     HeadlessTerminal term;
-    Console console{term};
+    WindowStack window_stack{term};
     std::string name = std::string(20, ' ');
     std::uint8_t flag = 1;
     std::vector<std::string> records;
@@ -186,7 +186,7 @@ TEST(WindowKeys, TableOfKeysPerFieldKind) {
         SCOPED_TRACE("case " + std::to_string(i) + " from field " + std::to_string(kc.from));
         Form f;
         f.records = {"a", "b", "c"};
-        Window w(f.console, f.def());
+        Window w(f.window_stack, f.def());
         w.moveTo(kc.from);
         f.term.push(kc.event);
         if (kc.completes) {
@@ -206,8 +206,8 @@ TEST(WindowKeys, TableOfKeysPerFieldKind) {
 TEST(WindowFocus, TheCaretComesInAtTheTextEndAndStaysWhereTheCursorStays) {
     Form f;
     f.name.replace(0, 3, "abc");
-    Window w(f.console, f.def());
-    const Screen& s = f.console.screen();
+    Window w(f.window_stack, f.def());
+    const Screen& s = f.window_stack.screen();
     EXPECT_EQ(s.cursor_col, Form::c(3) + 3);
     EXPECT_TRUE(s.cursor_shown);
     f.term.push(K(Key::Home));
@@ -226,13 +226,13 @@ TEST(WindowFocus, TheCaretComesInAtTheTextEndAndStaysWhereTheCursorStays) {
 
 TEST(WindowRedisplay, ShowsTheVariables) {
     Form f;
-    Window w(f.console, f.def());
+    Window w(f.window_stack, f.def());
     f.other = "XY      ";
     w.redisplayField(5);
-    EXPECT_EQ(ScreenText(f.console.screen(), Form::r(12), Form::c(3), 5), "XY   ");
+    EXPECT_EQ(ScreenText(f.window_stack.screen(), Form::r(12), Form::c(3), 5), "XY   ");
     f.name.replace(0, 4, "NAME");
     w.redisplay();
-    EXPECT_EQ(ScreenText(f.console.screen(), Form::r(2), Form::c(3), 10), "NAME      ");
+    EXPECT_EQ(ScreenText(f.window_stack.screen(), Form::r(2), Form::c(3), 10), "NAME      ");
 }
 
 struct ClickCase {
@@ -269,7 +269,7 @@ TEST(WindowMouse, ClicksMoveTheCursorAndComplete) {
         SCOPED_TRACE(c.name);
         Form f;
         f.records = {"a", "b", "c"};
-        Window w(f.console, f.def());
+        Window w(f.window_stack, f.def());
         w.moveTo(c.from);
         f.term.push(c.click);
         for (const Completion& want : c.completions) {
@@ -290,7 +290,7 @@ TEST(WindowMouse, ClicksAndTheWheelReachTheFieldUnderTheMouse) {
     for (int i = 0; i < 10; ++i) {
         f.records.push_back("rec" + std::to_string(i));
     }
-    Window w(f.console, f.def());
+    Window w(f.window_stack, f.def());
     w.moveTo(3);
     f.term.push(Event::ofMouse(MouseAction::Click, Form::r(7), Form::c(4)));
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
@@ -304,7 +304,7 @@ TEST(WindowMouse, ClicksAndTheWheelReachTheFieldUnderTheMouse) {
     EXPECT_THROW(w.run(), HeadlessInputExhausted);
     EXPECT_EQ(w.highlighted(3), 6u);
     EXPECT_EQ(w.currentField(), 1);
-    EXPECT_EQ(f.console.screen().at(Form::r(7), Form::c(3)).attr, kHigh);  // drawn at once
+    EXPECT_EQ(f.window_stack.screen().at(Form::r(7), Form::c(3)).attr, kHigh);  // drawn at once
     f.name.replace(0, 5, "hello");
     w.redisplay();
     f.term.push(Event::ofMouse(MouseAction::Click, Form::r(2), Form::c(5)));
@@ -320,7 +320,7 @@ TEST(WindowMouse, ClicksAndTheWheelReachTheFieldUnderTheMouse) {
 // one window it still counts.
 TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
     HeadlessTerminal term;
-    Console console(term);
+    WindowStack window_stack(term);
     std::vector<std::string> records = {"one", "two"};
     const auto button_at = [](int row, int col) {
         return WindowAt(row, col, 1, 10)
@@ -338,9 +338,9 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
     const Event first = Event::ofMouse(MouseAction::Click, 5, 6);
     const Event second = Event::ofMouse(MouseAction::DoubleClick, 5, 6);
     {  // a window closed by the first press
-        Window below(console, button_at(5, 5));
+        Window below(window_stack, button_at(5, 5));
         {
-            Window above(console, button_at(5, 5));
+            Window above(window_stack, button_at(5, 5));
             term.push(first);
             term.push(second);
             EXPECT_EQ(above.run().completed, 1);
@@ -348,15 +348,15 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
         EXPECT_THROW(below.run(), HeadlessInputExhausted);
     }
     {  // a window opened by the first press
-        Window below(console, button_at(5, 5));
+        Window below(window_stack, button_at(5, 5));
         term.push(first);
         term.push(second);
         EXPECT_EQ(below.run().completed, 1);
-        Window list(console, list_at(5, 5));
+        Window list(window_stack, list_at(5, 5));
         EXPECT_THROW(list.run(), HeadlessInputExhausted);
     }
     {  // the same window: the double click accepts the entry
-        Window list(console, list_at(4, 5));
+        Window list(window_stack, list_at(4, 5));
         term.push(first);
         term.push(second);
         const Completion c = list.run();
@@ -368,8 +368,8 @@ TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
 
 TEST(WindowNesting, ClosingGivesEveryCellBack) {
     HeadlessTerminal term;
-    Console console(term);
-    Screen& s = console.screen();
+    WindowStack window_stack(term);
+    Screen& s = window_stack.screen();
     for (int r = 1; r <= kScreenRows; ++r) {
         for (int c = 1; c <= kScreenCols; ++c) {
             s.at(r, c) = Cell{static_cast<std::uint8_t>(r * 5 + c), static_cast<Attr>(r ^ c)};
@@ -391,17 +391,17 @@ TEST(WindowNesting, ClosingGivesEveryCellBack) {
                               .focus_attr = 0x1F});
     };
     {
-        Window a(console, def(3, 10, 10, 40));
+        Window a(window_stack, def(3, 10, 10, 40));
         const Screen after_a = s;
         EXPECT_EQ(s.at(3, 11).ch, 'T');
         {
-            Window b(console, def(8, 30, 15, 60));  // overlaps a, clipped at the edge
-            EXPECT_EQ(console.windows().size(), 2u);
-            EXPECT_EQ(console.windows()[0], &a);
-            EXPECT_EQ(console.windows()[1], &b);
+            Window b(window_stack, def(8, 30, 15, 60));  // overlaps a, clipped at the edge
+            EXPECT_EQ(window_stack.windows().size(), 2u);
+            EXPECT_EQ(window_stack.windows()[0], &a);
+            EXPECT_EQ(window_stack.windows()[1], &b);
             EXPECT_EQ(s.at(20, 80).ch, 0xB1);
             {
-                Window c(console, def(1, 1, 25, 80));
+                Window c(window_stack, def(1, 1, 25, 80));
                 EXPECT_EQ(s.at(25, 80).ch, 0xB1);
             }
             EXPECT_EQ(s.at(5, 5), original.at(5, 5));
@@ -423,13 +423,13 @@ TEST(WindowNesting, ClosingGivesEveryCellBack) {
     EXPECT_EQ(s.cursor_row, 2);
     EXPECT_EQ(s.cursor_col, 3);
     EXPECT_TRUE(s.cursor_shown);
-    EXPECT_TRUE(console.windows().empty());
+    EXPECT_TRUE(window_stack.windows().empty());
 }
 
 TEST(WindowNesting, AWindowClosedUnderAnotherGivesItsCellsBackLater) {
     HeadlessTerminal term;
-    Console console(term);
-    Screen& s = console.screen();
+    WindowStack window_stack(term);
+    Screen& s = window_stack.screen();
     for (int r = 1; r <= kScreenRows; ++r) {
         for (int c = 1; c <= kScreenCols; ++c) {
             s.at(r, c) = Cell{static_cast<std::uint8_t>(r * 3 + c), static_cast<Attr>(c)};
@@ -439,12 +439,12 @@ TEST(WindowNesting, AWindowClosedUnderAnotherGivesItsCellsBackLater) {
     const auto def = [](int row, int col, std::uint8_t ch) {
         return WindowAt(row, col, 6, 20).fill(ch, 0x1E);
     };
-    auto a = std::make_unique<Window>(console, def(2, 2, 'A'));
-    auto b = std::make_unique<Window>(console, def(5, 10, 'B'));
+    auto a = std::make_unique<Window>(window_stack, def(2, 2, 'A'));
+    auto b = std::make_unique<Window>(window_stack, def(5, 10, 'B'));
     a.reset();                                 // the lower one first
     EXPECT_EQ(s.at(2, 2), original.at(2, 2));  // a's own cells are back
     EXPECT_EQ(s.at(6, 12).ch, 'B');            // b still stands over the overlap
-    EXPECT_EQ(console.windows().size(), 1u);
+    EXPECT_EQ(window_stack.windows().size(), 1u);
     b.reset();
     for (int r = 1; r <= kScreenRows; ++r) {
         for (int c = 1; c <= kScreenCols; ++c) {
@@ -456,10 +456,10 @@ TEST(WindowNesting, AWindowClosedUnderAnotherGivesItsCellsBackLater) {
 TEST(WindowPainting, PaintThenTextsThenFields) {
     Form f;
     f.records = {"first"};
-    Window w(f.console, f.def()
-                            .paint(Paint{2, 1, 2, 30, '#', 0x40})  // under the entry field
-                            .text(Text{2, 1, "ABCDEFGH", 0x50}));  // over the paint, under it
-    const Screen& s = f.console.screen();
+    Window w(f.window_stack, f.def()
+                                 .paint(Paint{2, 1, 2, 30, '#', 0x40})  // under the entry field
+                                 .text(Text{2, 1, "ABCDEFGH", 0x50}));  // over the paint, under it
+    const Screen& s = f.window_stack.screen();
     EXPECT_EQ(ScreenText(s, Form::r(2), Form::c(1), 14), "AB          ##");
     EXPECT_EQ(s.at(Form::r(2), Form::c(1)).attr, 0x50);
     EXPECT_EQ(s.at(Form::r(2), Form::c(3)).attr, kEntryFocus);
@@ -479,19 +479,19 @@ TEST(WindowPainting, PaintThenTextsThenFields) {
 // the text does nothing.
 TEST(MessageWindow, KeysAndTheWheelScrollTheMessageWhereverTheCursorStands) {
     HeadlessTerminal term;
-    Console console(term);
+    WindowStack window_stack(term);
     std::vector<std::string> lines = {"l0", "l1", "l2", "l3", "l4", "l5", "l6"};
-    Window window(console, WindowAt(1, 1, 5, 10)
-                               .field(TextArea{.id = 1,
-                                               .row = 1,
-                                               .col = 1,
-                                               .rows = 3,
-                                               .cols = 5,
-                                               .lines = &lines,
-                                               .attr = 0x4F,
-                                               .marks = true})
-                               .field(Button{.id = 2, .row = 5, .col = 1, .caption = " OK "})
-                               .message(1));
+    Window window(window_stack, WindowAt(1, 1, 5, 10)
+                                    .field(TextArea{.id = 1,
+                                                    .row = 1,
+                                                    .col = 1,
+                                                    .rows = 3,
+                                                    .cols = 5,
+                                                    .lines = &lines,
+                                                    .attr = 0x4F,
+                                                    .marks = true})
+                                    .field(Button{.id = 2, .row = 5, .col = 1, .caption = " OK "})
+                                    .message(1));
     struct Step {
         Event event;
         std::string top_row;
@@ -505,9 +505,9 @@ TEST(MessageWindow, KeysAndTheWheelScrollTheMessageWhereverTheCursorStands) {
     for (const Step& s : steps) {
         term.push(s.event);
         EXPECT_THROW(window.run(), HeadlessInputExhausted);
-        EXPECT_EQ(ScreenText(console.screen(), 1, 1, 5), s.top_row);
+        EXPECT_EQ(ScreenText(window_stack.screen(), 1, 1, 5), s.top_row);
         EXPECT_EQ(window.currentField(), 2);  // the cursor stays on the button
-        EXPECT_EQ(console.screen().cursor_row, 5);
+        EXPECT_EQ(window_stack.screen().cursor_row, 5);
     }
     term.push(Event::ofMouse(MouseAction::Click, 2, 2));
     term.push(K(Key::Tab));
@@ -522,10 +522,10 @@ TEST(MessageWindow, KeysAndTheWheelScrollTheMessageWhereverTheCursorStands) {
 // order in which the cursor visits it.
 TEST(WindowIds, CompletionsNameTheFieldsByTheirIdsNotTheirPlaces) {
     HeadlessTerminal term;
-    Console console(term);
+    WindowStack window_stack(term);
     std::string text(8, ' ');
     std::vector<std::string> records = {"a", "b", "c"};
-    Window w(console,
+    Window w(window_stack,
              WindowAt(1, 1, 6, 20)
                  .field(Button{.id = 40, .row = 5, .caption = " OK "})
                  .field(EntryField{.id = 7, .row = 1, .width = 8, .value = &text, .capacity = 8})
@@ -555,12 +555,12 @@ TEST(WindowIds, StopsOnAnIdThatIsRepeatedMissingOrUnknown) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto open = [](std::vector<Field> fields) {
         HeadlessTerminal term;
-        Console console(term);
+        WindowStack window_stack(term);
         WindowAt def(1, 1, 5, 20);
         for (Field& f : fields) {
             def.field(std::move(f));
         }
-        Window w(console, def);
+        Window w(window_stack, def);
     };
     EXPECT_DEATH(open({Button{.id = 1, .caption = "a"}, Button{.id = 1, .row = 2, .caption = "b"}}),
                  "two fields of one id: field id 1");
@@ -568,8 +568,8 @@ TEST(WindowIds, StopsOnAnIdThatIsRepeatedMissingOrUnknown) {
                  "a field without an id");
     const auto act_on = [](void (*act)(Window&)) {
         HeadlessTerminal term;
-        Console console(term);
-        Window w(console, WindowAt(1, 1, 5, 20).field(Button{.id = 7, .caption = "a"}));
+        WindowStack window_stack(term);
+        Window w(window_stack, WindowAt(1, 1, 5, 20).field(Button{.id = 7, .caption = "a"}));
         act(w);
     };
     EXPECT_DEATH(act_on([](Window& w) { w.moveTo(8); }), "no field of this id: field id 8");

@@ -18,10 +18,10 @@
 
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/core/program_exit.hpp"
-#include "platform/screen/console.hpp"
 #include "platform/screen/glyphs.hpp"
 #include "platform/screen/halt_window.hpp"
 #include "platform/screen/window.hpp"
+#include "platform/screen/window_stack.hpp"
 #include "platform/terminal/open_terminal.hpp"
 
 namespace {
@@ -73,18 +73,18 @@ void PaintBackground(platform::Screen& screen) {
     screen.put(kStatusRow, 1, "ready", kBand);
 }
 
-void ShowStatus(platform::Console& console, const platform::Completion& c, const std::string& name,
-                std::uint8_t check, std::size_t entry) {
+void ShowStatus(platform::WindowStack& window_stack, const platform::Completion& c,
+                const std::string& name, std::uint8_t check, std::size_t entry) {
     const std::string status = "completed " + std::to_string(c.completed) + " current " +
                                std::to_string(c.current) + " check " + std::to_string(check) +
                                " entry [" + Clipped(name) + "] list " + std::to_string(entry);
-    platform::Screen& screen = console.screen();
+    platform::Screen& screen = window_stack.screen();
     screen.fill(kStatusRow, 1, kStatusRow, 80, ' ', kBand);
     screen.put(kStatusRow, 1, status, kBand);
-    console.present();
+    window_stack.present();
 }
 
-int RunDemo(platform::Console& console, std::size_t record_count) {
+int RunDemo(platform::WindowStack& window_stack, std::size_t record_count) {
     std::vector<std::string> records;
     records.reserve(record_count);
     for (std::size_t k = 1; k <= record_count; ++k)
@@ -92,7 +92,7 @@ int RunDemo(platform::Console& console, std::size_t record_count) {
     std::string name(64, ' ');
     std::uint8_t check = 1;
 
-    PaintBackground(console.screen());
+    PaintBackground(window_stack.screen());
     using namespace platform::glyph;
     platform::WindowDef def{
         .row = 5,
@@ -142,12 +142,12 @@ int RunDemo(platform::Console& console, std::size_t record_count) {
                                     .attr = kEntry,
                                     .focus_attr = kFocus}},
     };
-    platform::Window window(console, std::move(def));
+    platform::Window window(window_stack, std::move(def));
     for (;;) {
         const platform::Completion c = window.run();
-        ShowStatus(console, c, name, check, window.highlighted(List));
+        ShowStatus(window_stack, c, name, check, window.highlighted(List));
         if (c.completed == HaltButton) {
-            platform::ShowHaltWindow(console,
+            platform::ShowHaltWindow(window_stack,
                                      "The demo's halt window: Continue goes back to the demo, "
                                      "Halt ends it.");
         } else if (c.completed == QuitButton) {
@@ -198,8 +198,8 @@ int main(int argc, char** argv) {
     const TempFile temp(temp_path);
     try {
         const auto terminal = platform::OpenTerminal();
-        platform::Console console(*terminal);
-        return RunDemo(console, record_count);
+        platform::WindowStack window_stack(*terminal);
+        return RunDemo(window_stack, record_count);
     } catch (const platform::TerminalUnavailable& e) {
         std::fprintf(stderr, "xpk_window_demo: %s\n", e.what());
         return 1;

@@ -8,24 +8,24 @@
 
 #include <string>
 
-#include "platform/screen/console.hpp"
 #include "platform/screen/fields/field_host.hpp"
 #include "platform/screen/key_bindings.hpp"
 #include "platform/screen/tests/headless_terminal.hpp"
+#include "platform/screen/window_stack.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace platform::field_test {
 
 struct FieldFixture {
     HeadlessTerminal term;
-    Console console{term};
-    FieldHost host{console, 3, 5};
+    WindowStack window_stack{term};
+    FieldHost host{window_stack, 3, 5};
 
     // The screen row and column of a window position.
     static int r(int row) { return 3 + row - 1; }
     static int c(int col) { return 5 + col - 1; }
 
-    const Screen& screen() const { return console.screen(); }
+    const Screen& screen() const { return window_stack.screen(); }
     const Cell& cell(int row, int col) const { return screen().at(r(row), c(col)); }
     // n cells from a window position, as bytes.
     std::string cells(int row, int col, int n) const {

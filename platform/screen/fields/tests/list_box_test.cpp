@@ -166,7 +166,7 @@ double ScrollSeconds(std::size_t n, int rounds) {
     for (int i = 0; i < rounds; ++i) {
         f.field.select(n - 1 - static_cast<std::size_t>(i % 2));
         f.field.draw(f.host, true);
-        f.console.presentPaced();
+        f.window_stack.presentPaced();
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }

@@ -16,14 +16,14 @@ namespace platform {
 
 class Window;
 
-// Where the console reads the time of its frames: the steady clock in the
+// Where the window stack reads the time of its frames: the steady clock in the
 // program, a clock that the test sets in a test.
 using FrameClock = std::function<std::chrono::steady_clock::time_point()>;
 inline constexpr auto kFrameTime = std::chrono::nanoseconds(1'000'000'000 / 60);
 
-class Console {
+class WindowStack {
   public:
-    explicit Console(Terminal& terminal, FrameClock clock = std::chrono::steady_clock::now);
+    explicit WindowStack(Terminal& terminal, FrameClock clock = std::chrono::steady_clock::now);
 
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }

@@ -1,25 +1,25 @@
 // SPDX-License-Identifier: MIT
-#include "platform/screen/console.hpp"
+#include "platform/screen/window_stack.hpp"
 
 #include <algorithm>
 #include <utility>
 
 namespace platform {
 
-Console::Console(Terminal& terminal, FrameClock clock)
+WindowStack::WindowStack(Terminal& terminal, FrameClock clock)
     : terminal_(terminal), clock_(std::move(clock)) {}
 
-void Console::present() {
+void WindowStack::present() {
     terminal_.present(screen_);
     pending_ = false;
     last_present_ = clock_();
 }
 
-bool Console::frameDue() const {
+bool WindowStack::frameDue() const {
     return clock_() - last_present_ >= kFrameTime;
 }
 
-void Console::presentPaced() {
+void WindowStack::presentPaced() {
     if (!frameDue()) {
         pending_ = true;
         return;
@@ -27,13 +27,13 @@ void Console::presentPaced() {
     present();
 }
 
-void Console::flush() {
+void WindowStack::flush() {
     if (pending_) {
         present();
     }
 }
 
-Event Console::waitEvent() {
+Event WindowStack::waitEvent() {
     // The cursor or a field may have changed without a pending mark; the
     // terminal sends only what differs, so showing here is cheap.
     for (;;) {
@@ -49,7 +49,7 @@ Event Console::waitEvent() {
     }
 }
 
-void Console::push(const Window* window, int row1, int col1, int row2, int col2) {
+void WindowStack::push(const Window* window, int row1, int col1, int row2, int col2) {
     Layer layer{window,
                 std::max(row1, 1),
                 std::max(col1, 1),
@@ -68,7 +68,7 @@ void Console::push(const Window* window, int row1, int col1, int row2, int col2)
     ++window_changes_;
 }
 
-void Console::pop(const Window* window) {
+void WindowStack::pop(const Window* window) {
     const auto self = std::find_if(layers_.begin(), layers_.end(),
                                    [window](const Layer& l) { return l.window == window; });
     if (self == layers_.end()) {
@@ -94,7 +94,7 @@ void Console::pop(const Window* window) {
     ++window_changes_;
 }
 
-std::vector<const Window*> Console::windows() const {
+std::vector<const Window*> WindowStack::windows() const {
     std::vector<const Window*> out;
     out.reserve(layers_.size());
     for (const Layer& l : layers_) {
