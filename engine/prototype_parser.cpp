@@ -148,7 +148,8 @@ Failure DeclarationFailure(const DeclarationResult& found, std::string_view rout
 // name sought; a candidate that differs sends it on one character further,
 // whatever the name. So the searches for all the names are one walk, each
 // ending at the first declaration whose candidate is its name, and all of
-// them ending where the walk meets the end of the text.
+// them ending where the walk meets the end of the text. The steps are
+// numbered S1 to S10 as in the step-by-step reference search of the tests.
 std::vector<DeclarationResult> FindDeclarations(std::string_view text,
                                                 std::span<const std::string_view> names) {
     text = text.substr(0, text.find('\0'));
