@@ -266,7 +266,7 @@ int Check(const Options& options, ErrorStream& errors) {
         const std::string& expected = module.value();
         const std::string& name = options.names[2];
         const ModuleOnDisk on_disk = ReadModule(name, expected.size() + 1);
-        if (!on_disk.bytes && on_disk.error == ENOENT) {
+        if (!on_disk.bytes && platform::IsMissingFile(on_disk.error)) {
             Report(errors, engine::Message::ModuleDoesNotExist, name);
             return kExitFailure;
         }

@@ -15,4 +15,8 @@ inline constexpr int kNotRegularFile = -1;
 // The reason for an error number (errno), or for kNotRegularFile.
 std::string SystemReason(int error);
 
+// Whether the error says that the file is not there: the name is missing,
+// or a directory on its way is.
+bool IsMissingFile(int error);
+
 }  // namespace platform

@@ -191,6 +191,21 @@ TEST_F(WineCommandLine, AReadOnlyModuleIsRefusedBeforeAnythingIsRead) {
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
+// --check tells a module that is not there, in a directory that is not there
+// either, from one it cannot read, as on every other system: 1 and "does
+// not exist" for both.
+TEST_F(WineCommandLine, CheckOfAMissingModuleSaysSoWhereverItIsMissing) {
+    const auto before = Snapshot(dir_.path());
+    for (const std::string& module :
+         std::vector<std::string>{"NEW.QRN", "nodir\\NEW.QRN", "nodir/sub/NEW.QRN"}) {
+        const Result r = Xpklink(dir_.path(), {"--check", "clock.bin", "clock.cpy", module});
+        EXPECT_EQ(r.status, 1) << module;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "xpklink: " + module + " does not exist\r\n");
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
 // A disk too small for the module: the write fails, the old module stays
 // and no temporary file is left. Needs a file system of its own (mount).
 TEST_F(WineCommandLine, AFailedWriteKeepsTheOldModule) {

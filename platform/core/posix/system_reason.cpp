@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/system_reason.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -9,6 +10,10 @@ std::string SystemReason(int error) {
     if (error == kNotRegularFile)
         return "Not a regular file";
     return std::strerror(error);
+}
+
+bool IsMissingFile(int error) {
+    return error == ENOENT;
 }
 
 }  // namespace platform

@@ -37,4 +37,9 @@ std::string SystemReason(int error) {
     return WindowsErrorText(static_cast<unsigned long>(error));
 }
 
+// A directory of the path that is not there is ERROR_PATH_NOT_FOUND.
+bool IsMissingFile(int error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace platform
