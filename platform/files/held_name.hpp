@@ -25,13 +25,16 @@ struct HeldName {
 // to the user or to the directory's owner. A relative link is taken from its
 // own directory. A link of /proc (/proc/self, /proc/self/fd/N, reached
 // through /dev/stdout too) names an open file or a process, not a path, and
-// is not followed.
+// is not followed, unless the walk is for reading: the kernel then follows
+// it on the way, and a last part that is one is left for the open to follow.
 //
 // Gives 0 and the held name, or the error: EACCES for a link refused so,
-// kNotRegularFile for a link of /proc,
+// kNotRegularFile for a link of /proc that is not followed,
 // ELOOP for a loop or a chain of more than 40 links, ENOENT for a missing
 // directory on the way, EISDIR for a path that ends in a directory (".",
 // "..", a trailing "/"), and whatever else the system says.
-int HoldLastName(const std::string& host_path, HeldName& held);
+enum class ProcLinks { Refused, FollowedForReading };
+int HoldLastName(const std::string& host_path, HeldName& held,
+                 ProcLinks proc_links = ProcLinks::Refused);
 
 }  // namespace platform

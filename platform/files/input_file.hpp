@@ -38,8 +38,10 @@ class InputFile {
 
     // Opens a host path for reading. The path is walked as HoldLastName
     // walks it, so that it may be of any length and its links are followed
-    // by the same rules as the module's. Only a regular file is opened (a
-    // link to one counts): a directory, device, terminal, pipe or socket,
+    // by the same rules as the module's; a link of /proc (/dev/fd/N) is
+    // followed by the kernel, to the file that it stands for. Only a regular
+    // file is opened (a link to one counts): a directory, device, terminal,
+    // pipe or socket,
     // and a pseudo-file of proc or sys, is refused before it is opened, and
     // again by what was opened, so that nothing can block the program, read
     // the user's keys as data or take what the kernel holds for others. The

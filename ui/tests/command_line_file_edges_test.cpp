@@ -123,6 +123,35 @@ TEST_F(KernelFiles, AreNeverReadAsInputs) {
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
+// A link of /proc that leads to a regular file of the user's is no file of
+// /proc: the binary and the prototypes are read through it (the working
+// directory, a descriptor that this test holds open), and the module is the
+// one that their own names give.
+TEST_F(KernelFiles, ReadInputsReachedThroughProcLinks) {
+    const int binary = ::open(path("clock.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(binary, 0);
+    const std::string fd_link =
+        "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(binary);
+    const std::vector<Case> cases{
+        {{"--list", "/proc/self/cwd/clock.bin", "/proc/self/cwd/CLOCK.CPY"}, 0, kListing, ""},
+        {{"--list", fd_link, "clock.cpy"}, 0, kListing, ""},
+        {{"--load-name", "clock.bin", fd_link, "/proc/self/cwd/clock.cpy", "CLKLINK.QRN"},
+         0,
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    ::close(binary);
+    EXPECT_EQ(ReadFile(path("CLKLINK.QRN")), ExpectedClockModule());
+    EXPECT_EQ(dir_.names(), (Names{"CLKLINK.QRN", "clock.bin", "clock.cpy"}));
+}
+
 // A module on proc or sys, or reached through one of /proc's links (a
 // deleted file's descriptor, /dev/stdout on a pipe), is refused where it is
 // opened: nothing is made, not beside the deleted file either.

@@ -52,7 +52,7 @@ bool MayFollow(int dir, const struct stat& link) {
 
 }  // namespace
 
-int HoldLastName(const std::string& host_path, HeldName& held) {
+int HoldLastName(const std::string& host_path, HeldName& held, ProcLinks proc_links) {
     if (host_path.empty())
         return ENOENT;
     std::deque<std::string> parts;
@@ -88,9 +88,22 @@ int HoldLastName(const std::string& host_path, HeldName& held) {
                 return ELOOP;
             if (!MayFollow(dir.get(), st))
                 return EACCES;
-            // What a link of /proc reads is a description, not a path.
-            if (IsOnProc(dir.get()))
-                return kNotRegularFile;
+            // What a link of /proc reads is a description, not a path; only
+            // the kernel can follow it, to the open file or directory that it
+            // stands for.
+            if (IsOnProc(dir.get())) {
+                if (proc_links == ProcLinks::Refused)
+                    return kNotRegularFile;
+                if (last) {
+                    held = {std::move(dir), part};
+                    return 0;
+                }
+                dir = FileDescriptor(
+                    ::openat(dir.get(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (!dir)
+                    return errno;
+                continue;
+            }
             char target[PATH_MAX];
             const ssize_t length = ::readlinkat(dir.get(), part.c_str(), target, sizeof target);
             if (length < 0)

@@ -32,20 +32,23 @@ InputFile InputFile::open(const std::string& host_path) {
     // The path is walked as the module's is, one directory at a time, so
     // that a path of any length reaches its file.
     HeldName held;
-    if (const int error = HoldLastName(host_path, held); error != 0)
+    if (const int error = HoldLastName(host_path, held, ProcLinks::FollowedForReading); error != 0)
         return {FileDescriptor(), error, {}};
     const int dir = held.dir.get();
     const char* name = held.name.c_str();
+    // The walk followed every link but one of /proc as the last part
+    // (/dev/fd/N), which the kernel follows here to the file it stands for;
+    // what that is decides, as for any other name.
+    const int follow = IsOnProc(dir) ? 0 : O_NOFOLLOW;
     // The file is looked at before it is opened: opening a device can act on
     // it (a tape rewinds, a modem dials). O_PATH opens nothing.
     struct stat st;
-    const FileDescriptor looked(::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor looked(::openat(dir, name, O_PATH | follow | O_CLOEXEC));
     if (!looked || ::fstat(looked.get(), &st) != 0)
         return {FileDescriptor(), errno, {}};
     if (const int refusal = Refusal(looked.get(), st); refusal != 0)
         return {FileDescriptor(), refusal, {}};
-    FileDescriptor fd(
-        ::openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor fd(::openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | follow | O_CLOEXEC));
     if (!fd)
         return {FileDescriptor(), errno, {}};
     // What was opened may not be what was looked at: a pipe put in its place

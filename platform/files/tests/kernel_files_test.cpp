@@ -34,18 +34,23 @@ std::string FdLink(const FileDescriptor& fd) {
 }
 
 // Regular files to stat, all of them: they are refused before a byte is
-// read, and so is a regular file of the user's reached through /proc.
+// read, and so is what a link of /proc leads to when it is one of them, or
+// no regular file (a pipe).
 TEST(KernelFilesTest, AreNeverOpenedAsInputs) {
     testing::TempTree tree;
     tree.file("file.bin", "BIO");
-    const FileDescriptor held(::open("file.bin", O_RDONLY | O_CLOEXEC));
-    ASSERT_TRUE(held);
+    const FileDescriptor status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+    const FileDescriptor pipe_out(pipe_ends[0]), pipe_in(pipe_ends[1]);
+    ASSERT_TRUE(status);
     const std::vector<std::string> refused{
         "/proc/self/status",
         "/proc/version",
         "/sys/kernel/uevent_seqnum",
-        FdLink(held),
-        "/dev/fd/" + std::to_string(held.get()),
+        FdLink(status),
+        "/dev/fd/" + std::to_string(pipe_out.get()),
+        "/proc/self/root/proc/version",
     };
     for (const std::string& path : refused) {
         SCOPED_TRACE(path);
@@ -56,6 +61,39 @@ TEST(KernelFilesTest, AreNeverOpenedAsInputs) {
         EXPECT_EQ(file.error(), kNotRegularFile) << SystemReason(file.error());
     }
     EXPECT_TRUE(InputFile::open(tree.root() + "/file.bin").isOpen());
+}
+
+// A link of /proc that leads to a regular file of the user's (an open
+// descriptor, /dev/fd/N, the working directory) is followed as the kernel
+// follows it, and that file is read: it is no file of /proc.
+TEST(KernelFilesTest, RegularFilesReachedThroughProcLinksAreRead) {
+    testing::TempTree tree;
+    tree.file("file.bin", "BIO");
+    tree.file("gone.bin", "GONE");
+    const FileDescriptor held(::open("file.bin", O_RDONLY | O_CLOEXEC));
+    const FileDescriptor deleted(::open("gone.bin", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(held && deleted);
+    ASSERT_EQ(::unlink("gone.bin"), 0);
+    struct Case {
+        std::string path;
+        std::string bytes;
+    };
+    const std::vector<Case> cases{
+        {FdLink(held), "BIO"},
+        {"/dev/fd/" + std::to_string(held.get()), "BIO"},
+        {"/proc/self/cwd/file.bin", "BIO"},
+        {"/proc/self/cwd/../" + tree.root().substr(tree.root().rfind('/') + 1) + "/file.bin",
+         "BIO"},
+        {FdLink(deleted), "GONE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        InputFile file = InputFile::open(c.path);
+        ASSERT_TRUE(file.isOpen()) << SystemReason(file.error());
+        std::string bytes;
+        EXPECT_TRUE(file.readUpTo(bytes, 100).done());
+        EXPECT_EQ(bytes, c.bytes);
+    }
 }
 
 // A module on proc or sys, or reached through one of /proc's links, is
