@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -187,7 +188,9 @@ int Print(ErrorStream& errors, bool output_open, std::string_view text) {
         if (error == EPIPE)
             return 0;
     }
-    errors.message("cannot write the standard output (" + platform::SystemReason(error) + ")");
+    // The C library's errno on every system, so its own words: on Windows
+    // SystemReason names the system's codes, which are other numbers.
+    errors.message("cannot write the standard output (" + std::string(std::strerror(error)) + ")");
     return kExitFailure;
 }
 

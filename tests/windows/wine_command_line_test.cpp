@@ -206,6 +206,23 @@ TEST_F(WineCommandLine, CheckOfAMissingModuleSaysSoWhereverItIsMissing) {
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
+// Standard output that cannot take the listing, the version or the help
+// says why in the C library's words, as the write reported it.
+TEST_F(WineCommandLine, OutputThatCannotBeWrittenSaysWhy) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--list", "clock.bin"}, {"--version"}, {"--help"}}) {
+        std::vector<std::string> command{"sh", "-c", "exec \"$0\" \"$@\" >/dev/full",
+                                         Setting("XPK_WINE"), Setting("XPK_WINDOWS_PROGRAM")};
+        command.insert(command.end(), args.begin(), args.end());
+        const Result r =
+            RunIn(dir_.path(), command,
+                  {"WINEDEBUG=-all",
+                   "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEPREFIX=" + Setting("XPK_WINE_PREFIX")});
+        EXPECT_EQ(r.status, 1) << args.front();
+        EXPECT_EQ(r.err, "xpklink: cannot write the standard output (No space left on device)\r\n");
+    }
+}
+
 // A disk too small for the module: the write fails, the old module stays
 // and no temporary file is left. Needs a file system of its own (mount).
 TEST_F(WineCommandLine, AFailedWriteKeepsTheOldModule) {
