@@ -143,8 +143,9 @@ class CursesTerminal final : public Terminal {
     std::unique_ptr<TerminalGuard> guard_;
     std::unique_ptr<ResizeWatch> resize_;
     std::unique_ptr<JobSignals> job_;
-    std::string reset_;     // the bytes that give the terminal back
-    int suspend_key_ = -1;  // the terminal's suspend character, -1 for none
+    std::string reset_;           // the bytes that give the terminal back
+    int suspend_key_ = -1;        // the terminal's suspend character, -1 for none
+    bool suspend_named_ = false;  // whether curses reads it as KEY_SUSPEND
     std::optional<ColourPairs> pairs_;
     bool utf8_ = false;
     bool fits_ = true;
@@ -203,8 +204,10 @@ CursesTerminal::CursesTerminal() {
         !kmous.empty() ? (kmous == "\x1b[<" ? MouseMode::Sgr : MouseMode::Curses) : MouseMode::None;
     reset_ = ResetBytes(mouse_ != MouseMode::None);
     guard_ = std::make_unique<TerminalGuard>(STDOUT_FILENO, saved, reset_);
-    if (saved.c_cc[VSUSP] != _POSIX_VDISABLE)
+    if (saved.c_cc[VSUSP] != _POSIX_VDISABLE) {
         suspend_key_ = saved.c_cc[VSUSP];
+        suspend_named_ = Capability("kspd") == std::string(1, static_cast<char>(suspend_key_));
+    }
 
     resize_ = std::make_unique<ResizeWatch>();  // after curses's own handler
     job_->arm();
@@ -526,8 +529,12 @@ std::optional<Event> CursesTerminal::pendingEvent() {
             return std::nullopt;
         errors_ = 0;
         // The suspend key (Ctrl-Z) suspends the program, as it would in a
-        // cooked terminal; unless suspending is not wanted, as there.
-        if (status == OK && static_cast<int>(code) == suspend_key_) {
+        // cooked terminal; unless suspending is not wanted, as there. Where
+        // the terminal's description names the key (kspd, as the Linux
+        // console's does), curses hands it over as its own key code.
+        const bool suspend_key = status == OK ? static_cast<int>(code) == suspend_key_
+                                              : suspend_named_ && code == KEY_SUSPEND;
+        if (suspend_key) {
             if (job_->mayStop())
                 suspend();
             continue;

@@ -40,14 +40,16 @@ bool DemoShown(const TerminalSession& t) {
 }
 
 // In the foreground again: the terminal is the program's (keys arrive one
-// by one, mouse reports on) and a key acts at once, without Enter.
-void ExpectTerminalTakenAgain(TerminalSession& t) {
-    t.waitFor([](const TerminalSession& s) {
-        return DemoShown(s) && s.altScreen() && s.mouseTracking() && !s.lineMode();
+// by one; the alternate screen and mouse reports on where the terminal
+// type has them, as at the start) and a key acts at once, without Enter.
+void ExpectTerminalTakenAgain(TerminalSession& t, bool alt_screen = true, bool mouse = true) {
+    t.waitFor([&](const TerminalSession& s) {
+        return DemoShown(s) && s.altScreen() == alt_screen && s.mouseTracking() == mouse &&
+               !s.lineMode();
     });
     ASSERT_TRUE(DemoShown(t)) << t.screenDump();
-    EXPECT_TRUE(t.altScreen());
-    EXPECT_TRUE(t.mouseTracking());
+    EXPECT_EQ(t.altScreen(), alt_screen);
+    EXPECT_EQ(t.mouseTracking(), mouse);
     EXPECT_FALSE(t.lineMode());
     t.send("x");
     EXPECT_TRUE(t.waitForText(6, 20, "x ")) << t.screenDump();
@@ -97,6 +99,8 @@ TEST_P(JobSuspension, GivesTheTerminalBackAndTakesItAgainOnFg) {
     const Suspension& s = GetParam();
     TerminalSession t(kDemo, AsJob(s.term));
     ASSERT_TRUE(t.waitFor(DemoShown)) << t.screenDump();
+    const bool alt_screen = t.altScreen();
+    const bool mouse = t.mouseTracking();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (s.ctrl_z) {
@@ -111,7 +115,7 @@ TEST_P(JobSuspension, GivesTheTerminalBackAndTakesItAgainOnFg) {
         EXPECT_TRUE(t.lineModeAtStop()) << "terminal left raw";
 
         t.foreground();
-        ExpectTerminalTakenAgain(t);
+        ExpectTerminalTakenAgain(t, alt_screen, mouse);
         t.send(keys::kBackspace);
         ASSERT_TRUE(t.waitForText(6, 20, "  ")) << t.screenDump();
     }
@@ -122,7 +126,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, JobSuspension,
                          testing::Values(Suspension{"SigtstpXterm256", false, "xterm-256color"},
                                          Suspension{"CtrlZXterm256", true, "xterm-256color"},
                                          Suspension{"SigtstpXterm", false, "xterm"},
-                                         Suspension{"CtrlZXterm", true, "xterm"}),
+                                         Suspension{"CtrlZXterm", true, "xterm"},
+                                         // These descriptions name Ctrl-Z as a key
+                                         // of their own (kspd).
+                                         Suspension{"CtrlZLinux", true, "linux"},
+                                         Suspension{"CtrlZCygwin", true, "cygwin"},
+                                         Suspension{"CtrlZScreen", true, "screen"},
+                                         Suspension{"SigtstpLinux", false, "linux"}),
                          [](const testing::TestParamInfo<Suspension>& info) {
                              return std::string(info.param.name);
                          });
