@@ -20,7 +20,7 @@ for group in "${@:-build}"; do
     case $group in
         build) packages+=(g++ cmake ninja-build pkg-config libncurses-dev) ;;
         test) packages+=(g++ cmake ninja-build pkg-config libncurses-dev
-                         libgtest-dev libvterm-dev dpkg-dev file mandoc make git python3) ;;
+                         libgtest-dev libvterm-dev dpkg-dev file mandoc make git python3 strace) ;;
         package) packages+=(lintian) ;;
         bench) packages+=(libbenchmark-dev hyperfine) ;;
         fuzz) packages+=(clang libclang-rt-dev) ;;

@@ -2,6 +2,7 @@
 #include "platform/terminal/open_terminal.hpp"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,6 +28,7 @@
 #include "platform/core/write_all.hpp"
 #include "platform/screen/key_bindings.hpp"
 #include "platform/terminal/colour_pairs.hpp"
+#include "platform/terminal/frame_output.hpp"
 #include "platform/terminal/glyph_fallback.hpp"
 #include "platform/terminal/job_signals.hpp"
 #include "platform/terminal/key_decoder.hpp"
@@ -121,7 +123,10 @@ class CursesTerminal final : public Terminal {
   private:
     std::optional<Event> pendingEvent();
     int readInput(wint_t* code);
-    void layout();       // after a resize: centre, or ask for a larger terminal
+    void layout();  // after a resize: centre, or ask for a larger terminal
+    // Lays the screen out again, unless the terminal has the size it had
+    // then: a resize is reported both by curses and by the resize watch.
+    void layoutIfResized();
     void drawAll();      // every cell of the last screen presented
     void drawChanged();  // the cells that differ from those drawn before
     void drawCell(int row, int col, const Cell& cell);
@@ -137,6 +142,11 @@ class CursesTerminal final : public Terminal {
 
     enum class MouseMode { None, Sgr, Curses };
 
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> curses_out_;  // curses's own copy of the terminal
+    std::unique_ptr<FrameOutput> frames_;
     SCREEN* term_ = nullptr;
     MouseMode mouse_ = MouseMode::None;
     int sgr_key_ = 0;  // the key code of an SGR mouse report's introducer
@@ -149,6 +159,8 @@ class CursesTerminal final : public Terminal {
     std::optional<ColourPairs> pairs_;
     bool utf8_ = false;
     bool fits_ = true;
+    int laid_rows_ = 0;  // the terminal's size when the screen was last laid out
+    int laid_cols_ = 0;
     int top_ = 0;  // terminal row and column of the screen's top-left cell
     int left_ = 0;
     int cursor_shown_ = -1;  // curs_set state: -1 unknown, 0 hidden, 1 shown
@@ -195,10 +207,26 @@ CursesTerminal::CursesTerminal() {
     // left in the environment would fix a size that resizes never change.
     use_env(FALSE);
     use_tioctl(TRUE);
-    term_ = newterm(nullptr, stdout, stdin);
+    // Curses writes to a descriptor of its own, which FrameOutput points at
+    // a file in memory while a frame is drawn.
+    const int curses_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (curses_fd >= 0) {
+        curses_out_.reset(fdopen(curses_fd, "w"));
+        if (!curses_out_)
+            close(curses_fd);
+    }
+    if (!curses_out_) {
+        throw TerminalUnavailable(std::string("cannot write to the terminal: ") +
+                                  std::strerror(errno));
+    }
+    term_ = newterm(nullptr, curses_out_.get(), stdin);
     if (term_ == nullptr) {
         throw TerminalUnavailable(std::string("cannot use the terminal type '") + term_name + "'");
     }
+    frames_ = std::make_unique<FrameOutput>(curses_fd, STDOUT_FILENO);
+    // An update is drawn whole, even while keys wait to be read: the next
+    // frame shows their effect.
+    typeahead(-1);
     const std::string kmous = Capability("kmous");
     mouse_ =
         !kmous.empty() ? (kmous == "\x1b[<" ? MouseMode::Sgr : MouseMode::Curses) : MouseMode::None;
@@ -217,6 +245,7 @@ CursesTerminal::CursesTerminal() {
     keypad(stdscr, TRUE);
     intrflush(stdscr, FALSE);
     meta(stdscr, TRUE);
+    const FrameOutput::Frame first(*frames_);  // mouse tracking, colours and the screen
     DefineExtraKeys();
     if (mouse_ == MouseMode::Sgr) {
         // The reports are read here (see ParseSgrMouse): their introducer
@@ -250,15 +279,17 @@ CursesTerminal::~CursesTerminal() {
     if (mouse_ == MouseMode::Sgr)
         WriteAll(STDOUT_FILENO, MouseTracking(false));
     delscreen(term_);
+    frames_.reset();
+    curses_out_.reset();
     guard_.reset();  // puts the signal handlers of before back
 }
 
 void CursesTerminal::setMouseTracking(bool on) {
     if (mouse_ == MouseMode::Sgr) {
-        // Written straight to the terminal: putp would leave it in stdout's
-        // buffer, which curses never flushes, so tracking would never start
-        // (and would start only after the program had ended).
-        WriteAll(STDOUT_FILENO, MouseTracking(on));
+        // Written where curses writes, with the frame being drawn if any:
+        // putp would leave it in a stdio buffer that curses never flushes,
+        // so tracking would start only after the program had ended.
+        WriteAll(fileno(curses_out_.get()), MouseTracking(on));
     } else if (mouse_ == MouseMode::Curses) {
         mousemask(on ? BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED : 0, nullptr);
     }
@@ -286,8 +317,12 @@ void CursesTerminal::takeAgain() {
         TerminalGuard::endBySignal(SIGHUP);  // no shell will ever give it back
     if (!isendwin())
         endwin();
+    // Curses takes the terminal again: its modes (outside a frame, since it
+    // sets them through the descriptor that it writes to), the alternate
+    // screen, keypad.
+    refresh();
+    const FrameOutput::Frame frame(*frames_);
     setMouseTracking(true);
-    refresh();  // curses takes the terminal again: its modes, the alternate screen, keypad
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
         (ws.ws_row != LINES || ws.ws_col != COLS)) {
@@ -307,6 +342,9 @@ void CursesTerminal::actOnJobSignals() {
 }
 
 void CursesTerminal::layout() {
+    const FrameOutput::Frame frame(*frames_);
+    laid_rows_ = LINES;
+    laid_cols_ = COLS;
     fits_ = LINES >= kScreenRows && COLS >= kScreenCols;
     top_ = fits_ ? (LINES - kScreenRows) / 2 : 0;
     left_ = fits_ ? (COLS - kScreenCols) / 2 : 0;
@@ -328,6 +366,11 @@ void CursesTerminal::layout() {
         cursor_shown_ = 0;
     }
     refresh();
+}
+
+void CursesTerminal::layoutIfResized() {
+    if (LINES != laid_rows_ || COLS != laid_cols_)
+        layout();
 }
 
 void CursesTerminal::drawCell(int row, int col, const Cell& cell) {
@@ -393,6 +436,7 @@ void CursesTerminal::present(const Screen& screen) {
     wanted_ = screen;
     if (!fits_)
         return;  // drawn when the terminal is large enough again
+    const FrameOutput::Frame frame(*frames_);
     drawChanged();
     placeCursor();
     refresh();
@@ -512,7 +556,7 @@ void CursesTerminal::waitForInput() {
             (ws.ws_row != LINES || ws.ws_col != COLS)) {
             resize_term(ws.ws_row, ws.ws_col);
         }
-        layout();
+        layoutIfResized();
     }
 }
 
@@ -557,7 +601,7 @@ std::optional<Event> CursesTerminal::pendingEvent() {
                     break;
                 return in.event;
             case DecodedInput::Kind::Resize:
-                layout();
+                layoutIfResized();
                 break;
             case DecodedInput::Kind::Mouse:
                 if (const auto e = cursesMouseEvent())
