@@ -27,6 +27,7 @@
 #include "platform/core/cp437.hpp"
 #include "platform/core/write_all.hpp"
 #include "platform/screen/key_bindings.hpp"
+#include "platform/screen/placement.hpp"
 #include "platform/terminal/colour_pairs.hpp"
 #include "platform/terminal/frame_output.hpp"
 #include "platform/terminal/glyph_fallback.hpp"
@@ -158,11 +159,9 @@ class CursesTerminal final : public Terminal {
     bool suspend_named_ = false;  // whether curses reads it as KEY_SUSPEND
     std::optional<ColourPairs> pairs_;
     bool utf8_ = false;
-    bool fits_ = true;
+    Placement place_;    // where the screen stands in the terminal
     int laid_rows_ = 0;  // the terminal's size when the screen was last laid out
     int laid_cols_ = 0;
-    int top_ = 0;  // terminal row and column of the screen's top-left cell
-    int left_ = 0;
     int cursor_shown_ = -1;  // curs_set state: -1 unknown, 0 hidden, 1 shown
     Screen wanted_;          // the screen as last presented
     Screen drawn_;           // the cells as they stand in the curses window
@@ -260,8 +259,12 @@ CursesTerminal::CursesTerminal() {
     }
     setMouseTracking(true);
 
+    // NO_COLOR set and not empty asks for the scheme of a terminal without
+    // colours, whatever this one can show.
+    const char* no_colour = std::getenv("NO_COLOR");
+    const bool colours_wanted = no_colour == nullptr || *no_colour == '\0';
     ColourMode mode = ColourMode::Mono;
-    if (has_colors() && start_color() == OK) {
+    if (colours_wanted && has_colors() && start_color() == OK) {
         if (COLORS >= 16 && COLOR_PAIRS > 256) {
             mode = ColourMode::Sixteen;
         } else if (COLORS >= 8) {
@@ -345,20 +348,18 @@ void CursesTerminal::layout() {
     const FrameOutput::Frame frame(*frames_);
     laid_rows_ = LINES;
     laid_cols_ = COLS;
-    fits_ = LINES >= kScreenRows && COLS >= kScreenCols;
-    top_ = fits_ ? (LINES - kScreenRows) / 2 : 0;
-    left_ = fits_ ? (COLS - kScreenCols) / 2 : 0;
+    place_ = Placement::of(LINES, COLS);
     attr_set(A_NORMAL, 0, nullptr);
     clear();
     drawn_valid_ = false;
-    if (fits_) {
+    if (place_.fits) {
         drawAll();
         placeCursor();
     } else {
         const std::string request = "Please enlarge the terminal to " +
-                                    std::to_string(kScreenCols) + "x" +
-                                    std::to_string(kScreenRows) + " (now " + std::to_string(COLS) +
-                                    "x" + std::to_string(LINES) + ")";
+                                    std::to_string(Placement::kMinCols) + "x" +
+                                    std::to_string(Placement::kMinRows) + " (now " +
+                                    std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
         const int width = static_cast<int>(request.size());
         mvaddnstr(LINES / 2, width < COLS ? (COLS - width) / 2 : 0, request.c_str(), COLS);
         if (cursor_shown_ != 0)
@@ -374,6 +375,8 @@ void CursesTerminal::layoutIfResized() {
 }
 
 void CursesTerminal::drawCell(int row, int col, const Cell& cell) {
+    if (!place_.shows(row))
+        return;
     const Rendition r = pairs_->rendition(cell.attr);
     attr_t attrs = r.attrs;
     wchar_t glyph[2] = {0, 0};
@@ -390,7 +393,7 @@ void CursesTerminal::drawCell(int row, int col, const Cell& cell) {
     }
     cchar_t cc;
     setcchar(&cc, glyph, attrs, r.pair, nullptr);
-    mvadd_wch(top_ + row - 1, left_ + col - 1, &cc);
+    mvadd_wch(place_.terminalRow(row), place_.terminalCol(col), &cc);
 }
 
 void CursesTerminal::drawAll() {
@@ -419,10 +422,11 @@ void CursesTerminal::drawChanged() {
 }
 
 void CursesTerminal::placeCursor() {
-    const bool show =
-        wanted_.cursor_shown && wanted_.contains(wanted_.cursor_row, wanted_.cursor_col);
+    const bool show = wanted_.cursor_shown &&
+                      wanted_.contains(wanted_.cursor_row, wanted_.cursor_col) &&
+                      place_.shows(wanted_.cursor_row);
     if (show) {
-        move(top_ + wanted_.cursor_row - 1, left_ + wanted_.cursor_col - 1);
+        move(place_.terminalRow(wanted_.cursor_row), place_.terminalCol(wanted_.cursor_col));
     }
     if (cursor_shown_ != static_cast<int>(show)) {
         curs_set(show ? 1 : 0);
@@ -434,7 +438,7 @@ void CursesTerminal::placeCursor() {
 void CursesTerminal::present(const Screen& screen) {
     actOnJobSignals();
     wanted_ = screen;
-    if (!fits_)
+    if (!place_.fits)
         return;  // drawn when the terminal is large enough again
     const FrameOutput::Frame frame(*frames_);
     drawChanged();
@@ -497,11 +501,9 @@ std::optional<Event> CursesTerminal::sgrMouseEvent() {
 }
 
 std::optional<Event> CursesTerminal::mouseEvent(const SgrMouse& m) {
-    if (!fits_)
-        return std::nullopt;
-    const int row = m.row - top_;
-    const int col = m.col - left_;
-    if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols)
+    const int row = place_.screenRow(m.row - 1);
+    const int col = place_.screenCol(m.col - 1);
+    if (row == 0 || col == 0)
         return std::nullopt;
     MouseAction action;
     switch (m.kind) {
@@ -597,7 +599,7 @@ std::optional<Event> CursesTerminal::pendingEvent() {
                     TerminalGuard::endBySignal(SIGINT);
                 // While only the request to enlarge the terminal shows, a key
                 // would act on a form the user cannot see: it is dropped.
-                if (!fits_)
+                if (!place_.fits)
                     break;
                 return in.event;
             case DecodedInput::Kind::Resize:
@@ -615,7 +617,7 @@ Event CursesTerminal::waitEvent() {
     while (!queued_.empty()) {
         const Event e = queued_.front();
         queued_.pop_front();
-        if (fits_)  // else dropped, as while it is read
+        if (place_.fits)  // else dropped, as while it is read
             return e;
     }
     for (;;) {

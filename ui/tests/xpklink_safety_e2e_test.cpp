@@ -31,7 +31,7 @@ std::set<std::string> DirectoryEntries(const fs::path& dir) {
 }
 
 std::string EnlargeRequest(int rows, int cols) {
-    return "Please enlarge the terminal to 80x25 (now " + std::to_string(cols) + "x" +
+    return "Please enlarge the terminal to 80x24 (now " + std::to_string(cols) + "x" +
            std::to_string(rows) + ")";
 }
 

@@ -137,13 +137,54 @@ TEST(CursesTerminal, EightColourTerminalShowsBrightForegroundsBold) {
     EXPECT_EQ(t.cell(1, 1).bg, kBlue);
 }
 
-TEST(CursesTerminal, TerminalWithoutColoursShowsBackgroundsReversed) {
-    TerminalSession t(kDemo, WithEnv({"TERM=vt100"}));
+// A terminal without colours, or NO_COLOR set and not empty on one with
+// them: backgrounds reversed, bright foregrounds bold, no colour anywhere.
+struct Uncoloured {
+    const char* name;
+    const char* term;
+    const char* no_color;  // nullptr: unset
+};
+
+void PrintTo(const Uncoloured& u, std::ostream* os) {
+    *os << u.name;
+}
+
+class CursesTerminalWithoutColours : public testing::TestWithParam<Uncoloured> {};
+
+TEST_P(CursesTerminalWithoutColours, ShowsBackgroundsReversed) {
+    const Uncoloured& u = GetParam();
+    std::vector<std::string> env = {std::string("TERM=") + u.term};
+    if (u.no_color != nullptr)
+        env.push_back(std::string("NO_COLOR=") + u.no_color);
+    TerminalSession t(kDemo, WithEnv(env));
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
     EXPECT_TRUE(t.cell(1, 1).reverse);  // on blue
     EXPECT_TRUE(t.cell(3, 10).bold);    // yellow on black: bright, not reversed
     EXPECT_FALSE(t.cell(3, 10).reverse);
     EXPECT_EQ(t.cell(3, 10).text, "█");
+    for (int row = 1; row <= 25; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+            ASSERT_EQ(t.cell(row, col).fg, -1) << row << "," << col;
+            ASSERT_EQ(t.cell(row, col).bg, -1) << row << "," << col;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CursesTerminalWithoutColours,
+                         testing::Values(Uncoloured{"Vt100", "vt100", nullptr},
+                                         Uncoloured{"NoColor", "xterm-256color", "1"},
+                                         Uncoloured{"NoColorXterm", "xterm", "yes"}),
+                         [](const testing::TestParamInfo<Uncoloured>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// NO_COLOR set but empty asks for nothing.
+TEST(CursesTerminal, EmptyNoColorKeepsTheColours) {
+    TerminalSession t(kDemo, WithEnv({"NO_COLOR="}));
+    ASSERT_TRUE(WaitReady(t)) << t.screenDump();
+    EXPECT_EQ(t.cell(1, 1).bg, kBlue);
+    EXPECT_EQ(t.cell(3, 10).fg, kYellow);
+    EXPECT_FALSE(t.cell(1, 1).reverse);
 }
 
 TEST(CursesTerminal, WithoutUtf8LocaleLinesUseLineDrawingAndTheRestAscii) {
@@ -297,7 +338,7 @@ TEST(CursesTerminal, TheRealSizeCountsWhateverLinesAndColumnsSay) {
         TerminalSession t(kDemo, WithEnv({"LINES=25", "COLUMNS=80"}));
         ASSERT_TRUE(WaitReady(t)) << t.screenDump();
         t.resize(18, 80);
-        EXPECT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 80x18)"))
+        EXPECT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x24 (now 80x18)"))
             << t.screenDump();
     }
     {
@@ -316,7 +357,7 @@ TEST(CursesTerminal, SmallTerminalShowsTheRequestUntilEnlarged) {
     ASSERT_TRUE(t.waitForText(6, 20, "kept ")) << t.screenDump();
 
     t.resize(20, 70);
-    ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 70x20)"))
+    ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x24 (now 70x20)"))
         << t.screenDump();
     EXPECT_EQ(t.text(1, 1, 19).find("Window"), std::string::npos);
     // A resize that comes together with a key, while the program has
@@ -328,13 +369,13 @@ TEST(CursesTerminal, SmallTerminalShowsTheRequestUntilEnlarged) {
         t.send(k == 0 ? keys::kTab : "");
         t.send(k == 0 ? "" : " ");
         t.resize(20, cols);
-        ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now " +
+        ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x24 (now " +
                                       std::to_string(cols) + "x20)"))
             << "round " << k << "\n"
             << t.screenDump();
     }
-    t.resize(24, 80);
-    ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x25 (now 80x24)"))
+    t.resize(23, 80);
+    ASSERT_TRUE(t.waitForAnywhere("Please enlarge the terminal to 80x24 (now 80x23)"))
         << t.screenDump();
 
     // Enlarged beyond 80x25: the screen comes back, centred, as it was
