@@ -322,7 +322,9 @@ void CursesTerminal::takeAgain() {
         endwin();
     // Curses takes the terminal again: its modes (outside a frame, since it
     // sets them through the descriptor that it writes to), the alternate
-    // screen, keypad.
+    // screen, keypad. It would draw the screen of before there; blank, the
+    // screen is drawn once, in the frame below.
+    erase();
     refresh();
     const FrameOutput::Frame frame(*frames_);
     setMouseTracking(true);

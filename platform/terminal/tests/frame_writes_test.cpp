@@ -36,7 +36,7 @@ struct Step {
 };
 
 // Splits a trace (strace -y, reads, writes and signals) at every read from
-// the terminal that brought bytes and at every SIGWINCH. Writes to other
+// the terminal that brought bytes and at every SIGWINCH and SIGCONT. Writes to other
 // files (the frame being gathered, the signals' pipes) do not count.
 std::vector<Step> Steps(const std::string& log) {
     std::ifstream in(log);
@@ -46,6 +46,7 @@ std::vector<Step> Steps(const std::string& log) {
         const auto result = line.rfind(" = ");  // strace pads before it
         const long n = result == std::string::npos ? -1 : std::atol(line.c_str() + result + 3);
         if (line.find("--- SIGWINCH") != std::string::npos ||
+            line.find("--- SIGCONT") != std::string::npos ||
             (terminal && line.find("read(") != std::string::npos && n > 0)) {
             steps.push_back(Step{line, {}});
         } else if (terminal && line.find("write(") != std::string::npos) {
@@ -55,14 +56,19 @@ std::vector<Step> Steps(const std::string& log) {
     return steps;
 }
 
+// The demo under strace, its trace going to log.
+SessionOptions Traced(const std::string& log) {
+    SessionOptions o;
+    o.args = {"-qq", "-y", "-e", "trace=read,write", "-o", log, "--", kDemo};
+    return o;
+}
+
 TEST(FrameWrites, EachFrameIsOneWriteAndAResizeRepaintsOnce) {
     if (!StraceWorks())
         GTEST_SKIP() << "strace cannot run here";
     const test_support::TempDir dir;
     const std::string log = dir / "trace";
-    SessionOptions o;
-    o.args = {"-qq", "-y", "-e", "trace=read,write", "-o", log, "--", kDemo};
-    TerminalSession t("strace", o);
+    TerminalSession t("strace", Traced(log));
     ASSERT_TRUE(t.waitForText(25, 1, "ready ", 20s)) << t.screenDump();
     t.send("ab");
     ASSERT_TRUE(t.waitForText(6, 20, "ab ")) << t.screenDump();
@@ -97,6 +103,51 @@ TEST(FrameWrites, EachFrameIsOneWriteAndAResizeRepaintsOnce) {
     // a, b, Tab, Space, the resize, Tab twice, and Ctrl-C giving the terminal
     // back.
     EXPECT_GE(frames, 8);
+}
+
+// Brought back to the foreground, the program draws the screen once: curses
+// takes the terminal again without drawing the screen of before, and the
+// screen follows in one write.
+TEST(FrameWrites, TheScreenTakenAgainAfterFgIsDrawnOnce) {
+    if (!StraceWorks())
+        GTEST_SKIP() << "strace cannot run here";
+    const test_support::TempDir dir;
+    const std::string log = dir / "trace";
+    SessionOptions o = Traced(log);
+    o.job_control = true;
+    TerminalSession t("strace", o);
+    ASSERT_TRUE(t.waitForText(25, 1, "ready ", 20s)) << t.screenDump();
+    t.send("\x1a");
+    ASSERT_TRUE(t.waitStopped()) << t.screenDump();
+    t.foreground();
+    ASSERT_TRUE(t.waitFor([](const TerminalSession& s) {
+        return s.text(25, 1, 6) == "ready " && s.altScreen() && s.mouseTracking();
+    })) << t.screenDump();
+    t.send("x");
+    ASSERT_TRUE(t.waitForText(6, 20, "x ")) << t.screenDump();
+    t.send(keys::kCtrlC);
+    ASSERT_TRUE(t.waitExit()) << t.screenDump();
+
+    int continued = 0;
+    for (const Step& s : Steps(log)) {
+        if (s.cause.find("SIGCONT") == std::string::npos)
+            continue;
+        ++continued;
+        long others = 0, frames = 0;
+        for (const long n : s.writes) {
+            if (n > 2000) {
+                ++frames;
+            } else {
+                others += n;
+            }
+        }
+        // One write holds the whole screen; the rest are curses's few
+        // bytes that take the terminal again, no second screen.
+        EXPECT_EQ(frames, 1) << "after " << s.cause;
+        EXPECT_LT(others, 500) << "after " << s.cause;
+        EXPECT_LE(s.writes.size(), 5u) << "after " << s.cause;
+    }
+    EXPECT_EQ(continued, 1);
 }
 
 }  // namespace
