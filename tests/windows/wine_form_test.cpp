@@ -38,8 +38,9 @@ class WineForm : public ::testing::Test {
                              "WINEPREFIX=" + Setting("XPK_WINE_PREFIX")};
         return options;
     }
-    std::unique_ptr<TerminalSession> start() {
-        auto session = std::make_unique<TerminalSession>(Setting("XPK_WINE"), sessionOptions());
+    std::unique_ptr<TerminalSession> start() { return start(sessionOptions()); }
+    std::unique_ptr<TerminalSession> start(const harness::SessionOptions& options) {
+        auto session = std::make_unique<TerminalSession>(Setting("XPK_WINE"), options);
         const bool ready = session->waitFor(
             [](const TerminalSession& t) {
                 return t.text(21, 35, 10) == " Continue " && t.cursorRow() == 6 &&
@@ -128,6 +129,28 @@ TEST_F(WineForm, TheWorstCaseAsTheCommandLineWritesIt) {
     EXPECT_TRUE(ReadFile(module) == ReadFile(dir_.path() / "cli" / "FORM.QRN"));
 }
 
+// A console of 80x24 shows the form without its row 24, its row 25 in the
+// console's last row, as the curses terminal does.
+TEST_F(WineForm, AConsoleOf80x24ShowsTheFormWithoutItsRow24) {
+    harness::SessionOptions options = sessionOptions();
+    options.rows = 24;
+    auto t = start(options);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->cell(23, 5).text, "\u2588") << t->screenDump();
+    EXPECT_EQ(t->cell(23, 6).text, "\u2584") << t->screenDump();
+    EXPECT_NE(t->rowText(24).find("XPKLINK Interface Utility"), std::string::npos)
+        << t->screenDump();
+    EXPECT_EQ(t->rowText(1).find("Please enlarge"), std::string::npos);
+    t->send(keys::kBackTab);  // leaving the blank first field opens the dialog
+    ASSERT_TRUE(t->waitForAnywhere("File Selection Dialog", 30s)) << t->screenDump();
+    t->send(keys::kBackTab);  // its Continue
+    t->send(keys::kEnter);
+    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 21; }, 30s))
+        << t->screenDump();
+    t->send(keys::kEnter);  // the form's Continue
+    EXPECT_EQ(t->waitExit(30s), 0) << t->screenDump();
+}
+
 // A console too small for the form asks to be enlarged and takes no keys.
 // (wine's console keeps the size that the terminal had when it started:
 // growing it later reaches no program, so the way back to the form is not
@@ -137,7 +160,7 @@ TEST_F(WineForm, ATooSmallConsoleAsksToBeEnlarged) {
     options.rows = 20;
     options.cols = 70;
     TerminalSession t(Setting("XPK_WINE"), options);
-    ASSERT_TRUE(t.waitForAnywhere("Please enlarge the console to 80x25 (now 70x20)", 60s))
+    ASSERT_TRUE(t.waitForAnywhere("Please enlarge the console to 80x24 (now 70x20)", 60s))
         << t.screenDump();
     t.send("clock.bin");
     t.send(keys::kTab);

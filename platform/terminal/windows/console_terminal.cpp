@@ -19,6 +19,7 @@
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/core/signal_cleanup.hpp"
 #include "platform/core/windows/system_error.hpp"
+#include "platform/screen/placement.hpp"
 #include "platform/terminal/windows/console_input.hpp"
 
 namespace platform {
@@ -110,8 +111,8 @@ class ConsoleTerminal final : public Terminal {
     ScreenBuffer own_buffer_;  // the form's own screen buffer
     HANDLE buffer_ = nullptr;  // and its handle
     std::optional<SignalCleanup> signals_;
-    bool fits_ = true;
-    int top_ = 0;  // buffer row and column of the screen's top-left cell
+    Placement place_;  // where the screen stands in the window
+    int top_ = 0;      // buffer row and column of the window's top-left cell
     int left_ = 0;
     int cursor_shown_ = -1;  // -1 unknown, 0 hidden, 1 shown
     Screen wanted_;
@@ -182,9 +183,9 @@ void ConsoleTerminal::layout() {
             cols = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
         }
     }
-    fits_ = rows >= kScreenRows && cols >= kScreenCols;
-    top_ = info.srWindow.Top + (fits_ ? (rows - kScreenRows) / 2 : 0);
-    left_ = info.srWindow.Left + (fits_ ? (cols - kScreenCols) / 2 : 0);
+    place_ = Placement::of(rows, cols);
+    top_ = info.srWindow.Top;
+    left_ = info.srWindow.Left;
 
     // Blank first: what stood outside the screen's cells before goes.
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -192,13 +193,14 @@ void ConsoleTerminal::layout() {
     FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &written);
     FillConsoleOutputAttribute(buffer_, 0x07, cells, COORD{0, 0}, &written);
     drawn_valid_ = false;
-    if (fits_) {
+    if (place_.fits) {
         drawChanged();
         placeCursor();
         return;
     }
-    const std::string request = "Please enlarge the console to " + std::to_string(kScreenCols) +
-                                "x" + std::to_string(kScreenRows) + " (now " +
+    const std::string request = "Please enlarge the console to " +
+                                std::to_string(Placement::kMinCols) + "x" +
+                                std::to_string(Placement::kMinRows) + " (now " +
                                 std::to_string(cols) + "x" + std::to_string(rows) + ")";
     const std::wstring wide(request.begin(), request.end());
     const int width = static_cast<int>(wide.size());
@@ -213,6 +215,14 @@ void ConsoleTerminal::layout() {
 }
 
 void ConsoleTerminal::draw(int row1, int row2, int col1, int col2) {
+    // The row that the window leaves out parts the rectangle in two.
+    if (place_.omits_row && row1 <= kOmittedRow && kOmittedRow <= row2) {
+        if (row1 < kOmittedRow)
+            draw(row1, kOmittedRow - 1, col1, col2);
+        if (kOmittedRow < row2)
+            draw(kOmittedRow + 1, row2, col1, col2);
+        return;
+    }
     const int width = col2 - col1 + 1;
     const int height = row2 - row1 + 1;
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width * height));
@@ -225,8 +235,10 @@ void ConsoleTerminal::draw(int row1, int row2, int col1, int col2) {
             drawn_.at(r, c) = cell;
         }
     }
-    SMALL_RECT region{static_cast<SHORT>(left_ + col1 - 1), static_cast<SHORT>(top_ + row1 - 1),
-                      static_cast<SHORT>(left_ + col2 - 1), static_cast<SHORT>(top_ + row2 - 1)};
+    SMALL_RECT region{static_cast<SHORT>(left_ + place_.terminalCol(col1)),
+                      static_cast<SHORT>(top_ + place_.terminalRow(row1)),
+                      static_cast<SHORT>(left_ + place_.terminalCol(col2)),
+                      static_cast<SHORT>(top_ + place_.terminalRow(row2))};
     WriteConsoleOutputW(buffer_, cells.data(),
                         COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)}, COORD{0, 0},
                         &region);
@@ -255,11 +267,13 @@ void ConsoleTerminal::drawChanged() {
 }
 
 void ConsoleTerminal::placeCursor() {
-    const bool show =
-        wanted_.cursor_shown && wanted_.contains(wanted_.cursor_row, wanted_.cursor_col);
+    const bool show = wanted_.cursor_shown &&
+                      wanted_.contains(wanted_.cursor_row, wanted_.cursor_col) &&
+                      place_.shows(wanted_.cursor_row);
     if (show) {
-        SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(left_ + wanted_.cursor_col - 1),
-                                                static_cast<SHORT>(top_ + wanted_.cursor_row - 1)});
+        SetConsoleCursorPosition(
+            buffer_, COORD{static_cast<SHORT>(left_ + place_.terminalCol(wanted_.cursor_col)),
+                           static_cast<SHORT>(top_ + place_.terminalRow(wanted_.cursor_row))});
     }
     if (cursor_shown_ != static_cast<int>(show)) {
         const CONSOLE_CURSOR_INFO info{25, show ? TRUE : FALSE};
@@ -270,7 +284,7 @@ void ConsoleTerminal::placeCursor() {
 
 void ConsoleTerminal::present(const Screen& screen) {
     wanted_ = screen;
-    if (!fits_)
+    if (!place_.fits)
         return;  // drawn when the console is large enough again
     drawChanged();
     placeCursor();
@@ -303,7 +317,9 @@ void ConsoleTerminal::read(bool wait) {
                 break;
             case MOUSE_EVENT: {
                 const COORD at = record.Event.MouseEvent.dwMousePosition;
-                in = mouse_.decode(record.Event.MouseEvent, at.Y - top_, at.X - left_);
+                // The cell's screen row and column, less one (0 outside).
+                in = mouse_.decode(record.Event.MouseEvent, place_.screenRow(at.Y - top_) - 1,
+                                   place_.screenCol(at.X - left_) - 1);
                 break;
             }
             case WINDOW_BUFFER_SIZE_EVENT:
@@ -319,7 +335,7 @@ void ConsoleTerminal::read(bool wait) {
                 layout();
                 break;
             case ConsoleInput::Kind::Event:
-                if (fits_)
+                if (place_.fits)
                     queued_.push_back(in.event);
                 break;
             case ConsoleInput::Kind::Nothing:
