@@ -25,6 +25,11 @@ SessionOptions AsJob(std::string term = "xterm-256color", bool background = fals
     o.job_control = true;
     o.background = background;
     o.extra_env = {"TERM=" + term};
+    // For the Linux console's mouse curses loads libgpm, whose Gpm_Open
+    // leaks a few bytes where no gpm daemon runs: a sanitized build would
+    // end the demo with a leak report, not with its own exit code.
+    if (term == "linux")
+        o.extra_env.push_back("ASAN_OPTIONS=detect_leaks=0");
     return o;
 }
 
