@@ -53,6 +53,24 @@ the temporary file; a shell reports this as 128 plus the signal's number,
 program after giving the console back and removing the temporary file;
 its exit status is then 0xC000013A (\\-1073741510), as cmd and PowerShell
 report it for a program that Ctrl-C ended.")
+replace_passage("The binary and the prototype file must be regular files (a link to one
+counts): a directory, device, terminal, pipe or socket is refused without
+being read, and so is every file of the proc and sys file systems,
+.I /proc/self/fd/N
+and
+.I /dev/stdin
+included.
+The module is refused before anything is read, and no file is made, where
+it could never be put in place: in an append-only or immutable directory,
+as an append-only or immutable file, as another user's file in a sticky
+directory that is not the user's either, on the proc or sys file systems,
+or reached through one of /proc's own links such as
+.IR /dev/stdout ."
+"The binary and the prototype file must be files on a disk: a device name
+such as CON, NUL, AUX, COM1 or LPT1, with or without an extension, is
+refused by its name before anything is opened, as an input or as the
+module.
+A read-only module is refused before anything is read.")
 replace_passage("there is no terminal to run in," "there is no console to run in,")
 replace_passage(".BR make (1),
 .BR terminfo (5),
