@@ -117,6 +117,16 @@ constexpr std::string_view kSynopsis =
     "xpklink --list BINARY [PROTOTYPES]\n"
     "xpklink -h | --help | --version\n";
 
+// How --help says that a name as typed becomes a host name. On Windows the
+// name reaches the system as it stands, its drive letter included ("C:X.QRN"
+// is X.QRN in the current folder of drive C); elsewhere the drive is dropped.
+#ifdef _WIN32
+constexpr std::string_view kNameForms = "(\\ or /, C: names drive C, case does not matter)";
+#else
+constexpr std::string_view kNameForms =
+    "(\\ or /, a drive prefix is ignored, case does not matter)";
+#endif
+
 // Text for roff: each '-' as "\-", the minus sign that man pages use in
 // options so that they can be searched for and copied.
 std::string RoffDashes(std::string_view text) {
@@ -409,7 +419,10 @@ std::string HelpText() {
         "XPK binary BINARY, taking the return types of its functions from the\n"
         "Quorlin 2.1 prototype file PROTOTYPES. An existing MODULE is replaced only\n"
         "once the new one is complete. Names are host paths of any length and may be\n"
-        "written DOS-style (\\ or /, a drive prefix is ignored, case does not matter).\n"
+        "written DOS-style ";
+    text += kNameForms;
+    text +=
+        ".\n"
         "The module carries the binary's name as given, which must fit the form's 64\n"
         "characters; --load-name NAME makes it carry NAME instead.\n"
         "\n"
