@@ -40,6 +40,10 @@ CASES = [
      "platform/files and its tests may include only platform/core, tests/support, "
      "not tests/support/conversion"),
     ("ui/tests/a_test.cpp", '#include "platform/screen/tests/headless_terminal.hpp"\n', None),
+    # tests/windows's arrows are test-only: the program never takes them.
+    ("tests/windows/a_test.cpp", '#include "platform/terminal/open_terminal.hpp"\n', None),
+    ("ui/a.cpp", '#include "tests/windows/wine_support.hpp"\n',
+     "is test code, which the program's own code does not include"),
     ("tests/support/a.cpp", '#include "tests/support/conversion/xpk_builder.hpp"\n',
      "tests/support and its tests may include only their own folder, not tests/support/conversion"),
     ("tools/a.cpp", "#include <string>\n", "tools/a.cpp:1: is in no folder of the layer table"),
