@@ -19,11 +19,20 @@ endfunction()
 
 replace_passage("Names are typed DOS-style: \\e and / both separate directories, a drive
 prefix such as C: is ignored, and a name that does not exist as typed is
-found without regard to case. The terminal must be at least 80 columns by 25
-rows."
+found without regard to case. The terminal must be at least 80 columns by 24
+rows: in one of exactly 24 rows the form shows without its row 24, which
+holds only the background."
 "Names are Windows names: \\e and / both separate directories, a drive
 letter names the drive, and case does not matter. The console must be at
-least 80 columns by 25 rows.")
+least 80 columns by 24 rows: in one of exactly 24 rows the form shows
+without its row 24, which holds only the background.")
+# No job control on the console.
+replace_passage(".TP
+.B Ctrl-Z
+suspends the form and gives the terminal back as on exit;
+.B fg
+brings it back, drawn anew.
+" "")
 replace_passage("Arguments are read as UTF-8 and become the code page 437 characters the
 form would hold:"
 "Arguments become the code page 437 characters

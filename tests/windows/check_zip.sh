@@ -63,9 +63,9 @@ done
 for word in apt ./scripts .sh sudo /usr/ TERM; do
     if grep -qwF -- "$word" "$readme"; then fail "README.txt says $word"; fi
 done
-# The manual without Linux's terminal types, locales, signals and file
-# systems.
-for word in TERM terminfo LC_ALL locale SIGTERM /proc sticky; do
+# The manual without Linux's terminal types, locales, signals, job control
+# and file systems.
+for word in TERM terminfo LC_ALL locale SIGTERM /proc sticky Ctrl-Z NO_COLOR; do
     if grep -qwF -- "$word" "$out/unpacked/xpklink.txt"; then fail "xpklink.txt says $word"; fi
 done
 grep -q "0xC000013A" "$out/unpacked/xpklink.txt" || fail "xpklink.txt does not give Ctrl-C's exit status"
