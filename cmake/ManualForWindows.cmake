@@ -64,11 +64,10 @@ its exit status is then 0xC000013A (\\-1073741510), as cmd and PowerShell
 report it for a program that Ctrl-C ended.")
 replace_passage("The binary and the prototype file must be regular files (a link to one
 counts): a directory, device, terminal, pipe or socket is refused without
-being read, and so is every file of the proc and sys file systems,
-.I /proc/self/fd/N
-and
+being read, and so is every file of the proc and sys file systems; a link
+of /proc such as
 .I /dev/stdin
-included.
+counts as the file it leads to.
 The module is refused before anything is read, and no file is made, where
 it could never be put in place: in an append-only or immutable directory,
 as an append-only or immutable file, as another user's file in a sticky
