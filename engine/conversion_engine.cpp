@@ -78,19 +78,23 @@ std::optional<Failure> ConversionEngine::start(const ConversionRequest& request,
     return openInputs(binary, prototype);
 }
 
+std::optional<Failure> ConversionEngine::openInput(platform::InputFile& file,
+                                                   const std::string& name) {
+    file = platform::InputFile::open(platform::HostPath(name));
+    if (!file.isOpen())
+        return show({Message::CouldNotOpenForReading, name, {}, file.error()});
+    return std::nullopt;
+}
+
 // The binary first, then the prototype file; the binary is closed again
 // when the prototype file cannot be opened.
 std::optional<Failure> ConversionEngine::openInputs(platform::InputFile& binary,
                                                     platform::InputFile& prototype) {
-    const StoredRequest& names = request_;
-    binary = platform::InputFile::open(platform::HostPath(names.binary_file_name));
-    if (!binary.isOpen())
-        return show({Message::CouldNotOpenForReading, names.binary_file_name, {}, binary.error()});
-    prototype = platform::InputFile::open(platform::HostPath(names.prototype_file_name));
-    if (!prototype.isOpen()) {
+    if (std::optional<Failure> failure = openInput(binary, request_.binary_file_name))
+        return failure;
+    if (std::optional<Failure> failure = openInput(prototype, request_.prototype_file_name)) {
         binary.close();
-        return show(
-            {Message::CouldNotOpenForReading, names.prototype_file_name, {}, prototype.error()});
+        return failure;
     }
     return std::nullopt;
 }
@@ -227,15 +231,11 @@ Result<std::vector<std::string>> ConversionEngine::listRoutines(
     const StoredRequest& names = request_;
     platform::InputFile binary;
     platform::InputFile prototype;
-    if (prototype_file_name) {
-        if (std::optional<Failure> failure = openInputs(binary, prototype))
-            return *failure;
-    } else {
-        binary = platform::InputFile::open(platform::HostPath(names.binary_file_name));
-        if (!binary.isOpen())
-            return show(
-                {Message::CouldNotOpenForReading, names.binary_file_name, {}, binary.error()});
-    }
+    const std::optional<Failure> opened = prototype_file_name
+                                              ? openInputs(binary, prototype)
+                                              : openInput(binary, names.binary_file_name);
+    if (opened)
+        return *opened;
     const Result<RoutineList> routines = readRoutines(binary);
     if (!routines.ok())
         return routines.failure();

@@ -103,6 +103,8 @@ class ConversionEngine {
     // it showed.
     std::optional<Failure> start(const ConversionRequest& request, platform::InputFile& binary,
                                  platform::InputFile& prototype);
+    // Opens one input by its name as typed; the failure it showed.
+    std::optional<Failure> openInput(platform::InputFile& file, const std::string& name);
     // Opens the binary and the prototype file; the failure it showed.
     std::optional<Failure> openInputs(platform::InputFile& binary, platform::InputFile& prototype);
     // From the open inputs to the module's bytes: both inputs read, the
