@@ -11,8 +11,10 @@ set(XPK_PACKAGE_MAINTAINER "" CACHE STRING
     "\"Name <address>\": the Debian package's Maintainer and changelog sign-off where DEBFULLNAME and DEBEMAIL are not set")
 
 # What every install gets, into any prefix: the program and the manual page
-# (ui/), the README and the licence, and the CMake package.
+# (ui/), the README with the picture it shows and the licence, and the CMake
+# package.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/form-after-generation.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # The Debian package carries the licence once, as its copyright file.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 include(${CMAKE_CURRENT_LIST_DIR}/CMakePackage.cmake)

@@ -88,6 +88,7 @@ listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | grep -v '^\./usr/share/lintian/overrides/xpklink$' \
     | sed 's|/xpklinkTargets-[a-z]*\.cmake$|/xpklinkTargets-CONFIG.cmake|' | sort)
 expected=$(printf '%s\n' ./usr/bin/xpklink ./usr/share/doc/xpklink/README.md \
+    ./usr/share/doc/xpklink/docs/form-after-generation.svg \
     ./usr/share/doc/xpklink/copyright ./usr/share/doc/xpklink/changelog.gz \
     ./usr/share/man/man1/xpklink.1.gz ./usr/lib/cmake/xpklink/xpklinkConfig.cmake \
     ./usr/lib/cmake/xpklink/xpklinkConfigVersion.cmake ./usr/lib/cmake/xpklink/xpklinkTargets.cmake \
@@ -179,9 +180,15 @@ prefix="$work/a prefix"
     || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 installed=$(cd "$prefix" && find . ! -type d | sed 's|/xpklinkTargets-[a-z]*\.cmake$|/xpklinkTargets-CONFIG.cmake|' | sort)
 expected=$(printf '%s\n' ./bin/xpklink ./share/man/man1/xpklink.1.gz ./share/doc/xpklink/README.md \
+    ./share/doc/xpklink/docs/form-after-generation.svg \
     ./share/doc/xpklink/LICENSE ./lib/cmake/xpklink/xpklinkConfig.cmake \
     ./lib/cmake/xpklink/xpklinkConfigVersion.cmake ./lib/cmake/xpklink/xpklinkTargets.cmake \
     ./lib/cmake/xpklink/xpklinkTargets-CONFIG.cmake | sort)
 [ "$installed" = "$expected" ] || fail "cmake --install put there:"$'\n'"$installed"
+# What the installed README shows or links to by a relative name is there.
+docs="$prefix/share/doc/xpklink"
+for named in $(grep -o '](\([^):]*\))' "$docs/README.md" | sed 's/^](//; s/)$//'); do
+    [ -f "$docs/$named" ] || fail "the installed README names $named, which is not beside it"
+done
 runs "$prefix/bin/xpklink"
 echo "package $(basename "$deb") checked"
