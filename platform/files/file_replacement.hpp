@@ -24,12 +24,16 @@
 // file behind. Elsewhere it is a hidden file ".NAME.xxxxxx" from the start,
 // which the exit and signal handlers remove.
 //
-// On Windows (windows/file_replacement_windows.cpp) the temporary file is a
-// hidden file beside the target from the start, which Ctrl-C, Ctrl-Break
-// and closing the console remove, and commit puts it in place with
-// ReplaceFileW, which keeps the replaced file's attributes, or MoveFileExW
-// for a new file. Links are followed by the system; the errors are those of
-// GetLastError.
+// On Windows (windows/file_replacement_windows.cpp) the directories of the
+// target's path are held from open to the rename (HeldDirectories), and the
+// target and the temporary file are named by the resolved name of the
+// target's directory. The temporary file is a hidden file beside the target
+// from the start, marked to be deleted when it is closed, so that a process
+// ended in any way leaves nothing; commit clears the mark right before it
+// puts the file in place with ReplaceFileW, which keeps the replaced file's
+// attributes, or MoveFileExW for a new file. before_rename runs while the
+// file is still open and marked. Links are followed by the system; the
+// errors are those of GetLastError.
 
 #include <sys/types.h>
 
@@ -41,6 +45,9 @@
 
 #include "platform/files/file_identity.hpp"
 #include "platform/files/held_name.hpp"
+#ifdef _WIN32
+#include "platform/files/windows/held_directories.hpp"
+#endif
 
 namespace platform {
 
@@ -94,7 +101,8 @@ class FileReplacement {
     // Closes and removes the temporary file, if there is one.
     void discard() noexcept;
 
-    // The temporary file's name in the held directory while it has one.
+    // The temporary file's name in the held directory while it has one (on
+    // Windows its whole name, after the directory's resolved name).
     const std::string& temporaryName() const { return temp_name_; }
     // True while the temporary file has no name.
     bool unnamed() const { return unnamed_; }
@@ -113,7 +121,9 @@ class FileReplacement {
     int write_error_ = 0;
     bool target_exists_ = false;
 #ifdef _WIN32
-    // The file replaced, as the system names it, and its attributes.
+    // The directories held, and the file replaced by its resolved name in
+    // the last of them, and its attributes.
+    HeldDirectories held_;
     std::string target_path_;
     unsigned long target_attributes_ = 0;
 #else

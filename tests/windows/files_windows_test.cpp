@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,15 @@ class WindowsFiles : public ::testing::Test {
     }
     static std::string read(const std::string& name) {
         return test_support::ReadFile(fs::path(Widen(name)));
+    }
+    // The resolved name of what the name leads to.
+    static std::string FinalPathOf(const std::string& name) {
+        HANDLE opened = CreateFileW(WidePath(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (opened == INVALID_HANDLE_VALUE)
+            return {};
+        const FileHandle handle(opened);
+        return FinalPath(opened);
     }
     static DWORD attributes(const std::string& name) {
         return GetFileAttributesW(WidePath(name).c_str());
@@ -102,16 +112,69 @@ TEST_F(WindowsFiles, TheSearchListsNormalFilesThatMatchInTheDirectorysOrder) {
     EXPECT_TRUE(FindFiles("libs\\").empty());
 }
 
-TEST(DosDeviceNames, AreTheDevicesInAnyDirectoryCaseOrExtension) {
-    for (const char* name :
-         {"CON", "con", "NUL", "nul.txt", "PRN", "AUX.BIN", "COM1", "com9.qrn", "LPT1", "lpt3.cpy",
-          "C:NUL", "C:\\APP\\aux", "sub/Con.x.y", "NUL ", "nul. .txt"}) {
-        EXPECT_TRUE(IsDosDeviceName(name)) << name;
+// What is refused by its name alone: the devices, and names with a colon
+// that is not the drive's. Of the superscripts only ² is a character of code
+// page 437: the others come from neither the form nor the command line, and
+// are seen here only.
+TEST(DeviceOrStreamNames, AreTheDevicesDevicePathsAndStreams) {
+    const char* const devices[] = {"CON",
+                                   "con",
+                                   "NUL",
+                                   "nul.txt",
+                                   "PRN",
+                                   "AUX.BIN",
+                                   "COM1",
+                                   "com9.qrn",
+                                   "LPT1",
+                                   "lpt3.cpy",
+                                   "C:NUL",
+                                   "C:\\APP\\aux",
+                                   "sub/Con.x.y",
+                                   "NUL ",
+                                   "nul. .txt",
+                                   "COM1 .txt",
+                                   "CONIN$",
+                                   "conout$",
+                                   "sub\\CONIN$.txt",
+                                   "COM\xC2\xB9",
+                                   "lpt\xC2\xB3.qrn",
+                                   "COM\xC2\xB2 .x"};
+    const char* const colons[] = {
+        "LPT1:",         "COM1:",    "PRN:",    "AUX:",         "NUL:",
+        "CON:",          "nul:.txt", "X.QRN:s", "X.QRN::$DATA", "C:\\APP\\X.QRN:s",
+        "sub:dir\\X.QRN"};
+    const char* const device_paths[] = {"\\\\.\\NUL",         "\\\\.\\C:\\X.QRN",
+                                        "//./COM1",           "\\\\?\\GLOBALROOT\\Device\\Serial0",
+                                        "\\??\\COM1",         "\\\\?\\C:\\APP\\NUL",
+                                        "\\\\?\\C:\\X.QRN:s", "\\\\?\\"};
+    const char* const files[] = {"CONSOLE",
+                                 "NULL.BIN",
+                                 "COM0",
+                                 "COM10",
+                                 "LPT",
+                                 "XCON",
+                                 "CON\\X.BIN",
+                                 "APP\\NUL\\X.QRN",
+                                 "CALENDAR.BIN",
+                                 "",
+                                 "COM\xC2\xB4",
+                                 "CONIN",
+                                 "C:X.QRN",
+                                 "C:\\APP\\X.QRN",
+                                 "\\APP\\X.QRN",
+                                 "\\\\server\\share\\X.QRN",
+                                 "\\\\?\\C:\\APP\\X.QRN",
+                                 "\\\\?\\UNC\\server\\share\\X.QRN",
+                                 "my mod.qrn"};
+    using Names = std::span<const char* const>;
+    for (const Names refused : {Names(devices), Names(colons), Names(device_paths)}) {
+        for (const char* name : refused)
+            EXPECT_TRUE(IsDeviceOrStreamName(name)) << name;
     }
-    for (const char* name : {"CONSOLE", "NULL.BIN", "COM0", "COM10", "LPT", "XCON", "CON\\X.BIN",
-                             "APP\\NUL\\X.QRN", "CALENDAR.BIN", ""}) {
-        EXPECT_FALSE(IsDosDeviceName(name)) << name;
-    }
+    for (const char* name : files)
+        EXPECT_FALSE(IsDeviceOrStreamName(name)) << name;
+    EXPECT_FALSE(
+        IsDeviceOrStreamName("\\\\?\\Volume{0f1e2d3c-0000-0000-0000-000000000000}\\X.QRN"));
 }
 
 // Each refused with its reason: a device name before it is opened.
@@ -125,15 +188,11 @@ TEST_F(WindowsFiles, OnlyADiskFileIsOpenedForReading) {
         int error;
     };
     const Case cases[] = {
-        {"CON", kNotRegularFile},
-
-        {"NUL", kNotRegularFile},
-        {"nul.bin", kNotRegularFile},
-        {"COM1", kNotRegularFile},
-        {"LPT1.CPY", kNotRegularFile},
-        {"sub\\AUX", kNotRegularFile},
-        {"adir", ERROR_ACCESS_DENIED},
-        {"missing.bin", ERROR_FILE_NOT_FOUND},
+        {"CON", kNotRegularFile},      {"CON:", kNotRegularFile},
+        {"NUL", kNotRegularFile},      {"nul.bin", kNotRegularFile},
+        {"COM1", kNotRegularFile},     {"LPT1.CPY", kNotRegularFile},
+        {"sub\\AUX", kNotRegularFile}, {"CLOCK.BIN:s", kNotRegularFile},
+        {"adir", ERROR_ACCESS_DENIED}, {"missing.bin", ERROR_FILE_NOT_FOUND},
         {"", ERROR_FILE_NOT_FOUND},
     };
     for (const Case& c : cases) {
@@ -207,8 +266,9 @@ TEST_F(WindowsFiles, ANewFileAppearsOnlyWhenCommittedAndIsAPlainFile) {
     ASSERT_TRUE(opened.done()) << opened.system_error;
     replacement.write("MEMBER('?')\r\n");
     EXPECT_FALSE(fs::exists("NEW.QRN"));
+    // Beside the target, in the directory by its resolved name.
     const std::string temporary = replacement.temporaryName();
-    EXPECT_EQ(temporary.rfind(".NEW.QRN.", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.rfind(FinalPathOf(".") + "\\.NEW.QRN.", 0), 0u) << temporary;
     EXPECT_TRUE(attributes(temporary) & FILE_ATTRIBUTE_HIDDEN);
     ASSERT_TRUE(replacement.commit().done());
     EXPECT_EQ(read("NEW.QRN"), "MEMBER('?')\r\n");

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.hpp"
+#include "tests/windows/wine_run.hpp"
 #include "tests/windows/wine_support.hpp"
 #include "ui/tests/test_support.hpp"
 
@@ -27,62 +27,6 @@ namespace {
 
 using namespace ui_test;
 using namespace wine_test;
-
-struct Result {
-    int status = -1;  // the exit status, or 128 + the signal
-    std::string out;
-    std::string err;
-};
-
-// Runs a program in cwd with the arguments, standard input /dev/null,
-// standard output and error to files.
-Result RunIn(const fs::path& cwd, const std::vector<std::string>& command,
-             const std::vector<std::string>& env = {}) {
-    TempDir capture;
-    const fs::path out = capture.path() / "out", err = capture.path() / "err";
-    const ChildEnd end = RunInChild([&] {
-        if (chdir(cwd.c_str()) != 0)
-            return 126;
-        const int in = open("/dev/null", O_RDONLY);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || o < 0 || e < 0)
-            return 126;
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        for (const std::string& entry : env)
-            putenv(const_cast<char*>(entry.c_str()));
-        std::vector<char*> argv;
-        for (const std::string& a : command)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        return 127;
-    });
-    Result r;
-    if (!end.exited && end.signal == 0)
-        return r;
-    r.status = end.status();
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
-}
-
-Result Xpklink(const fs::path& cwd, std::vector<std::string> args) {
-    args.insert(args.begin(), {Setting("XPK_WINE"), Setting("XPK_WINDOWS_PROGRAM")});
-    return RunIn(cwd, args,
-                 {"WINEDEBUG=-all",
-                  "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEPREFIX=" + Setting("XPK_WINE_PREFIX")});
-}
-
-// Every file of the directory with its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        files[fs::relative(e.path(), dir).string()] = e.is_regular_file() ? ReadFile(e.path()) : "";
-    return files;
-}
 
 // A host path as Windows names it in the long-path form, "\\?\Z:\...", in
 // which only "\" separates.
@@ -140,26 +84,71 @@ TEST_F(WineCommandLine, UnicodeNamesAreTheFormsCodePage437Names) {
     EXPECT_FALSE(fs::exists(dir_.path() / "X.QRN"));
 }
 
-// Windows opens the device for these names in any directory: none is read
-// or written.
-TEST_F(WineCommandLine, DeviceNamesAreRefused) {
+// Windows opens the device for these names in any directory, and a colon
+// that is not the drive's names a device ("LPT1:") or a stream of a file
+// ("X.QRN:s", which wine would make a file of its own): each is refused by
+// its name, none is opened, read or written.
+TEST_F(WineCommandLine, DeviceAndStreamNamesAreRefused) {
     const auto before = Snapshot(dir_.path());
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
+    auto reading = [](const std::string& binary, const std::string& prototypes = "clock.cpy") {
+        return Case{
+            {binary, prototypes, "X.QRN"},
+            "Could Not Open " + (binary == "clock.bin" ? prototypes : binary) + " For Reading"};
+    };
+    auto writing = [](const std::string& module) {
+        return Case{{"clock.bin", "clock.cpy", module},
+                    "Could Not Open " + module + " For Writing"};
+    };
     const Case cases[] = {
-        {{"CON", "clock.cpy", "X.QRN"}, "Could Not Open CON For Reading"},
-        {{"clock.bin", "nul.cpy", "X.QRN"}, "Could Not Open nul.cpy For Reading"},
-        {{"sub\\AUX", "clock.cpy", "X.QRN"}, "Could Not Open sub\\AUX For Reading"},
-        {{"clock.bin", "clock.cpy", "NUL"}, "Could Not Open NUL For Writing"},
-        {{"clock.bin", "clock.cpy", "com1.qrn"}, "Could Not Open com1.qrn For Writing"},
-        {{"clock.bin", "clock.cpy", "LPT1"}, "Could Not Open LPT1 For Writing"},
+        reading("CON"),
+        reading("clock.bin", "nul.cpy"),
+        reading("sub\\AUX"),
+        reading("LPT1:"),
+        reading("COM1:"),
+        reading("CON:"),
+        reading("CONIN$"),
+        reading("clock.bin", "NUL:"),
+        reading("clock.bin", "clock.cpy:s"),
+        reading("clock.bin:s"),
+        reading("\\\\.\\NUL"),
+        writing("NUL"),
+        writing("com1.qrn"),
+        writing("LPT1"),
+        writing("COM1 .txt"),
+        writing("nul. .qrn"),
+        writing("LPT1:"),
+        writing("COM1:"),
+        writing("PRN:"),
+        writing("AUX:"),
+        writing("NUL:"),
+        writing("CON:"),
+        writing("CONIN$"),
+        writing("conout$.qrn"),
+        writing("COM\u00b2"),
+        writing("lpt\u00b2.qrn"),
+        writing("X.QRN:s"),
+        writing("CLKLINK.QRN::$DATA"),
+        writing("\\\\.\\NUL"),
+        writing("\\\\.\\COM1"),
+        writing("//./LPT1"),
+        writing("\\\\?\\GLOBALROOT\\Device\\Null"),
+        {{"--list", "LPT1:"}, "Could Not Open LPT1: For Reading"},
+        {{"--list", "clock.bin:s"}, "Could Not Open clock.bin:s For Reading"},
     };
     for (const Case& c : cases) {
         const Result r = Xpklink(dir_.path(), c.args);
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_EQ(r.err, "xpklink: " + c.message + " (Not a regular file)\r\n");
+    }
+    // ¹ and ³ are no characters of code page 437: the names never reach a
+    // file.
+    for (const char* module : {"COM\u00b9", "LPT\u00b3.QRN"}) {
+        const Result r = Xpklink(dir_.path(), {"clock.bin", "clock.cpy", module});
+        EXPECT_EQ(r.status, 2) << module << r.err;
     }
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }

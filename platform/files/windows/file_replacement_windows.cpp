@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Replacing a file on Windows. The temporary file is ".NAME.xxxxxx" beside
-// the file it replaces, hidden, registered with the exit clean-up before it
-// is made so that no Ctrl-C between the two can leave it behind, and open
-// for deletion meanwhile, so that the clean-up removes it even while it is
-// being written.
+// Replacing a file on Windows. The directories of the target's path are held
+// from open to the rename, and every name from then on starts with the
+// resolved name of the last of them: a directory or link of the typed path
+// swapped meanwhile changes nothing. The temporary file is ".NAME.xxxxxx"
+// beside the target, hidden, and marked to be deleted when it is closed, so
+// that the system removes it however the program ends (TerminateProcess, a
+// closed console, a crash); it is also registered with the exit clean-up
+// before it is made, for the moment between the mark cleared and the file
+// put in place.
 #include "platform/files/file_replacement.hpp"
 
 #include <fcntl.h>
@@ -12,7 +16,6 @@
 #include <algorithm>
 #include <random>
 
-#include "platform/core/ascii.hpp"
 #include "platform/core/exit_cleanup.hpp"
 #include "platform/core/system_reason.hpp"
 #include "platform/core/windows/wide_text.hpp"
@@ -25,25 +28,65 @@ HANDLE HandleOf(int fd) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
-// Where the last part of a path starts: after its last separator, or after
-// a drive "X:".
-std::size_t LastPartStart(std::string_view path) {
-    const std::size_t separator = path.find_last_of("\\/");
-    if (separator != std::string_view::npos)
-        return separator + 1;
-    return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':' ? 2 : 0;
-}
-
 int LastError() {
     const DWORD error = GetLastError();
     return error != 0 ? static_cast<int>(error) : ERROR_GEN_FAILURE;
+}
+
+// The directory of a name as typed, in a form that opens it: "." for a
+// name without one, "C:." for "C:X.QRN", a root with its separator.
+std::string DirectoryOf(std::string_view path) {
+    const std::string_view dir = path.substr(0, LastPartStart(path));
+    if (dir.empty())
+        return ".";
+    if (dir.back() == ':')
+        return std::string(dir) + ".";
+    const std::size_t kept = dir.find_last_not_of("\\/");
+    if (kept == std::string_view::npos)
+        return std::string(dir.substr(0, 1));
+    return std::string(dir.substr(0, dir[kept] == ':' ? kept + 2 : kept + 1));
+}
+
+// Where writing through the name leads, as a directory to hold and a name
+// in it: an existing file is reached through its links, as the system names
+// it (its case kept), so that that file is replaced and a link to it stays;
+// a new one goes into the directory typed. 0, or the error.
+int Destination(const std::string& host_path, std::string& directory, std::string& name) {
+    // Under wine a file just opened through a link that changed meanwhile
+    // can be without a name: it is opened again.
+    constexpr int kAttempts = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        HANDLE existing = CreateFileW(WidePath(host_path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (existing == INVALID_HANDLE_VALUE) {
+            if (GetLastError() != ERROR_FILE_NOT_FOUND)
+                return LastError();
+            directory = DirectoryOf(host_path);
+            name = host_path.substr(LastPartStart(host_path));
+            return 0;
+        }
+        const FileHandle file(existing);
+        const std::string final_path = FinalPath(existing);
+        if (!final_path.empty()) {
+            directory = DirectoryOf(final_path);
+            name = final_path.substr(LastPartStart(final_path));
+            return 0;
+        }
+    }
+    return ERROR_FILE_INVALID;
+}
+
+bool SetDeleteOnClose(HANDLE file, bool on) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = on ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
 }
 
 }  // namespace
 
 ReplacementStatus FileReplacement::fail(int error) {
     discard();
-    target_path_.clear();
     return {ReplacementEnd::Failed, error};
 }
 
@@ -54,70 +97,83 @@ bool FileReplacement::isProtected(const FileIdentity& file) const {
 ReplacementStatus FileReplacement::open(const std::string& host_path,
                                         std::span<const FileIdentity> protect) {
     discard();
-    target_path_.clear();
     write_error_ = 0;
     target_exists_ = false;
     protected_.assign(protect.begin(), protect.end());
     if (host_path.empty() || LastPartStart(host_path) == host_path.size())
         return fail(ERROR_INVALID_NAME);
     // Windows opens the device for such a name, in any directory.
-    if (IsDosDeviceName(host_path))
+    if (IsDeviceOrStreamName(host_path))
         return fail(kNotRegularFile);
-    target_path_ = host_path;
 
-    // Only a file on a disk that may be written is replaced. Its links are
-    // followed by the open, and the file is then named as the system names
-    // it (its case kept): that file is replaced and a link to it stays.
-    HANDLE existing = CreateFileW(WidePath(host_path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (existing != INVALID_HANDLE_VALUE) {
-        const FileHandle file(existing);
-        const std::optional<FileIdentity> identity = IdentityOf(existing);
-        if (identity && isProtected(*identity)) {
-            target_path_.clear();
+    std::string directory;
+    std::string name;
+    if (const int error = Destination(host_path, directory, name); error != 0)
+        return fail(error);
+    if (const int error = held_.hold(directory); error != 0)
+        return fail(error);
+    target_path_ = held_.path() + name;
+
+    // Only a file on a disk that may be written is replaced. Looked at in
+    // the held directory as it stands: a link there now is none that was
+    // followed above, but one put there meanwhile, or one that leads
+    // nowhere.
+    HANDLE target = CreateFileW(WidePath(target_path_).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (target != INVALID_HANDLE_VALUE) {
+        const FileHandle file(target);
+        const std::optional<FileIdentity> identity = IdentityOf(target);
+        const std::optional<FileIdentity> through_links = IdentityOfPath(target_path_);
+        if ((identity && isProtected(*identity)) ||
+            (through_links && isProtected(*through_links))) {
+            discard();
             return {ReplacementEnd::IsProtected, 0};
         }
-        if (GetFileType(existing) != FILE_TYPE_DISK)
+        if (GetFileType(target) != FILE_TYPE_DISK)
             return fail(kNotRegularFile);
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(existing, &info))
+        if (!GetFileInformationByHandle(target, &info))
             return fail(LastError());
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return fail(ERROR_CANT_RESOLVE_FILENAME);
         if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
             return fail(ERROR_ACCESS_DENIED);
         target_exists_ = true;
         target_attributes_ = info.dwFileAttributes;
-        if (std::string final_path = FinalPath(existing); !final_path.empty())
-            target_path_ = std::move(final_path);
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
         return fail(LastError());
     }
 
-    std::string name = target_path_.substr(LastPartStart(target_path_));
     if (name.size() > 200)
         name.resize(200);
-    const std::string prefix =
-        target_path_.substr(0, LastPartStart(target_path_)) + "." + name + ".";
+    const std::string prefix = held_.path() + "." + name + ".";
     std::minstd_rand random(std::random_device{}());
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = prefix;
+        std::string path = prefix;
         for (int i = 0; i < 6; ++i)
-            candidate += kLetters[random() % (sizeof kLetters - 1)];
-        if (!RegisterExitCleanup(candidate.c_str()))
+            path += kLetters[random() % (sizeof kLetters - 1)];
+        if (!RegisterExitCleanup(path.c_str()))
             return fail(ERROR_NOT_ENOUGH_MEMORY);
         // Others may read it meanwhile, and the exit clean-up may remove
         // its name while it stands open.
-        HANDLE created = CreateFileW(WidePath(candidate).c_str(), GENERIC_WRITE | DELETE,
+        HANDLE created = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE | DELETE,
                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (created == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
-            UnregisterExitCleanup(candidate.c_str());
+            UnregisterExitCleanup(path.c_str());
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
                 continue;
             return fail(static_cast<int>(error));
         }
-        temp_name_ = std::move(candidate);
+        temp_name_ = std::move(path);
+        if (!SetDeleteOnClose(created, true)) {
+            const int error = LastError();
+            CloseHandle(created);
+            return fail(error);
+        }
         fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(created), _O_WRONLY | _O_BINARY);
         if (fd_ < 0) {
             CloseHandle(created);
@@ -155,20 +211,23 @@ ReplacementStatus FileReplacement::commit(const std::function<void()>& before_re
     if (!FlushFileBuffers(HandleOf(fd_)) ||
         !SetFileInformationByHandle(HandleOf(fd_), FileBasicInfo, &basic, sizeof basic))
         return fail(LastError());
+    // Still marked: the program may end here and leave nothing.
+    if (before_rename)
+        before_rename();
+
+    if (const auto now = IdentityOfPath(target_path_); now && isProtected(*now)) {
+        discard();
+        return {ReplacementEnd::IsProtected, 0};
+    }
+    if (!SetDeleteOnClose(HandleOf(fd_), false))
+        return fail(LastError());
     const int fd = fd_;
     fd_ = -1;
     if (_close(fd) != 0)
         return fail(LastError());
-    if (before_rename)
-        before_rename();
 
-    const std::wstring target = FullPath(WidePath(target_path_));
-    const std::wstring temporary = FullPath(WidePath(temp_name_));
-    if (const auto now = IdentityOfPath(target_path_); now && isProtected(*now)) {
-        discard();
-        target_path_.clear();
-        return {ReplacementEnd::IsProtected, 0};
-    }
+    const std::wstring target = WidePath(target_path_);
+    const std::wstring temporary = WidePath(temp_name_);
     bool placed = false;
     if (target_exists_) {
         // Held open by a program that lets no one delete it (an editor, a
@@ -191,10 +250,12 @@ ReplacementStatus FileReplacement::commit(const std::function<void()>& before_re
         return fail(LastError());
     UnregisterExitCleanup(temp_name_.c_str());
     temp_name_.clear();
-    target_path_.clear();
+    discard();
     return {};
 }
 
+// A file still open is marked: closing it removes it. One whose mark was
+// cleared is removed by its name.
 void FileReplacement::discard() noexcept {
     if (fd_ >= 0) {
         _close(fd_);
@@ -206,6 +267,8 @@ void FileReplacement::discard() noexcept {
         UnregisterExitCleanup(temp_name_.c_str());
         temp_name_.clear();
     }
+    target_path_.clear();
+    held_.release();
 }
 
 }  // namespace platform

@@ -1,38 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/windows/win32_files.hpp"
 
-#include "platform/core/ascii.hpp"
+#include <winternl.h>
+
+#include <vector>
+
 #include "platform/core/system_reason.hpp"
 #include "platform/core/windows/wide_text.hpp"
 
 namespace platform {
-namespace {
-
-std::size_t LastPartStart(std::string_view path) {
-    const std::size_t separator = path.find_last_of("\\/");
-    if (separator != std::string_view::npos)
-        return separator + 1;
-    // "C:NUL" is NUL on drive C.
-    return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':' ? 2 : 0;
-}
-
-}  // namespace
-
-bool IsDosDeviceName(std::string_view path) {
-    std::string_view part = path.substr(LastPartStart(path));
-    part = part.substr(0, part.find('.'));
-    while (!part.empty() && (part.back() == ' ' || part.back() == '.'))
-        part.remove_suffix(1);
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
-        if (EqualsIgnoringAsciiCase(part, device))
-            return true;
-    }
-    if (part.size() == 4 && part[3] >= '1' && part[3] <= '9') {
-        const std::string_view stem = part.substr(0, 3);
-        return EqualsIgnoringAsciiCase(stem, "COM") || EqualsIgnoringAsciiCase(stem, "LPT");
-    }
-    return false;
-}
 
 FileHandle OpenDiskFileForReading(const std::string& host_path, int& error) {
     error = 0;
@@ -42,7 +18,7 @@ FileHandle OpenDiskFileForReading(const std::string& host_path, int& error) {
     }
     // Opening a device can act on it (a serial line or a printer): the name
     // is refused before it is opened.
-    if (IsDosDeviceName(host_path)) {
+    if (IsDeviceOrStreamName(host_path)) {
         error = kNotRegularFile;
         return nullptr;
     }
@@ -81,7 +57,7 @@ std::optional<FileIdentity> IdentityOf(HANDLE file) {
 }
 
 std::optional<FileIdentity> IdentityOfPath(const std::string& host_path) {
-    if (host_path.empty() || IsDosDeviceName(host_path))
+    if (host_path.empty() || IsDeviceOrStreamName(host_path))
         return std::nullopt;
     HANDLE opened = CreateFileW(WidePath(host_path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -98,14 +74,38 @@ std::wstring FullPath(const std::wstring& path) {
     return full.empty() ? path : full;
 }
 
+namespace {
+
+// The name of the object that the handle holds, when it is a name of the
+// DOS namespace ("\??\C:\...", "\??\UNC\..."), in the long-path form;
+// empty otherwise. Under wine, GetFinalPathNameByHandleW gives no name
+// longer than MAX_PATH, and this one is the same name.
+std::wstring DosObjectName(HANDLE file) {
+    std::vector<char> buffer(sizeof(OBJECT_NAME_INFORMATION) + 65536);
+    ULONG length = 0;
+    if (NtQueryObject(file, ObjectNameInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
+                      &length) != 0)
+        return {};
+    const auto* info = reinterpret_cast<const OBJECT_NAME_INFORMATION*>(buffer.data());
+    const std::wstring_view name(info->Name.Buffer, info->Name.Length / sizeof(wchar_t));
+    constexpr std::wstring_view kDos = LR"(\??\)";
+    const std::wstring_view rest = name.starts_with(kDos) ? name.substr(kDos.size()) : L"";
+    const bool drive = rest.size() >= 3 && rest[1] == L':' && rest[2] == L'\\';
+    if (!drive && !rest.starts_with(LR"(UNC\)"))
+        return {};
+    return LR"(\\?\)" + std::wstring(rest);
+}
+
+}  // namespace
+
 std::string FinalPath(HANDLE file) {
     const DWORD needed = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED);
-    if (needed == 0)
-        return {};
     std::wstring path(needed, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(file, path.data(), needed, FILE_NAME_NORMALIZED);
+    const DWORD length =
+        needed == 0 ? 0
+                    : GetFinalPathNameByHandleW(file, path.data(), needed, FILE_NAME_NORMALIZED);
     if (length == 0 || length >= needed)
-        return {};
+        return Narrow(DosObjectName(file));
     path.resize(length);
     return Narrow(path);
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/files/file_identity.hpp"
+#include "platform/files/windows/device_names.hpp"
 
 namespace platform {
 
@@ -24,17 +25,12 @@ using FileHandle = std::unique_ptr<void, HandleCloser>;
 // Every kind of sharing: the program's own opens stand in no one's way.
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// True when the last part of a name is a DOS device (CON, PRN, AUX, NUL,
-// COM1 to COM9, LPT1 to LPT9), in any case, with or without an extension or
-// trailing blanks and dots: Windows opens the device for such a name in any
-// directory.
-bool IsDosDeviceName(std::string_view path);
-
 // Opens a host path for reading. Null unless it is a file on a disk, with
 // the reason in error: GetLastError's code, or kNotRegularFile for a device
-// name, a console, a pipe or anything else that is no disk file, which is
-// refused before a byte is read from it (a device name before it is even
-// opened). A directory is refused as access denied, as Windows refuses it.
+// or stream name (IsDeviceOrStreamName), a console, a pipe or anything else
+// that is no disk file, which is refused before a byte is read from it (a
+// name of a device or stream before it is even opened). A directory is refused as access denied, as
+// Windows refuses it.
 FileHandle OpenDiskFileForReading(const std::string& host_path, int& error);
 
 // The volume and the file's index there: the same under every name a file
@@ -50,8 +46,8 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& host_path);
 std::wstring FullPath(const std::wstring& path);
 
 // The name that an open file has, its links followed and its case as the
-// directory holds it, in the long-path form; empty when the system does not
-// tell.
+// directory holds it, in the long-path form ("\\?\C:\...", "\\?\UNC\...");
+// empty when the system does not tell.
 std::string FinalPath(HANDLE file);
 
 }  // namespace platform

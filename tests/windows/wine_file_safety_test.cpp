@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+// xpklink.exe under wine while others change its files' directories or end
+// it from outside: a directory link swapped during every run sends the
+// module over no input and leaves nothing behind, and a run ended by a
+// signal (as TerminateProcess or a closed console ends it) leaves no
+// temporary file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/windows/wine_run.hpp"
+#include "tests/windows/wine_support.hpp"
+#include "ui/tests/test_support.hpp"
+
+namespace {
+
+using namespace ui_test;
+using namespace wine_test;
+
+// Waits until the condition holds; false when it has not after a minute,
+// far longer than any machine needs.
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The hidden names in a directory: temporary files left behind.
+std::vector<std::string> HiddenNames(const fs::path& dir) {
+    std::vector<std::string> hidden;
+    for (const std::string& name : NamesIn(dir)) {
+        if (name.starts_with("."))
+            hidden.push_back(name);
+    }
+    return hidden;
+}
+
+// A symbolic link that a thread of its own keeps pointing at one directory
+// and then the other, by an atomic rename every half millisecond, as another
+// program could, until the object goes.
+class LinkSwapper {
+  public:
+    LinkSwapper(const fs::path& link, std::string first, std::string second)
+        : thread_([this, link, first, second] {
+              const std::string swap = link.string() + ".swap";
+              for (bool toggle = false; !stop_; toggle = !toggle) {
+                  ::unlink(swap.c_str());
+                  if (::symlink((toggle ? second : first).c_str(), swap.c_str()) == 0 &&
+                      ::rename(swap.c_str(), link.c_str()) == 0)
+                      ++swaps_;
+                  std::this_thread::sleep_for(std::chrono::microseconds(500));
+              }
+          }) {}
+    ~LinkSwapper() {
+        stop_ = true;
+        thread_.join();
+    }
+    LinkSwapper(const LinkSwapper&) = delete;
+    LinkSwapper& operator=(const LinkSwapper&) = delete;
+
+    long swaps() const { return swaps_; }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<long> swaps_{0};
+    std::thread thread_;
+};
+
+// in\clock.bin and in\clock.cpy, an empty real\, and d a link to one or the
+// other; each round writes d\clock.cpy. Where d leads to in, that is the
+// prototype file itself and must be refused; where it leads to real, the
+// module goes there. Whichever it is when the program looks, every later
+// step must reach the same directory.
+TEST(WineFileSafety, ADirectoryLinkSwappedDuringEveryRunNeitherWritesOverAnInputNorLeavesAFile) {
+    constexpr int kRounds = 300;
+    TempDir dir;
+    const fs::path in = dir.path() / "in", real = dir.path() / "real", ref = dir.path() / "ref";
+    for (const fs::path& d : {in, real, ref})
+        fs::create_directory(d);
+    WriteClockFiles(in);
+    const std::string binary = ReadFile(in / "clock.bin");
+    const std::string prototypes = ReadFile(in / "clock.cpy");
+    const std::vector<std::string> inputs = NamesIn(in);
+    // The module as it is written where nothing moves.
+    const Result reference =
+        Xpklink(dir.path(), {"in\\clock.bin", "in\\clock.cpy", "ref\\clock.cpy"});
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const std::string module = ReadFile(ref / "clock.cpy");
+
+    fs::create_directory_symlink("in", dir.path() / "d");
+    int placed = 0;
+    int refused = 0;
+    {
+        const LinkSwapper swapper(dir.path() / "d", "in", "real");
+        for (int round = 0; round < kRounds; ++round) {
+            fs::remove(real / "clock.cpy");
+            const Result r =
+                Xpklink(dir.path(), {"in\\clock.bin", "in\\clock.cpy", "d\\clock.cpy"});
+            SCOPED_TRACE("round " + std::to_string(round) + ": " + r.err);
+            ASSERT_EQ(ReadFile(in / "clock.cpy"), prototypes);
+            ASSERT_EQ(ReadFile(in / "clock.bin"), binary);
+            ASSERT_EQ(NamesIn(in), inputs);
+            if (r.status == 0) {
+                ++placed;
+                ASSERT_EQ(NamesIn(real), std::vector<std::string>{"clock.cpy"});
+                ASSERT_EQ(ReadFile(real / "clock.cpy"), module);
+            } else {
+                ++refused;
+                ASSERT_EQ(r.status, 1);
+                ASSERT_EQ(r.err, "xpklink: d\\clock.cpy Is One Of The Input Files\r\n");
+                ASSERT_TRUE(NamesIn(real).empty());
+            }
+        }
+        EXPECT_GT(swapper.swaps(), kRounds);
+    }
+    // The link did move under the runs: both ends came.
+    EXPECT_GT(placed, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// Standard error is a pipe that no one reads, a page large: the progress
+// lines of the worst case, far more than that, stop the program in its
+// first burst of them, while it reads the binary, its temporary file made.
+// It is ended there from outside; the system removes the file with the
+// process, and the old module stays.
+TEST(WineFileSafety, ARunEndedFromOutsideLeavesNoTemporaryFile) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE("signal " + std::to_string(sig));
+        TempDir dir;
+        WriteWorstCase(dir.path());
+        WriteFile(dir.path() / "SIG.QRN", "old module");
+        const std::vector<std::string> names = NamesIn(dir.path());
+        int pipe_ends[2];
+        ASSERT_EQ(::pipe(pipe_ends), 0);
+        ASSERT_GT(::fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096), 0);
+        ChildProcess run([&] {
+            const int in = ::open("/dev/null", O_RDWR);
+            if (in < 0)
+                return 126;
+            ::dup2(in, 0);
+            ::dup2(in, 1);
+            ::dup2(pipe_ends[1], 2);
+            ::close(pipe_ends[0]);
+            return ExecIn(dir.path(), XpklinkCommand({"-v", "WORST.BIN", "WORST.CPY", "SIG.QRN"}),
+                          WineEnvironment());
+        });
+        ::close(pipe_ends[1]);
+        ASSERT_TRUE(run.started());
+        const bool made = WaitFor([&] { return HiddenNames(dir.path()).size() == 1; });
+        run.kill(sig);
+        const ChildEnd end = run.wait();
+        ::close(pipe_ends[0]);
+        ASSERT_TRUE(made) << "no temporary file came";
+        EXPECT_FALSE(end.exited && end.code == 0) << end;
+        // The wine server closes the process's handles a moment after the
+        // process has gone.
+        EXPECT_TRUE(WaitFor([&] { return NamesIn(dir.path()) == names; }))
+            << ::testing::PrintToString(NamesIn(dir.path()));
+        EXPECT_EQ(ReadFile(dir.path() / "SIG.QRN"), "old module");
+    }
+}
+
+}  // namespace

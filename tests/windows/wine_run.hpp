@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Running xpklink.exe under wine as a build system runs it, on real files,
+// and looking at what it left.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.hpp"
+#include "tests/windows/wine_support.hpp"
+#include "ui/tests/test_support.hpp"
+
+namespace wine_test {
+
+struct Result {
+    int status = -1;  // the exit status, or 128 + the signal
+    std::string out;
+    std::string err;
+};
+
+// The environment in which wine runs the program: quietly, in the build's
+// own prefix.
+inline std::vector<std::string> WineEnvironment() {
+    return {"WINEDEBUG=-all",
+            "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEPREFIX=" + Setting("XPK_WINE_PREFIX")};
+}
+
+// The command that runs xpklink.exe with the arguments.
+inline std::vector<std::string> XpklinkCommand(std::vector<std::string> args) {
+    args.insert(args.begin(), {Setting("XPK_WINE"), Setting("XPK_WINDOWS_PROGRAM")});
+    return args;
+}
+
+// In a child: enters cwd, sets the environment and runs the command; 126 or
+// 127 when it cannot.
+inline int ExecIn(const fs::path& cwd, const std::vector<std::string>& command,
+                  const std::vector<std::string>& env) {
+    if (chdir(cwd.c_str()) != 0)
+        return 126;
+    for (const std::string& entry : env)
+        putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    return 127;
+}
+
+// Runs a program in cwd with the arguments, standard input /dev/null,
+// standard output and error to files.
+inline Result RunIn(const fs::path& cwd, const std::vector<std::string>& command,
+                    const std::vector<std::string>& env = {}) {
+    TempDir capture;
+    const fs::path out = capture.path() / "out", err = capture.path() / "err";
+    const ChildEnd end = RunInChild([&] {
+        const int in = open("/dev/null", O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || o < 0 || e < 0)
+            return 126;
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        return ExecIn(cwd, command, env);
+    });
+    Result r;
+    if (!end.exited && end.signal == 0)
+        return r;
+    r.status = end.status();
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+}
+
+inline Result Xpklink(const fs::path& cwd, std::vector<std::string> args) {
+    return RunIn(cwd, XpklinkCommand(std::move(args)), WineEnvironment());
+}
+
+// Every file of the directory with its bytes.
+inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        files[fs::relative(e.path(), dir).string()] = e.is_regular_file() ? ReadFile(e.path()) : "";
+    return files;
+}
+
+}  // namespace wine_test
