@@ -40,7 +40,7 @@ class WindowsFiles : public ::testing::Test {
         return test_support::ReadFile(fs::path(Widen(name)));
     }
     // The resolved name of what the name leads to.
-    static std::string FinalPathOf(const std::string& name) {
+    static std::string finalPathOf(const std::string& name) {
         HANDLE opened = CreateFileW(WidePath(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (opened == INVALID_HANDLE_VALUE)
@@ -268,7 +268,7 @@ TEST_F(WindowsFiles, ANewFileAppearsOnlyWhenCommittedAndIsAPlainFile) {
     EXPECT_FALSE(fs::exists("NEW.QRN"));
     // Beside the target, in the directory by its resolved name.
     const std::string temporary = replacement.temporaryName();
-    EXPECT_EQ(temporary.rfind(FinalPathOf(".") + "\\.NEW.QRN.", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.rfind(finalPathOf(".") + "\\.NEW.QRN.", 0), 0u) << temporary;
     EXPECT_TRUE(attributes(temporary) & FILE_ATTRIBUTE_HIDDEN);
     ASSERT_TRUE(replacement.commit().done());
     EXPECT_EQ(read("NEW.QRN"), "MEMBER('?')\r\n");
@@ -290,6 +290,32 @@ TEST_F(WindowsFiles, AnExistingFileIsReplacedWithItsNameAndAttributes) {
     EXPECT_EQ(read("OLD.QRN"), "new module");
     EXPECT_TRUE(attributes("OLD.QRN") & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(test_support::NamesIn("."), std::vector<std::string>{"OLD.QRN"});
+}
+
+// From open to the rename no directory of the target's path can be renamed
+// or removed, so that the names that start with the directory's resolved
+// name reach it; both can again once the replacement is over.
+TEST_F(WindowsFiles, TheTargetsDirectoriesAreHeldUntilTheReplacementIsOver) {
+    fs::create_directories("a\\b");
+    for (const bool commit : {true, false}) {
+        FileReplacement replacement;
+        ASSERT_TRUE(replacement.open("a\\b\\X.QRN", {}).done());
+        for (const wchar_t* dir : {L"a", L"a\\b"}) {
+            EXPECT_FALSE(MoveFileExW(dir, L"moved", 0)) << dir;
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << dir;
+        }
+        EXPECT_EQ(replacement.temporaryName().rfind(finalPathOf("a\\b") + "\\.X.QRN.", 0), 0u);
+        if (commit) {
+            replacement.write("module");
+            ASSERT_TRUE(replacement.commit().done());
+        } else {
+            replacement.discard();
+        }
+        EXPECT_TRUE(MoveFileExW(L"a\\b", L"a\\moved", 0)) << GetLastError();
+        EXPECT_TRUE(MoveFileExW(L"a\\moved", L"a\\b", 0)) << GetLastError();
+    }
+    EXPECT_EQ(read("a\\b\\X.QRN"), "module");
+    EXPECT_EQ(test_support::NamesIn("a\\b"), std::vector<std::string>{"X.QRN"});
 }
 
 TEST_F(WindowsFiles, AProtectedFileIsNotReplacedUnderAnyName) {

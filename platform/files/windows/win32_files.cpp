@@ -81,10 +81,20 @@ namespace {
 // empty otherwise. Under wine, GetFinalPathNameByHandleW gives no name
 // longer than MAX_PATH, and this one is the same name.
 std::wstring DosObjectName(HANDLE file) {
+    // Looked up rather than linked, so that the program needs no DLL of its
+    // own for it.
+    using QueryObject = NTSTATUS(NTAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const auto query = ntdll == nullptr
+                           ? nullptr
+                           : reinterpret_cast<QueryObject>(reinterpret_cast<void (*)()>(
+                                 GetProcAddress(ntdll, "NtQueryObject")));
+    if (query == nullptr)
+        return {};
     std::vector<char> buffer(sizeof(OBJECT_NAME_INFORMATION) + 65536);
     ULONG length = 0;
-    if (NtQueryObject(file, ObjectNameInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-                      &length) != 0)
+    if (query(file, ObjectNameInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
+              &length) != 0)
         return {};
     const auto* info = reinterpret_cast<const OBJECT_NAME_INFORMATION*>(buffer.data());
     const std::wstring_view name(info->Name.Buffer, info->Name.Length / sizeof(wchar_t));
