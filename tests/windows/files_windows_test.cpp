@@ -276,6 +276,22 @@ TEST_F(WindowsFiles, ANewFileAppearsOnlyWhenCommittedAndIsAPlainFile) {
     EXPECT_EQ(test_support::NamesIn("."), std::vector<std::string>{"NEW.QRN"});
 }
 
+// A new name as the system would make it of the name typed: without its
+// trailing dots and blanks, "." and ".." taken away.
+TEST_F(WindowsFiles, ANewFileGetsTheNameThatTheSystemMakesOfTheNameTyped) {
+    fs::create_directory("sub");
+    for (const char* typed : {"DOT.QRN.", "BLANK.QRN  ", "sub\\..\\UP.QRN", "sub\\IN.QRN\\."}) {
+        FileReplacement replacement;
+        const ReplacementStatus opened = replacement.open(typed, {});
+        ASSERT_TRUE(opened.done()) << typed << " " << opened.system_error;
+        replacement.write(typed);
+        ASSERT_TRUE(replacement.commit().done()) << typed;
+    }
+    EXPECT_EQ((std::vector<std::string>{"BLANK.QRN", "DOT.QRN", "UP.QRN", "sub"}),
+              test_support::NamesIn("."));
+    EXPECT_EQ(test_support::NamesIn("sub"), std::vector<std::string>{"IN.QRN"});
+}
+
 // Replaced under another spelling, the file keeps its own name, and its
 // attributes.
 TEST_F(WindowsFiles, AnExistingFileIsReplacedWithItsNameAndAttributes) {

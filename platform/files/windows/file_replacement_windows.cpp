@@ -61,9 +61,13 @@ int Destination(const std::string& host_path, std::string& directory, std::strin
         if (existing == INVALID_HANDLE_VALUE) {
             if (GetLastError() != ERROR_FILE_NOT_FOUND)
                 return LastError();
-            directory = DirectoryOf(host_path);
-            name = host_path.substr(LastPartStart(host_path));
-            return 0;
+            // Named as the system would make it ("X.QRN." is X.QRN), since
+            // the names that follow take the long-path form, which it takes
+            // as it stands.
+            const std::string full = Narrow(FullPath(Widen(host_path)));
+            directory = DirectoryOf(full);
+            name = full.substr(LastPartStart(full));
+            return name.empty() ? ERROR_INVALID_NAME : 0;
         }
         const FileHandle file(existing);
         const std::string final_path = FinalPath(existing);
