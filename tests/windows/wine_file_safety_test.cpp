@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -160,11 +161,17 @@ TEST(WineFileSafety, ARunEndedFromOutsideLeavesNoTemporaryFile) {
         });
         ::close(pipe_ends[1]);
         ASSERT_TRUE(run.started());
-        const bool made = WaitFor([&] { return HiddenNames(dir.path()).size() == 1; });
+        // The first burst comes once the file was made and marked.
+        const bool stopped = WaitFor([&] {
+            int held = 0;
+            return ::ioctl(pipe_ends[0], FIONREAD, &held) == 0 && held > 0;
+        });
+        const bool made = HiddenNames(dir.path()).size() == 1;
         run.kill(sig);
         const ChildEnd end = run.wait();
         ::close(pipe_ends[0]);
-        ASSERT_TRUE(made) << "no temporary file came";
+        ASSERT_TRUE(stopped) << "no progress line came";
+        ASSERT_TRUE(made) << "no temporary file";
         EXPECT_FALSE(end.exited && end.code == 0) << end;
         // The wine server closes the process's handles a moment after the
         // process has gone.
