@@ -29,7 +29,7 @@ std::string_view SearchPattern(std::string_view mask_text) {
 }
 
 platform::WindowDef FileSelectDefinition(std::string* mask_text,
-                                         const std::vector<std::string>* file_name_list) {
+                                         const platform::Records* file_name_list) {
     using namespace platform::glyph;
     const Attr border = 0x71;
     std::string bottom(25, static_cast<char>(kLowerHalfBlock));

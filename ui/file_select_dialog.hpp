@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/screen/fields/list_box.hpp"
 #include "platform/screen/window.hpp"
 #include "platform/screen/window_stack.hpp"
 
@@ -20,7 +21,7 @@ inline constexpr std::size_t kMaskTextLength = 13;
 // The dialog's window, with the mask field bound to mask_text_ and the list to
 // file_name_list_.
 platform::WindowDef FileSelectDefinition(std::string* mask_text,
-                                         const std::vector<std::string>* file_name_list);
+                                         const platform::Records* file_name_list);
 
 // The pattern a mask text stands for: the text up to its first blank.
 std::string_view SearchPattern(std::string_view mask_text);
@@ -41,7 +42,7 @@ class FileSelection {
     bool handleCompletion(const platform::Completion& done);
 
     std::string& maskText() { return mask_text_; }
-    const std::vector<std::string>& fileNameList() const { return file_name_list_; }
+    const platform::Records& fileNameList() const { return file_name_list_; }
     platform::Window& window() { return window_; }
 
   private:
@@ -49,9 +50,9 @@ class FileSelection {
 
     std::string& selected_file_name_;
     std::string mask_text_;
-    std::vector<std::string> file_name_list_;  // bare names, as listed
-    std::string listed_directory_;             // the directory of the mask that filled the list
-    platform::Window window_;                  // bound to the two above, so opened after them
+    platform::Records file_name_list_;  // bare names, as listed
+    std::string listed_directory_;      // the directory of the mask that filled the list
+    platform::Window window_;           // bound to the two above, so opened after them
 };
 
 // Runs the dialog over the screen until the user presses Continue. The

@@ -13,6 +13,7 @@
 
 #include "engine/conversion_engine.hpp"
 #include "platform/core/name_limit.hpp"
+#include "platform/screen/fields/list_box.hpp"
 #include "platform/screen/window.hpp"
 #include "platform/screen/window_stack.hpp"
 
@@ -43,7 +44,7 @@ struct MainFormVariables {
     std::uint8_t swap_flag_field = 1;
     // ProgressLine records, never shortened: each as it came, at most 255
     // characters, shown blank-padded.
-    std::vector<std::string> progress_list;
+    platform::Records progress_list;
     std::string selected_file_name;  // the file selection dialog's result
 };
 

@@ -196,7 +196,7 @@ TEST_F(FileSelectDialogTest, NothingListedKeepsThePreviousResult) {
 // accepts it, and the dialog hands it back with the mask's directory.
 TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
     ui::FileSelection dialog(window_stack_, "*.BIN", selected_);
-    const std::vector<std::string> before = dialog.fileNameList();
+    const platform::Records before = dialog.fileNameList();
     pressKeys({Key::Tab});
     EXPECT_EQ(dialog.window().run().completed, 1);
     retypeMask("sub\\*.*");
@@ -209,7 +209,7 @@ TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
 
     pressKeys({Key::Enter});
     EXPECT_TRUE(dialog.handleCompletion(dialog.window().run()));
-    EXPECT_EQ(dialog.fileNameList(), std::vector<std::string>{"C.BIN"});
+    EXPECT_EQ(dialog.fileNameList(), platform::Records{"C.BIN"});
     EXPECT_EQ(dialog.window().currentField(), 1);
     EXPECT_EQ(dialog.window().highlighted(1), 0u);
     EXPECT_EQ(selected_, "sub\\C.BIN");
@@ -225,7 +225,7 @@ TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
 }
 
 TEST_F(FileSelectDialogTest, EnterAcceptsTheHighlightedEntry) {
-    std::vector<std::string> listed;
+    platform::Records listed;
     {
         ui::FileSelection probe(window_stack_, "*.BIN", selected_);
         listed = probe.fileNameList();

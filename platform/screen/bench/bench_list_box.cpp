@@ -20,7 +20,7 @@ using namespace platform;
 struct ListForm {
     HeadlessTerminal term;
     WindowStack window_stack{term};
-    std::vector<std::string> records;
+    platform::Records records;
     Window window;
 
     explicit ListForm(std::size_t n)
@@ -52,14 +52,13 @@ struct ListForm {
 
 void AppendAndShow(benchmark::State& state) {
     ListForm f(static_cast<std::size_t>(state.range(0)));
-    f.records.reserve(f.records.size() + 1);
     const std::string line(255, 'n');
     for (auto _ : state) {
         f.records.push_back(line);
         f.window.highlight(1, f.records.size() - 1);
         f.window.redisplayField(1);
         f.window_stack.presentPaced();
-        f.records.pop_back();  // keeps the length, and the capacity, as set
+        f.records.pop_back();  // keeps the length as set
     }
     benchmark::DoNotOptimize(f.term.shown.at(14, 10));
 }

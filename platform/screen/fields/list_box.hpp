@@ -7,6 +7,7 @@
 // view, so its cost does not grow with the list.
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +17,16 @@
 
 namespace platform {
 
+// A list's records. A generation appends thousands of them a second; a deque
+// takes each in blocks of its own, where a vector would move every record
+// kept so far into fresh memory each time it grows.
+using Records = std::deque<std::string>;
+
 struct ListBox {
     FieldId id = kNoField;
     int row = 1, col = 1;
     int rows = 1, cols = 1;
-    const std::vector<std::string>* records = nullptr;
+    const Records* records = nullptr;
     Attr attr = 0x07;
     Attr highlight_attr = 0x70;
 };

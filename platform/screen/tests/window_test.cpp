@@ -68,7 +68,7 @@ struct Form {
     WindowStack window_stack{term};
     std::string name = std::string(20, ' ');
     std::uint8_t flag = 1;
-    std::vector<std::string> records;
+    platform::Records records;
     std::string other = std::string(8, ' ');
 
     WindowAt def() {
@@ -321,7 +321,7 @@ TEST(WindowMouse, ClicksAndTheWheelReachTheFieldUnderTheMouse) {
 TEST(WindowMouse, DoubleClickActsOnlyInTheWindowOfItsFirstPress) {
     HeadlessTerminal term;
     WindowStack window_stack(term);
-    std::vector<std::string> records = {"one", "two"};
+    platform::Records records = {"one", "two"};
     const auto button_at = [](int row, int col) {
         return WindowAt(row, col, 1, 10)
             .field(Button{.id = 1, .caption = " Continue ", .attr = 0x70, .focus_attr = 0x1F});
@@ -524,7 +524,7 @@ TEST(WindowIds, CompletionsNameTheFieldsByTheirIdsNotTheirPlaces) {
     HeadlessTerminal term;
     WindowStack window_stack(term);
     std::string text(8, ' ');
-    std::vector<std::string> records = {"a", "b", "c"};
+    platform::Records records = {"a", "b", "c"};
     Window w(window_stack,
              WindowAt(1, 1, 6, 20)
                  .field(Button{.id = 40, .row = 5, .caption = " OK "})

@@ -85,8 +85,7 @@ void ShowStatus(platform::WindowStack& window_stack, const platform::Completion&
 }
 
 int RunDemo(platform::WindowStack& window_stack, std::size_t record_count) {
-    std::vector<std::string> records;
-    records.reserve(record_count);
+    platform::Records records;
     for (std::size_t k = 1; k <= record_count; ++k)
         records.push_back("Record " + std::to_string(k));
     std::string name(64, ' ');

@@ -20,7 +20,7 @@ constexpr Attr kList = 0x30, kHigh = 0x4F;
 
 // 4 rows by 12 columns at row 5, column 3.
 struct List : FieldFixture {
-    std::vector<std::string> records;
+    platform::Records records;
     ListBoxControl field{ListBox{.id = 3,
                                  .row = 5,
                                  .col = 3,
