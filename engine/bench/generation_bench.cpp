@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,7 +121,7 @@ class StoringChannel final : public engine::UserChannel {
     }
     void clear() { lines.clear(); }
     std::size_t count() const { return lines.size(); }
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;  // the form's list of records
 };
 
 // Counts the lines and their characters: the engine's cost alone.
