@@ -111,7 +111,8 @@ TEST(WineFileSafety, ADirectoryLinkSwappedDuringEveryRunNeitherWritesOverAnInput
             fs::remove(real / "clock.cpy");
             const Result r =
                 Xpklink(dir.path(), {"in\\clock.bin", "in\\clock.cpy", "d\\clock.cpy"});
-            SCOPED_TRACE("round " + std::to_string(round) + ": " + r.err);
+            SCOPED_TRACE("round " + std::to_string(round) + ": status " + std::to_string(r.status) +
+                         ", output \"" + r.out + "\", error \"" + r.err + "\"");
             ASSERT_EQ(ReadFile(in / "clock.cpy"), prototypes);
             ASSERT_EQ(ReadFile(in / "clock.bin"), binary);
             ASSERT_EQ(NamesIn(in), inputs);
