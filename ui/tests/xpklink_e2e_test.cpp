@@ -242,35 +242,6 @@ TEST_F(XpklinkTest, ProgressLinesShowWhileTheGenerationRuns) {
     EXPECT_EQ(continueFromList(*t), 0);
 }
 
-// Ctrl-Z in the form suspends the program as a job: the terminal is the
-// shell's as after the end; on fg the form comes back whole, with what was
-// typed, and keys act at once.
-TEST_F(XpklinkTest, CtrlZSuspendsAndFgBringsTheFormBack) {
-    harness::SessionOptions options;
-    options.cwd = cwd_;
-    options.job_control = true;
-    auto t = StartForm(XpklinkPath(), std::move(options));
-    ASSERT_TRUE(t);
-    const std::string form_row = t->rowText(9);
-    t->send("clock");
-    ASSERT_TRUE(t->waitForText(6, 45, "clock ")) << t->screenDump();
-    t->send("\x1a");
-    ASSERT_TRUE(t->waitStopped()) << t->screenDump();
-    EXPECT_FALSE(t->altScreen());
-    EXPECT_TRUE(t->cursorVisible());
-    EXPECT_FALSE(t->mouseTracking());
-    EXPECT_TRUE(t->lineModeAtStop());
-
-    t->foreground();
-    ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) {
-        return s.rowText(9) == form_row && s.text(6, 45, 6) == "clock " && s.altScreen() &&
-               s.mouseTracking() && !s.lineMode() &&
-               s.screenDump().find("Stopped") == std::string::npos;
-    })) << t->screenDump();
-    t->send(".bin");
-    EXPECT_TRUE(t->waitForText(6, 45, "clock.bin ")) << t->screenDump();
-}
-
 // Leaving the module field with an existing name warns; Continue goes on and
 // the next generation rewrites the file.
 TEST_F(XpklinkTest, OverwriteWarningThenRewrite) {

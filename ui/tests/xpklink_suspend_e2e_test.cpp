@@ -51,7 +51,8 @@ TEST_P(XpklinkSuspend, CtrlZGivesTheTerminalBackAndFgShowsTheFormWhole) {
 
     t->foreground();
     ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) {
-        return Rows(s) == form && s.cursorRow() == 6 && s.cursorCol() == 50;
+        return Rows(s) == form && s.cursorRow() == 6 && s.cursorCol() == 50 &&
+               s.screenDump().find("Stopped") == std::string::npos;
     })) << t->screenDump();
     EXPECT_EQ(t->altScreen(), alt_screen);
     EXPECT_EQ(t->mouseTracking(), mouse);
