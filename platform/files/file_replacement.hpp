@@ -37,6 +37,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <string>
@@ -109,7 +110,9 @@ class FileReplacement {
 
   private:
     ReplacementStatus fail(int error);
-    bool isProtected(const FileIdentity& file) const;
+    bool isProtected(const FileIdentity& file) const {
+        return std::find(protected_.begin(), protected_.end(), file) != protected_.end();
+    }
     bool giveName();
 
     TemporaryKind kind_;

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string>
@@ -111,10 +110,6 @@ ReplacementStatus FileReplacement::fail(int error) {
     discard();
     target_ = {};
     return {ReplacementEnd::Failed, error};
-}
-
-bool FileReplacement::isProtected(const FileIdentity& file) const {
-    return std::find(protected_.begin(), protected_.end(), file) != protected_.end();
 }
 
 ReplacementStatus FileReplacement::open(const std::string& host_path,

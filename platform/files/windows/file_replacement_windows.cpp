@@ -94,10 +94,6 @@ ReplacementStatus FileReplacement::fail(int error) {
     return {ReplacementEnd::Failed, error};
 }
 
-bool FileReplacement::isProtected(const FileIdentity& file) const {
-    return std::find(protected_.begin(), protected_.end(), file) != protected_.end();
-}
-
 ReplacementStatus FileReplacement::open(const std::string& host_path,
                                         std::span<const FileIdentity> protect) {
     discard();
