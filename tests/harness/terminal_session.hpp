@@ -18,6 +18,11 @@ namespace harness {
 
 using namespace std::chrono_literals;
 
+// How long a wait goes on before it fails. It bounds only a failure: a wait
+// ends as soon as what it waits for is there, so it is set far above what a
+// machine of two busy cores takes to start a program and draw it.
+inline constexpr std::chrono::milliseconds kWaitLimit = 20s;
+
 struct SessionOptions {
     int rows = 25;
     int cols = 80;
@@ -88,12 +93,12 @@ class TerminalSession {
 
     // Polls until pred holds or the timeout passes; returns whether it held.
     bool waitFor(const std::function<bool(const TerminalSession&)>& pred,
-                 std::chrono::milliseconds timeout = 5s);
+                 std::chrono::milliseconds timeout = kWaitLimit);
     // Polls until the text (UTF-8) stands at (row, col) of the terminal.
     bool waitForText(int row, int col, std::string_view text,
-                     std::chrono::milliseconds timeout = 5s);
+                     std::chrono::milliseconds timeout = kWaitLimit);
     // Polls until the text stands anywhere on the screen.
-    bool waitForAnywhere(std::string_view text, std::chrono::milliseconds timeout = 5s);
+    bool waitForAnywhere(std::string_view text, std::chrono::milliseconds timeout = kWaitLimit);
 
     // The screen as the terminal shows it (rows and columns from 1).
     std::string rowText(int row) const;  // UTF-8, trailing blanks kept
@@ -118,7 +123,7 @@ class TerminalSession {
 
     // Waits for the program to end; its exit code, or 128 + signal number,
     // or nullopt when it still runs after the timeout.
-    std::optional<int> waitExit(std::chrono::milliseconds timeout = 5s);
+    std::optional<int> waitExit(std::chrono::milliseconds timeout = kWaitLimit);
     bool running();
 
     // Job control (SessionOptions::job_control). The shell behaves as an
@@ -130,7 +135,7 @@ class TerminalSession {
     // writes "[1]+  Stopped" on a line of its own.
     //
     // Waits until the program has stopped (since the last foreground()).
-    bool waitStopped(std::chrono::milliseconds timeout = 5s);
+    bool waitStopped(std::chrono::milliseconds timeout = kWaitLimit);
     bool stopped();
     // Whether the terminal's modes were those of a shell's prompt (see
     // lineMode) when the program stopped, before the shell put back its own.
