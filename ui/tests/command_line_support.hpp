@@ -61,6 +61,9 @@ struct RunSetting {
     std::vector<std::string> environment = {};
     // The program's address space, bytes; 0 for the usual one.
     rlim_t address_space = 0;
+    // A command that runs the program, its path and options ({"/usr/bin/strace",
+    // "-o", "log"}); empty: the program runs on its own.
+    std::vector<std::string> run_under = {};
 };
 
 // Runs the program in cwd with the arguments; standard input is /dev/null,
@@ -117,7 +120,10 @@ inline RunResult RunXpklink(const fs::path& cwd, const std::vector<std::string>&
                     return 126;
                 // Only the standard descriptors go on to the program.
                 close_range(3, ~0U, 0);
-                std::vector<char*> argv{const_cast<char*>(XPKLINK_PATH)};
+                std::vector<char*> argv;
+                for (const std::string& a : setting.run_under)
+                    argv.push_back(const_cast<char*>(a.c_str()));
+                argv.push_back(const_cast<char*>(XPKLINK_PATH));
                 for (const std::string& a : args)
                     argv.push_back(const_cast<char*>(a.c_str()));
                 argv.push_back(nullptr);
@@ -128,7 +134,7 @@ inline RunResult RunXpklink(const fs::path& cwd, const std::vector<std::string>&
                 for (std::string& entry : entries)
                     env.push_back(entry.data());
                 env.push_back(nullptr);
-                execve(XPKLINK_PATH, argv.data(), env.data());
+                execve(argv[0], argv.data(), env.data());
                 return 127;
             },
             limits);
