@@ -108,6 +108,16 @@ class FileReplacement {
     // True while the temporary file has no name.
     bool unnamed() const { return unnamed_; }
 
+#ifndef _WIN32
+    // Where the temporary file's hidden names come from: random ones, unless
+    // a test gives its own to show that a name already taken is never
+    // opened, whatever the names are.
+    using NameSource = std::function<std::string()>;
+    void useNames(NameSource names) {
+        names_ = std::move(names);
+    }
+#endif
+
   private:
     ReplacementStatus fail(int error);
     bool isProtected(const FileIdentity& file) const {
@@ -130,6 +140,7 @@ class FileReplacement {
     std::string target_path_;
     unsigned long target_attributes_ = 0;
 #else
+    NameSource names_;
     mode_t target_mode_ = 0;
     uid_t target_uid_ = 0;
     gid_t target_gid_ = 0;

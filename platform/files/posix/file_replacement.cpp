@@ -60,14 +60,16 @@ class HiddenNames {
 constexpr int kNameAttempts = 100;
 
 // Makes a new hidden name in the held directory with make, which creates the
-// entry and fails with EEXIST where the name is taken, trying others then.
-// The name that was made goes to claimed and is registered with the exit
-// handler, signals held meanwhile.
+// entry and fails with EEXIST where the name is taken, trying others then;
+// the names are random ones unless a source is given. The name that was made
+// goes to claimed and is registered with the exit handler, signals held
+// meanwhile.
 template <class Make>
-bool ClaimHiddenName(const HeldName& target, std::string& claimed, Make make) {
-    HiddenNames names(target.name);
+bool ClaimHiddenName(const HeldName& target, const FileReplacement::NameSource& source,
+                     std::string& claimed, Make make) {
+    HiddenNames random(target.name);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = names.next();
+        std::string candidate = source ? source() : random.next();
         const SignalsHeld held;
         if (make(candidate)) {
             claimed = std::move(candidate);
@@ -174,11 +176,12 @@ ReplacementStatus FileReplacement::open(const std::string& host_path,
             return fail(errno);
         }
     }
-    const bool made = ClaimHiddenName(target_, temp_name_, [&](const std::string& candidate) {
-        fd_ = ::openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       0666);
-        return fd_ >= 0;
-    });
+    const bool made =
+        ClaimHiddenName(target_, names_, temp_name_, [&](const std::string& candidate) {
+            fd_ = ::openat(dir, candidate.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            return fd_ >= 0;
+        });
     return made ? ReplacementStatus{} : fail(errno);
 }
 
@@ -191,7 +194,7 @@ void FileReplacement::write(std::string_view bytes) {
 
 bool FileReplacement::giveName() {
     const std::string proc = ProcPath(fd_);
-    return ClaimHiddenName(target_, temp_name_, [&](const std::string& candidate) {
+    return ClaimHiddenName(target_, names_, temp_name_, [&](const std::string& candidate) {
         int linked = ::linkat(AT_FDCWD, proc.c_str(), target_.dir.get(), candidate.c_str(),
                               AT_SYMLINK_FOLLOW);
         if (linked != 0 && errno == ENOENT)

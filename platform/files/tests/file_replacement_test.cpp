@@ -155,6 +155,55 @@ TEST_P(FileReplacementTest, TheFileSizeLimitFailsTheCommit) {
     EXPECT_EQ(NamesIn("e"), Names{"m.qrn"});
 }
 
+// The temporary file is the replacement's own: a name that is taken, by a
+// file or by a link, is never opened, written or replaced, however the
+// names are made; the next free one is used, and where none is free the
+// replacement fails and the old module stays.
+TEST_P(FileReplacementTest, ANameAlreadyTakenIsNeverOpened) {
+    const std::string kTheirs = "someone's file\n";
+    tree_.file("e/m.qrn", kOld);
+    tree_.file("e/.m.qrn.taken", kTheirs);
+    tree_.file("victim", kTheirs);
+    tree_.link("../victim", "e/.m.qrn.linked");
+    const Names taken{".m.qrn.linked", ".m.qrn.taken", "m.qrn"};
+    const auto untouched = [&] {
+        EXPECT_EQ(ReadFile("e/.m.qrn.taken"), kTheirs);
+        EXPECT_TRUE(fs::is_symlink("e/.m.qrn.linked"));
+        EXPECT_EQ(ReadFile("victim"), kTheirs);
+    };
+
+    FileReplacement file(GetParam());
+    Names asked;
+    file.useNames([&asked] {
+        static const char* const kNames[] = {".m.qrn.taken", ".m.qrn.linked", ".m.qrn.free"};
+        asked.emplace_back(kNames[std::min<std::size_t>(asked.size(), 2)]);
+        return asked.back();
+    });
+    ASSERT_TRUE(file.open("e/m.qrn", {}).done());
+    file.write("new\r\n");
+    ASSERT_TRUE(file.commit().done());
+    EXPECT_EQ(asked, (Names{".m.qrn.taken", ".m.qrn.linked", ".m.qrn.free"}));
+    EXPECT_EQ(ReadFile("e/m.qrn"), "new\r\n");
+    EXPECT_EQ(NamesIn("e"), taken);
+    untouched();
+
+    // Every name taken: the file cannot be made (named) or named (without a
+    // name), and nothing is touched.
+    tree_.file("e/m.qrn", kOld);
+    FileReplacement refused(GetParam());
+    refused.useNames([] { return std::string(".m.qrn.taken"); });
+    ReplacementStatus status = refused.open("e/m.qrn", {});
+    if (status.done()) {
+        refused.write("new\r\n");
+        status = refused.commit();
+    }
+    EXPECT_EQ(status.end, ReplacementEnd::Failed);
+    EXPECT_EQ(status.system_error, EEXIST);
+    EXPECT_EQ(ReadFile("e/m.qrn"), kOld);
+    EXPECT_EQ(NamesIn("e"), taken);
+    untouched();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, FileReplacementTest,
                          ::testing::Values(TemporaryKind::Unnamed, TemporaryKind::Named),
                          [](const auto& info) {
