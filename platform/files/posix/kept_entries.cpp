@@ -13,11 +13,17 @@ namespace platform {
 bool IsAppendOnlyOrImmutable(int dir, const char* name) {
     // statx tells without opening the file, where the file system reports
     // these attributes at all.
-    constexpr auto kKept = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
     struct statx attributes;
-    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW, 0, &attributes) == 0 &&
-        (attributes.stx_attributes_mask & kKept) == kKept)
-        return (attributes.stx_attributes & kKept) != 0;
+    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW, 0, &attributes) != 0)
+        return IsAppendOnlyOrImmutable(dir, name, std::nullopt);
+    return IsAppendOnlyOrImmutable(
+        dir, name, StatxAttributes{attributes.stx_attributes_mask, attributes.stx_attributes});
+}
+
+bool IsAppendOnlyOrImmutable(int dir, const char* name, std::optional<StatxAttributes> told) {
+    constexpr std::uint64_t kKept = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    if (told && (told->known & kKept) == kKept)
+        return (told->set & kKept) != 0;
     // Elsewhere the flags that chattr sets, from the file opened for reading
     // (which acts on no regular file or directory).
     const FileDescriptor file(

@@ -6,6 +6,9 @@
 // or immutable file cannot be replaced. A file written beside such a target
 // and renamed over it could never be put in place, nor removed again.
 
+#include <cstdint>
+#include <optional>
+
 namespace platform {
 
 // True when the entry `name` of the open directory `dir` (O_PATH will do),
@@ -14,5 +17,16 @@ namespace platform {
 // regular file or a directory only: where the system reports no attributes
 // the entry is opened for reading to ask for its flags.
 bool IsAppendOnlyOrImmutable(int dir, const char* name);
+
+// What statx tells of an entry's attributes (STATX_ATTR_*): those it can
+// tell on that file system, and of them those that are set.
+struct StatxAttributes {
+    std::uint64_t known = 0;
+    std::uint64_t set = 0;
+};
+
+// As above, with what statx told, or nothing when it failed: the flags are
+// asked of the entry itself unless statx could tell both attributes.
+bool IsAppendOnlyOrImmutable(int dir, const char* name, std::optional<StatxAttributes> told);
 
 }  // namespace platform

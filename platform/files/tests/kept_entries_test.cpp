@@ -4,14 +4,18 @@
 // file is made, since the module could never be put in place nor the
 // temporary file removed again.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/core/system_reason.hpp"
+#include "platform/files/file_descriptor.hpp"
 #include "platform/files/file_replacement.hpp"
+#include "platform/files/posix/kept_entries.hpp"
 #include "platform/files/tests/temp_tree.hpp"
 #include "tests/support/file_bytes.hpp"
 #include "tests/support/inode_flag.hpp"
@@ -67,6 +71,49 @@ TEST_P(KeptEntriesTest, AreRefusedBeforeAnythingIsMade) {
         }
         EXPECT_EQ(ReadFile("e/m.qrn"), c.error == 0 ? "new" : c.existing ? "old" : "");
         std::filesystem::remove_all("e");
+    }
+}
+
+// Where statx cannot tell both attributes (an older kernel, a file system
+// that reports neither), the flags are asked of the entry itself, a link not
+// followed; where it can, its answer stands.
+TEST(KeptEntryFlagsTest, AreAskedOfTheEntryWhereStatxCannotTell) {
+    testing::TempTree tree;
+    tree.dir("append");
+    tree.file("immutable");
+    tree.file("nodump");
+    tree.file("plain");
+    tree.link("immutable", "link");
+    const InodeFlag append(tree.root() + "/append", FS_APPEND_FL);
+    const InodeFlag immutable(tree.root() + "/immutable", FS_IMMUTABLE_FL);
+    const InodeFlag nodump(tree.root() + "/nodump", FS_NODUMP_FL);
+    for (const InodeFlag* flag : {&append, &immutable, &nodump}) {
+        if (!flag->refusal().empty())
+            GTEST_SKIP() << flag->refusal();
+    }
+    constexpr std::uint64_t kBoth = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    struct Case {
+        const char* name;
+        std::optional<StatxAttributes> told;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"append", std::nullopt, true},
+        {"append", StatxAttributes{}, true},
+        {"immutable", StatxAttributes{}, true},
+        {"immutable", StatxAttributes{STATX_ATTR_APPEND, 0}, true},
+        {"immutable", StatxAttributes{STATX_ATTR_IMMUTABLE, 0}, true},
+        {"nodump", StatxAttributes{}, false},
+        {"plain", std::nullopt, false},
+        {"link", StatxAttributes{}, false},
+        {"immutable", StatxAttributes{kBoth, 0}, false},
+        {"plain", StatxAttributes{kBoth, STATX_ATTR_APPEND}, true},
+    };
+    const FileDescriptor dir(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) +
+                     (c.told ? ", statx told " + std::to_string(c.told->known) : ", statx failed"));
+        EXPECT_EQ(IsAppendOnlyOrImmutable(dir.get(), c.name, c.told), c.kept);
     }
 }
 
