@@ -49,18 +49,31 @@ class InputFile {
     // but that has nothing to give makes a read end as WouldBlock at once.
     // An empty path names no file. Check isOpen(); error() says why not.
     static InputFile open(const std::string& host_path);
+#ifndef _WIN32
+    // As open, with between_looks run once the file has been looked at and
+    // before it is opened: for a test that puts another file in its place.
+    static InputFile open(const std::string& host_path, const std::function<void()>& between_looks);
+#endif
 
     // No file.
     InputFile() = default;
     // Takes over a descriptor as it stands, to be read as an input file.
     explicit InputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
 
-    bool isOpen() const { return fd_.valid(); }
+    bool isOpen() const {
+        return fd_.valid();
+    }
     // errno of the failed open; 0 while the file is open.
-    int error() const { return error_; }
-    int fd() const { return fd_.get(); }
+    int error() const {
+        return error_;
+    }
+    int fd() const {
+        return fd_.get();
+    }
     // The file that is open.
-    FileIdentity identity() const { return identity_; }
+    FileIdentity identity() const {
+        return identity_;
+    }
 
     // Appends what the file holds from where the last read ended, until
     // `bytes` holds `limit` bytes or the file ends.
@@ -71,7 +84,9 @@ class InputFile {
     ReadStatus readText(std::string& text, const BetweenPieces& between = {});
 
     // Closes the file.
-    void close() { fd_.reset(); }
+    void close() {
+        fd_.reset();
+    }
 
   private:
     InputFile(FileDescriptor fd, int error, FileIdentity identity)

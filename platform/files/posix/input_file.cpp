@@ -29,6 +29,11 @@ int Refusal(int fd, const struct stat& st) {
 }  // namespace
 
 InputFile InputFile::open(const std::string& host_path) {
+    return open(host_path, {});
+}
+
+InputFile InputFile::open(const std::string& host_path,
+                          const std::function<void()>& between_looks) {
     // The path is walked as the module's is, one directory at a time, so
     // that a path of any length reaches its file.
     HeldName held;
@@ -48,6 +53,9 @@ InputFile InputFile::open(const std::string& host_path) {
         return {FileDescriptor(), errno, {}};
     if (const int refusal = Refusal(looked.get(), st); refusal != 0)
         return {FileDescriptor(), refusal, {}};
+    if (between_looks)
+        between_looks();
+    // Opening a pipe for reading would wait for a writer: never here.
     FileDescriptor fd(::openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | follow | O_CLOEXEC));
     if (!fd)
         return {FileDescriptor(), errno, {}};

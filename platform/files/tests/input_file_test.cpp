@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/system_reason.hpp"
 #include "platform/files/tests/temp_tree.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace platform {
 namespace {
@@ -48,6 +52,60 @@ TEST(InputFileTest, OnlyRegularFilesAreOpened) {
     }
     // A link and its file are the same file.
     EXPECT_EQ(InputFile::open("link.bin").identity(), InputFile::open("file.bin").identity());
+}
+
+// What is put in the file's place after it was looked at is judged by what
+// was opened: a pipe without a writer is refused at once, the open never
+// waiting for one, and so is a directory; another regular file is opened as
+// itself.
+TEST(InputFileTest, AFileSwappedBeforeItIsOpenedIsJudgedByWhatWasOpened) {
+    testing::TempTree tree;
+    struct Case {
+        const char* what;
+        std::function<void()> swap_in;
+        int error;  // 0: opened
+    };
+    const std::vector<Case> cases{
+        {"a pipe",
+         [] {
+             ASSERT_EQ(::mkfifo("swapped", 0600), 0);
+             std::filesystem::rename("swapped", "in.bin");
+         },
+         kNotRegularFile},
+        {"a directory",
+         [] {
+             std::filesystem::remove("in.bin");
+             std::filesystem::create_directory("in.bin");
+         },
+         EISDIR},
+        {"another file",
+         [&tree] {
+             tree.file("swapped", "NEW");
+             std::filesystem::rename("swapped", "in.bin");
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.file("in.bin", "BIO");
+        // A child, so that an open that waits for a writer ends in the alarm
+        // rather than holding the test.
+        const test_support::ChildEnd end = test_support::RunInChild(
+            [&c] {
+                const InputFile file = InputFile::open("in.bin", c.swap_in);
+                if (file.error() != c.error || file.isOpen() != (c.error == 0))
+                    return 1;
+                struct stat st;
+                if (file.isOpen() && (::fstat(file.fd(), &st) != 0 || st.st_size != 3 ||
+                                      !(file.identity() == InputFile::open("in.bin").identity())))
+                    return 2;
+                return 0;
+            },
+            {.alarm_seconds = 60});
+        EXPECT_EQ(end, test_support::ChildEnd::exitedWith(0))
+            << "1: another error, 2: not the file put in place; SIGALRM: the open waited";
+        std::filesystem::remove_all("in.bin");
+    }
 }
 
 // A file with nothing to give now makes no read wait: the read ends with
