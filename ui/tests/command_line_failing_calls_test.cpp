@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
-// What makes a replaced module durable, as the system sees it. The program
-// runs under strace, which records its calls and makes one of them fail on
-// demand. The new module is written to a temporary file, synced, named (a
-// file made without a name), closed and renamed over the old one, and then
-// the directory that holds it is synced. A failure of any step up to the
-// rename gives "Could Not Write" and leaves the old module byte for byte,
-// with nothing beside it. The temporary file is made either way: without a
-// name, and named, as where the file system makes no file without one.
+// The program where the system's calls fail, as the system sees it: it runs
+// under strace, which records its calls and makes one of them fail on
+// demand.
+//
+// A replaced module is durable: written to a temporary file, synced, named
+// (a file made without a name), closed and renamed over the old one, and
+// then the directory that holds it is synced. A failure of any step up to
+// the rename gives "Could Not Write" and leaves the old module byte for
+// byte, with nothing beside it. The temporary file is made either way:
+// without a name, and named, as where the file system makes no file without
+// one.
+//
+// An input that would make the program wait is one that cannot be opened
+// for reading.
 
 #include <gtest/gtest.h>
 
@@ -136,28 +142,18 @@ bool StraceRuns() {
 
 enum class Temporary { Unnamed, Named };
 
-class DurableSteps : public CommandLineTest, public ::testing::WithParamInterface<Temporary> {
+// Runs the program on clock.bin and clock.cpy to e/X.QRN, under strace.
+class TracedRun : public CommandLineTest {
   protected:
     void SetUp() override {
         if (!StraceRuns())
             GTEST_SKIP() << "strace cannot run here (scripts/install-deps.sh test installs it)";
         CommandLineTest::SetUp();
         fs::create_directory(path("e"));
-        WriteFile(path("e/X.QRN"), kOld);
-        // A file without a name is what the program makes where it can; a
-        // named one where the system refuses that, as strace makes it do.
-        const std::vector<TracedCall> plain = trace({});
-        const Steps steps = FindSteps(plain);
-        ASSERT_NE(steps.create, kNone) << "no temporary file in the trace";
-        if (GetParam() == Temporary::Unnamed && steps.named)
-            GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
-        if (GetParam() == Temporary::Named && !steps.named)
-            kind_ = {Inject("openat", "EOPNOTSUPP", Ordinal(plain, steps.create))};
     }
 
-    // Runs the program on clock.bin and clock.cpy to e/X.QRN under strace,
-    // with the injections given and those that choose the kind of temporary
-    // file, and gives its calls; result_ holds the program's end.
+    // The run with the injections given and those of kind_, from an old
+    // module; gives the calls, and result_ the program's end.
     std::vector<TracedCall> trace(const std::vector<std::string>& injections) {
         WriteFile(path("e/X.QRN"), kOld);
         const fs::path log = logs_.path() / "trace";
@@ -172,9 +168,36 @@ class DurableSteps : public CommandLineTest, public ::testing::WithParamInterfac
         return ReadTrace(log);
     }
 
+    // The program failed with the message, and left the old module alone.
+    void expectFailed(const std::string& message) {
+        EXPECT_EQ(result_.status, 1);
+        EXPECT_EQ(result_.out, "");
+        EXPECT_EQ(result_.err, "xpklink: " + message + "\n");
+        EXPECT_EQ(ReadFile(path("e/X.QRN")), kOld);
+        EXPECT_EQ(NamesIn(path("e")), std::vector<std::string>{"X.QRN"});
+    }
+
     std::vector<std::string> kind_;
     RunResult result_;
     TempDir logs_;
+};
+
+class DurableSteps : public TracedRun, public ::testing::WithParamInterface<Temporary> {
+  protected:
+    void SetUp() override {
+        TracedRun::SetUp();
+        if (IsSkipped())
+            return;
+        // A file without a name is what the program makes where it can; a
+        // named one where the system refuses that, as strace makes it do.
+        const std::vector<TracedCall> plain = trace({});
+        const Steps steps = FindSteps(plain);
+        ASSERT_NE(steps.create, kNone) << "no temporary file in the trace";
+        if (GetParam() == Temporary::Unnamed && steps.named)
+            GTEST_SKIP() << "this file system makes no files without a name (O_TMPFILE)";
+        if (GetParam() == Temporary::Named && !steps.named)
+            kind_ = {Inject("openat", "EOPNOTSUPP", Ordinal(plain, steps.create))};
+    }
 };
 
 // Written, synced and named before it is closed, closed before it is put in
@@ -247,17 +270,13 @@ TEST_P(DurableSteps, AFailedStepKeepsTheOldModule) {
         for (const TracedCall& call : failed)
             injected = injected || Has(call.result, "(INJECTED)");
         EXPECT_TRUE(injected) << "strace made nothing fail";
-        EXPECT_EQ(result_.out, "");
-        EXPECT_EQ(NamesIn(path("e")), std::vector<std::string>{"X.QRN"});
         if (*c.reason != '\0') {
-            EXPECT_EQ(result_.status, 1);
-            EXPECT_EQ(result_.err,
-                      std::string("xpklink: Could Not Write e/X.QRN (") + c.reason + ")\n");
-            EXPECT_EQ(ReadFile(path("e/X.QRN")), kOld);
+            expectFailed(std::string("Could Not Write e/X.QRN (") + c.reason + ")");
         } else {
             EXPECT_EQ(result_.status, 0);
-            EXPECT_EQ(result_.err, "");
+            EXPECT_EQ(result_.out + result_.err, "");
             EXPECT_TRUE(ReadFile(path("e/X.QRN")) == ClockModule("clock.bin", "X"));
+            EXPECT_EQ(NamesIn(path("e")), std::vector<std::string>{"X.QRN"});
         }
     }
 }
@@ -267,6 +286,51 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DurableSteps,
                          [](const auto& info) {
                              return info.param == Temporary::Unnamed ? "Unnamed" : "Named";
                          });
+
+// An input that the system calls regular but that has nothing to give now
+// (a pseudo-file) would make the program wait: it cannot be opened for
+// reading, at its first read as at a later one, and the module stays. Any
+// other failed read is the reader's own failure.
+TEST_F(TracedRun, AnInputThatWouldBlockCannotBeOpenedForReading) {
+    const std::vector<TracedCall> calls = trace({});
+    ASSERT_EQ(result_.status, 0) << result_.err;
+    // The reads of an input, by its name in the trace.
+    const auto reads = [&calls](const std::string& name) {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].name == "read" && Has(calls[i].args, "/" + name + ">"))
+                found.push_back(i);
+        }
+        return found;
+    };
+    const std::vector<std::size_t> binary = reads("clock.bin");
+    const std::vector<std::size_t> prototypes = reads("clock.cpy");
+    ASSERT_GE(binary.size(), 2u);
+    ASSERT_FALSE(prototypes.empty());
+    struct Case {
+        const char* what;
+        std::size_t read;
+        const char* error;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"the binary's first read", binary[0], "EAGAIN",
+         "Could Not Open clock.bin For Reading (Resource temporarily unavailable)"},
+        {"a later read of the binary", binary[1], "EAGAIN",
+         "Could Not Open clock.bin For Reading (Resource temporarily unavailable)"},
+        {"the prototypes' read", prototypes[0], "EAGAIN",
+         "Could Not Open clock.cpy For Reading (Resource temporarily unavailable)"},
+        {"the binary's read failing", binary[0], "EIO",
+         "Could Not Read clock.bin (Input/output error)"},
+        {"the prototypes' read failing", prototypes[0], "EIO",
+         "Could not read clock.cpy (Input/output error)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        trace({Inject("read", c.error, Ordinal(calls, c.read))});
+        expectFailed(c.message);
+    }
+}
 
 }  // namespace
 }  // namespace ui_test
