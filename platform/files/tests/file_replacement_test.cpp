@@ -160,16 +160,16 @@ TEST_P(FileReplacementTest, TheFileSizeLimitFailsTheCommit) {
 // names are made; the next free one is used, and where none is free the
 // replacement fails and the old module stays.
 TEST_P(FileReplacementTest, ANameAlreadyTakenIsNeverOpened) {
-    const std::string kTheirs = "someone's file\n";
+    const std::string theirs = "someone's file\n";
     tree_.file("e/m.qrn", kOld);
-    tree_.file("e/.m.qrn.taken", kTheirs);
-    tree_.file("victim", kTheirs);
+    tree_.file("e/.m.qrn.taken", theirs);
+    tree_.file("victim", theirs);
     tree_.link("../victim", "e/.m.qrn.linked");
     const Names taken{".m.qrn.linked", ".m.qrn.taken", "m.qrn"};
     const auto untouched = [&] {
-        EXPECT_EQ(ReadFile("e/.m.qrn.taken"), kTheirs);
+        EXPECT_EQ(ReadFile("e/.m.qrn.taken"), theirs);
         EXPECT_TRUE(fs::is_symlink("e/.m.qrn.linked"));
-        EXPECT_EQ(ReadFile("victim"), kTheirs);
+        EXPECT_EQ(ReadFile("victim"), theirs);
     };
 
     FileReplacement file(GetParam());
