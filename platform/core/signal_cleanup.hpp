@@ -12,10 +12,10 @@ namespace platform {
 
 class SignalCleanup {
   public:
-    // Installs the handlers. first, if given, runs at signal time before the
+    // Installs the handlers. then, if given, runs at signal time once the
     // files are removed (to give a terminal back, say); it must be
-    // async-signal-safe.
-    explicit SignalCleanup(void (*first)() noexcept = nullptr);
+    // async-signal-safe and must not wait for anything.
+    explicit SignalCleanup(void (*then)() noexcept = nullptr);
     // Puts the previous handlers back.
     ~SignalCleanup();
     SignalCleanup(const SignalCleanup&) = delete;

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "platform/terminal/terminal_guard.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 
 #include "platform/core/exit_cleanup.hpp"
-#include "platform/core/write_all.hpp"
 
 namespace platform {
 namespace {
@@ -28,26 +29,51 @@ GuardState g_state;
 std::atomic<bool> g_armed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Writes the reset string and restores the modes, once.
+// Writes what the descriptor takes at once and drops the rest: a terminal
+// that has stopped reading (a frozen emulator, a stalled connection) must not
+// hold up the end of the program. The descriptor's description is shared
+// with the shell, so it is made non-blocking only for these writes.
+void WriteWithoutWaiting(int fd, const char* data, std::size_t size) noexcept {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || (!(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0))
+        return;
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // EAGAIN: the terminal takes no more
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    if (!(flags & O_NONBLOCK))
+        fcntl(fd, F_SETFL, flags);
+}
+
+// Writes the reset string and restores the modes, once. The modes are set at
+// once (TCSANOW), not after the output has drained, which a terminal that
+// reads nothing would never let happen.
 void GiveBack() noexcept {
     if (!g_armed.exchange(false))
         return;
-    WriteAll(g_state.fd, g_state.reset, g_state.reset_length);
+    const int saved_errno = errno;
+    WriteWithoutWaiting(g_state.fd, g_state.reset, g_state.reset_length);
     tcsetattr(g_state.fd, TCSANOW, &g_state.saved);
+    errno = saved_errno;
 }
 
 void OnTerminate() {
-    GiveBack();
     RemoveRegisteredFiles();
+    GiveBack();
     if (const std::exception_ptr e = std::current_exception()) {
         try {
             std::rethrow_exception(e);
         } catch (const std::exception& ex) {
             const char* what = ex.what();
             static constexpr char kPrefix[] = "fatal error: ";
-            (void)!write(STDERR_FILENO, kPrefix, sizeof kPrefix - 1);
-            (void)!write(STDERR_FILENO, what, std::strlen(what));
-            (void)!write(STDERR_FILENO, "\n", 1);
+            WriteWithoutWaiting(STDERR_FILENO, kPrefix, sizeof kPrefix - 1);
+            WriteWithoutWaiting(STDERR_FILENO, what, std::strlen(what));
+            WriteWithoutWaiting(STDERR_FILENO, "\n", 1);
         } catch (...) {
         }
     }

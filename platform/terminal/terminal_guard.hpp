@@ -4,12 +4,13 @@
 // (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, ... every signal whose
 // default action ends the program, the real-time ones included) or by a
 // fatal error (std::terminate, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, ...):
-// writes a reset byte string prepared in advance (leave the alternate screen,
-// show the cursor, reset attributes, mouse tracking off), restores the
-// terminal modes saved before the program took the terminal over, removes the
-// registered exit-cleanup files, and lets the signal end the program with its
-// default action. A signal that was ignored when the program started (as
-// under nohup) stays ignored. Everything done at signal time is
+// removes the registered exit-cleanup files, writes a reset byte string
+// prepared in advance (leave the alternate screen, show the cursor, reset
+// attributes, mouse tracking off), restores the terminal modes saved before
+// the program took the terminal over, and lets the signal end the program
+// with its default action. Nothing of it waits for the terminal: what a
+// terminal that has stopped reading does not take at once is dropped. A signal that was ignored
+// when the program started (as under nohup) stays ignored. Everything done at signal time is
 // async-signal-safe.
 
 #include <termios.h>
@@ -30,13 +31,13 @@ class TerminalGuard {
     TerminalGuard(const TerminalGuard&) = delete;
     TerminalGuard& operator=(const TerminalGuard&) = delete;
 
-    // Gives the terminal back, removes the registered files and ends the
+    // Removes the registered files, gives the terminal back and ends the
     // program as the signal's default action does (for SIGINT: as Ctrl-C in
     // a cooked terminal would).
     [[noreturn]] static void endBySignal(int sig) noexcept;
 
   private:
-    SignalCleanup signals_;  // gives the terminal back first
+    SignalCleanup signals_;  // gives the terminal back once the files are gone
 };
 
 }  // namespace platform

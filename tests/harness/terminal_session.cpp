@@ -208,6 +208,7 @@ struct TerminalSession::Impl {
     bool reaped = false;
     int exit_code = -1;
     bool pty_closed = false;  // the master reported EOF/EIO: every slave is closed
+    bool reading = true;      // false after stopReading: the master is left unread
 
     // Job control: the shell that leads the session (the forked child), and
     // the pipes to and from it.
@@ -319,7 +320,7 @@ struct TerminalSession::Impl {
 
     // Reads what is buffered on the master; returns whether anything came.
     bool readAvailable() {
-        if (master < 0 || pty_closed) {
+        if (master < 0 || pty_closed || !reading) {
             return false;
         }
         bool any = false;
@@ -345,6 +346,13 @@ struct TerminalSession::Impl {
 
     // Waits up to ms for output (or for the pty to close).
     void pollOnce(int ms) {
+        if (!reading) {
+            // The master always has output to read: a slice, and the caller
+            // looks again.
+            pollfd report{report_fd, POLLIN, 0};
+            ::poll(&report, report_fd >= 0 ? 1 : 0, std::min(ms, kPollSliceMs));
+            return;
+        }
         if (master < 0 || pty_closed) {
             // Nothing to wait on; poll without descriptors is a plain timeout.
             ::poll(nullptr, 0, ms);
@@ -676,6 +684,11 @@ void TerminalSession::resize(int rows, int cols) {
 
 void TerminalSession::pump() {
     impl_->readAvailable();
+}
+
+void TerminalSession::stopReading() {
+    impl_->readAvailable();  // what came before the terminal froze is shown
+    impl_->reading = false;
 }
 
 bool TerminalSession::waitFor(const std::function<bool(const TerminalSession&)>& pred,

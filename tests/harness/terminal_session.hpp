@@ -90,6 +90,12 @@ class TerminalSession {
 
     // Reads what the program has written so far, without waiting.
     void pump();
+    // From now on the terminal reads nothing the program writes, as a frozen
+    // emulator or a stalled connection: once the pseudo-terminal's buffer is
+    // full, the program's writes block. Keys and resizes still reach it; the
+    // screen stays as it was, and waits end only on what needs no output
+    // (waitExit on the program's end).
+    void stopReading();
 
     // Polls until pred holds or the timeout passes; returns whether it held.
     bool waitFor(const std::function<bool(const TerminalSession&)>& pred,

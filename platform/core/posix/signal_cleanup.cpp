@@ -20,14 +20,15 @@ struct Installed {
 };
 Installed g_installed[kMaxEndingSignals];
 std::size_t g_count = 0;
-void (*g_first)() noexcept = nullptr;
+void (*g_then)() noexcept = nullptr;
 
 // The clean-up, and the signal's default action put back so that raising it
-// ends the program.
+// ends the program. The files go first: nothing that might wait (a terminal
+// given back) comes before them.
 void CleanUpFor(int sig) noexcept {
-    if (g_first != nullptr)
-        g_first();
     RemoveRegisteredFiles();
+    if (g_then != nullptr)
+        g_then();
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -57,8 +58,8 @@ void Install(int sig, const struct sigaction& action) {
 
 }  // namespace
 
-SignalCleanup::SignalCleanup(void (*first)() noexcept) {
-    g_first = first;
+SignalCleanup::SignalCleanup(void (*then)() noexcept) {
+    g_then = then;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigfillset(&action.sa_mask);  // one clean-up at a time
@@ -72,7 +73,7 @@ SignalCleanup::~SignalCleanup() {
     for (std::size_t k = 0; k < g_count; ++k)
         sigaction(g_installed[k].sig, &g_installed[k].previous, nullptr);
     g_count = 0;
-    g_first = nullptr;
+    g_then = nullptr;
 }
 
 void SignalCleanup::endBySignal(int sig) noexcept {

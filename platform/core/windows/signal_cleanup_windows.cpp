@@ -15,7 +15,7 @@ namespace {
 // The console's way to end a program: Ctrl-C, Ctrl-Break, the window
 // closed, the user logging off or the machine shutting down. The system
 // calls the handler on a thread of its own; what it needs is here.
-void (*g_first)() noexcept = nullptr;
+void (*g_then)() noexcept = nullptr;
 std::atomic<bool> g_ending{false};
 
 // The exit code of a program that Ctrl-C ended, as cmd.exe reports it.
@@ -24,10 +24,10 @@ constexpr UINT kControlCExit = 0xC000013A;
 [[noreturn]] void EndNow(UINT code) noexcept {
     // Once only: a second event while the first is handled waits for it.
     if (!g_ending.exchange(true)) {
-        if (g_first != nullptr)
-            g_first();
-        RestoreConsoleOutput();
         RemoveRegisteredFiles();
+        if (g_then != nullptr)
+            g_then();
+        RestoreConsoleOutput();
         // At once, without the library's exit handlers: the main thread may
         // hold any lock meanwhile, and nothing it would still write counts.
         TerminateProcess(GetCurrentProcess(), code);
@@ -53,14 +53,14 @@ BOOL WINAPI OnControl(DWORD event) {
 
 // A Ctrl-C that the process ignores (started with Ctrl-C disabled, as a
 // process of a new group is) never reaches the handler, so it stays ignored.
-SignalCleanup::SignalCleanup(void (*first)() noexcept) {
-    g_first = first;
+SignalCleanup::SignalCleanup(void (*then)() noexcept) {
+    g_then = then;
     SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
 SignalCleanup::~SignalCleanup() {
     SetConsoleCtrlHandler(OnControl, FALSE);
-    g_first = nullptr;
+    g_then = nullptr;
 }
 
 void SignalCleanup::endBySignal(int sig) noexcept {
