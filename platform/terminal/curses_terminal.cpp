@@ -99,7 +99,12 @@ bool LocaleIsUtf8() {
 void CheckTerminalType(const char* term_name) {
     int status = 0;
     if (setupterm(term_name, STDOUT_FILENO, &status) != OK) {
-        throw TerminalUnavailable(std::string("cannot use the terminal type '") + term_name + "'");
+        // Most often a newer emulator's own type (xterm-kitty, alacritty)
+        // on a system that has only the common descriptions.
+        throw TerminalUnavailable(std::string("no description of the terminal type '") + term_name +
+                                  "' is installed: set TERM to a type that has one "
+                                  "(e.g. TERM=xterm-256color) or install more descriptions "
+                                  "(ncurses-term on Debian)");
     }
     const bool addressable = !Capability("cup").empty() && tigetflag("hc") <= 0;
     del_curterm(cur_term);

@@ -631,13 +631,25 @@ TEST(CursesTerminal, WithoutATerminalSaysSoInOneLineAndExitsOne) {
     EXPECT_NE(c.err.find("terminal"), std::string::npos) << c.err;
 }
 
-// Terminal types the program cannot draw on: it says so in one line and
-// ends with 1 before it writes anything else, so the terminal stays as it
-// was (main screen, cursor shown, right below the message).
-class CursesTerminalUnusableType : public testing::TestWithParam<const char*> {};
+// Terminal types the program cannot draw on: it says so in one line, with
+// why and what to do, and ends with 1 before it writes anything else, so the
+// terminal stays as it was (main screen, cursor shown, right below the
+// message).
+struct UnusableType {
+    const char* name;
+    const char* term;
+    std::vector<std::string> says;  // each somewhere in the message
+};
 
-TEST_P(CursesTerminalUnusableType, SaysSoInOneLineAndLeavesTheTerminalUntouched) {
-    TerminalSession t(kDemo, WithEnv({std::string("TERM=") + GetParam()}));
+void PrintTo(const UnusableType& u, std::ostream* os) {
+    *os << u.name;
+}
+
+class CursesTerminalUnusableType : public testing::TestWithParam<UnusableType> {};
+
+TEST_P(CursesTerminalUnusableType, SaysWhyAndWhatToDoAndLeavesTheTerminalUntouched) {
+    const UnusableType& u = GetParam();
+    TerminalSession t(kDemo, WithEnv({std::string("TERM=") + u.term}));
     EXPECT_EQ(t.waitExit(), 1) << t.screenDump();
     t.pump();
     EXPECT_FALSE(t.altScreen());
@@ -645,24 +657,26 @@ TEST_P(CursesTerminalUnusableType, SaysSoInOneLineAndLeavesTheTerminalUntouched)
     // The message may wrap at the terminal's edge; the line feed after it
     // leaves the cursor at the start of the next row.
     ASSERT_EQ(t.cursorCol(), 1) << t.screenDump();
-    ASSERT_TRUE(t.cursorRow() == 2 || t.cursorRow() == 3) << t.screenDump();
+    ASSERT_TRUE(t.cursorRow() >= 2 && t.cursorRow() <= 4) << t.screenDump();
     std::string message;
     for (int row = 1; row < t.cursorRow(); ++row)
         message += t.rowText(row);
     EXPECT_EQ(message.rfind("xpk_window_demo: ", 0), 0u) << t.screenDump();
-    EXPECT_NE(message.find("terminal"), std::string::npos) << t.screenDump();
+    for (const std::string& words : u.says)
+        EXPECT_NE(message.find(words), std::string::npos) << words << "\n" << t.screenDump();
     for (int row = t.cursorRow(); row <= t.rows(); ++row)
         EXPECT_EQ(t.rowText(row), std::string(80, ' ')) << t.screenDump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, CursesTerminalUnusableType,
-                         testing::Values("dumb", "no-such-terminal", ""),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             const std::string name = info.param;
-                             return name.empty()     ? std::string("Empty")
-                                    : name == "dumb" ? std::string("Dumb")
-                                                     : std::string("Unknown");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Types, CursesTerminalUnusableType,
+    testing::Values(UnusableType{"Dumb", "dumb", {"'dumb'", "cannot place the cursor"}},
+                    UnusableType{"Unknown",
+                                 "no-such-terminal",
+                                 {"'no-such-terminal'", "no description", "is installed",
+                                  "TERM=xterm-256color", "ncurses-term"}},
+                    UnusableType{"Empty", "", {"set TERM", "TERM=xterm-256color"}}),
+    [](const testing::TestParamInfo<UnusableType>& info) { return std::string(info.param.name); });
 
 // Enter accepts the list's entry; the status line reports it, and the
 // cursor goes back to the list last: once both stand, the program has
