@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "platform/screen/fields/button.hpp"
 #include "platform/screen/fields/check_box.hpp"
 #include "platform/screen/fields/entry_field.hpp"
+#include "platform/screen/fields/field_host.hpp"
 #include "platform/screen/fields/list_box.hpp"
 #include "platform/screen/fields/text_area.hpp"
 #include "platform/screen/key_bindings.hpp"
@@ -91,9 +92,11 @@ class Window {
     FieldId currentField() const;
 
     // The current entry of a list field, counted from 0; the list scrolls to
-    // show it. highlighted() is 0 for an empty list.
+    // show it. highlighted() is 0 for an empty list; on a list whose records
+    // have shrunk it first moves the highlight back onto the last entry,
+    // hence not const.
     void highlight(FieldId field, std::size_t entry);
-    std::size_t highlighted(FieldId field) const;
+    std::size_t highlighted(FieldId field);
 
     // Checks that each of the ids names a field of this window: the ids its
     // owner acts on when they complete.
@@ -103,8 +106,45 @@ class Window {
     WindowStack& windowStack();
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    // An open window's field: its definition with the state it keeps while
+    // the window is open, one alternative per field kind. A kind of Field
+    // without a control here, or a control that lacks an operation the
+    // window visits, does not compile.
+    using Control = std::variant<EntryFieldControl, CheckBoxControl, ListBoxControl, ButtonControl,
+                                 TextAreaControl>;
+
+    int count() const { return static_cast<int>(fields_.size()); }
+    Control& at(int index) { return fields_[static_cast<std::size_t>(index)]; }
+    const Control& at(int index) const { return fields_[static_cast<std::size_t>(index)]; }
+
+    FieldId idOf(int index) const;
+    int indexOf(FieldId id) const;
+    // The index of a field the caller names; the program stops when the
+    // window has none of that id.
+    int require(FieldId id) const;
+    bool takesCursor(int index) const;
+    bool completesWhenLeft(int index) const;
+
+    void checkIds() const;
+    void paintFrame();
+    void draw(int index);
+    void placeCursor();
+    void focus(int index);
+    int step(int from, int direction, bool wrap) const;
+    Completion completion(int completed) const { return {idOf(completed), idOf(current_)}; }
+    std::optional<Completion> moveFocus(int target, bool completes);
+
+    std::optional<Completion> onKey(const Event& e);
+    std::optional<Completion> onMouse(const Event& e);
+    std::optional<Completion> byField(int index, FieldOutcome outcome);
+    int fieldAt(int row, int col) const;
+
+    WindowStack& window_stack_;
+    WindowDef def_;
+    FieldHost host_;
+    std::vector<Control> fields_;
+    int current_ = -1;                   // index of the field with the cursor; -1 when none
+    std::optional<Completion> pending_;  // a second completion of one click
 };
 
 }  // namespace platform
