@@ -4,7 +4,6 @@
 // end, and a module the system would not let the program replace.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "tests/support/child_process.hpp"
 #include "tests/support/conversion/xpk_builder.hpp"
 #include "tests/support/file_bytes.hpp"
+#include "tests/support/plain_user.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace engine {
@@ -41,8 +41,8 @@ const std::string kBinary =
 const std::string kPrototypes = "    FUNC(TICKS),REAL\r\n";
 const std::string kPrecious = "precious\n";
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
+using test_support::kNobody;
+using test_support::kNoGroup;
 
 // A channel that records what it is shown and runs a step of the test each
 // time the engine gives the user the chance to end the program.
@@ -104,63 +104,107 @@ class DriverSafetyTest : public ::testing::Test {
     TempDir dir_{TempDir::Enter};
 };
 
+// Who plays which part in the table of links below, and a group that the
+// user is not in.
+enum class Owner { User, Other, Third };
+constexpr gid_t kStrangers = 65533;
+
 // A link in a sticky, world-writable directory is followed only when it
 // belongs to the user or to the directory's owner, as the kernel's
 // protected_symlinks rule has it, for root as well and whatever the
-// machine's setting; the file that a refused link names stays as it was,
-// and so does the link.
+// machine's setting: in every place of the path (the first part, a directory
+// on the way, the last part, and a part reached through another link). The
+// file that a refused link names stays as it was, and so does the link. The
+// table runs as root and, since root may act for any owner, as nobody too.
 TEST_F(DriverSafetyTest, LinksInSharedDirectoriesFollowTheKernelsRule) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a link to another owner";
     struct Case {
         const char* label;
         mode_t dir_mode;
-        uid_t dir_owner;
-        uid_t link_owner;
+        Owner dir_owner;
+        Owner link_owner;
         bool followed;
     };
     const std::vector<Case> cases{
-        {"a stranger's link in a sticky shared directory", 01777, 0, kNobody, false},
-        {"the user's own link there", 01777, 0, 0, true},
-        {"the directory owner's link", 01777, kNobody, kNobody, true},
-        {"a shared directory that is not sticky", 0777, 0, kNobody, true},
-        {"a sticky directory that is not shared", 01775, 0, kNobody, true},
+        {"a stranger's link in another's sticky shared directory", 01777, Owner::Other,
+         Owner::Third, false},
+        {"a stranger's link in the user's sticky shared directory", 01777, Owner::User,
+         Owner::Other, false},
+        {"the user's own link in their own directory", 01777, Owner::User, Owner::User, true},
+        {"the user's own link in another's directory", 01777, Owner::Other, Owner::User, true},
+        {"the directory owner's link", 01777, Owner::Other, Owner::Other, true},
+        {"a shared directory that is not sticky", 0777, Owner::Other, Owner::Third, true},
+        {"a sticky directory that is not shared", 01775, Owner::Other, Owner::Third, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        fs::create_directory("pub");
-        ASSERT_EQ(::chmod("pub", c.dir_mode), 0);
-        ASSERT_EQ(::chown("pub", c.dir_owner, kNoGroup), 0);
-        WriteFile("victim.txt", kPrecious);
-        fs::create_symlink(fs::current_path() / "victim.txt", "pub/X.QRN");
-        ASSERT_EQ(::lchown("pub/X.QRN", c.link_owner, kNoGroup), 0);
+    // Where the link pub/L stands in the module's path. It leads to the
+    // file v/X.QRN when it is the last part, else to the directory v.
+    struct Place {
+        const char* label;
+        const char* cwd;     // where the generation runs
+        const char* module;  // the module's name from there
+        bool last;
+    };
+    const std::vector<Place> places{
+        {"the last part", ".", "pub/L", true},
+        {"a directory on the way", ".", "pub/L/X.QRN", false},
+        {"the first part", "pub", "L/X.QRN", false},
+        {"a part reached through another link", ".", "mine.QRN", false},
+    };
+    const fs::path top = fs::current_path();
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    for (const uid_t user : {uid_t{0}, test_support::kNobody}) {
+        const auto uid = [user](Owner owner) {
+            return owner == Owner::User ? user : owner == Owner::Other ? uid_t{65533} : 65532;
+        };
+        for (const Place& place : places) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.label) + ", in " + place.label + ", as " +
+                             (user == 0 ? "root" : "nobody"));
+                fs::create_directory("v");
+                ASSERT_EQ(::chown("v", user, kNoGroup), 0);
+                WriteFile("v/X.QRN", kPrecious);
+                ASSERT_EQ(::chown("v/X.QRN", user, kNoGroup), 0);
+                fs::create_directory("pub");
+                ASSERT_EQ(::chmod("pub", c.dir_mode), 0);
+                ASSERT_EQ(::chown("pub", uid(c.dir_owner), kStrangers), 0);
+                fs::create_symlink(top / (place.last ? "v/X.QRN" : "v"), "pub/L");
+                ASSERT_EQ(::lchown("pub/L", uid(c.link_owner), kStrangers), 0);
+                // The user's own link, in a directory of the user's, that
+                // leads through pub/L.
+                fs::create_symlink("pub/L/X.QRN", "mine.QRN");
+                ASSERT_EQ(::lchown("mine.QRN", user, kNoGroup), 0);
 
-        RecordingChannel user;
-        generate(user, "d/X.BIN", "d/X.CPY", "pub/X.QRN");
-        EXPECT_TRUE(fs::is_symlink("pub/X.QRN"));
-        if (c.followed) {
-            EXPECT_TRUE(user.messages.empty()) << user.messages.front();
-            EXPECT_EQ(ReadFile("victim.txt").rfind("\tMEMBER('?')\r\n", 0), 0u);
-        } else {
-            EXPECT_EQ(user.messages, Lines{"Could Not Open pub/X.QRN For Writing"});
-            EXPECT_TRUE(user.lines.empty());
-            EXPECT_EQ(ReadFile("victim.txt"), kPrecious);
+                // 0: no message, 1: the refusal, 2: another message or
+                // progress lines, 100: not run as the user.
+                const std::string refusal =
+                    std::string("Could Not Open ") + place.module + " For Writing";
+                const test_support::ChildEnd end = test_support::RunInChild([&] {
+                    if ((user != 0 && !test_support::BecomeNobody()) || ::chdir(place.cwd) != 0)
+                        return 100;
+                    RecordingChannel channel;
+                    ConversionEngine engine(channel);
+                    const std::string binary = (top / "d/X.BIN").string();
+                    const std::string prototypes = (top / "d/X.CPY").string();
+                    engine.generateInterfaceSource({binary, prototypes, place.module, 1});
+                    if (channel.messages.empty())
+                        return 0;
+                    return channel.messages == Lines{refusal} && channel.lines.empty() ? 1 : 2;
+                });
+                EXPECT_EQ(end, test_support::ChildEnd::exitedWith(c.followed ? 0 : 1));
+                if (c.followed)
+                    EXPECT_EQ(ReadFile("v/X.QRN").rfind("\tMEMBER('?')\r\n", 0), 0u);
+                else
+                    EXPECT_EQ(ReadFile("v/X.QRN"), kPrecious);
+                EXPECT_EQ(NamesIn("v"), Lines{"X.QRN"});
+                EXPECT_EQ(NamesIn("pub"), Lines{"L"});
+                EXPECT_TRUE(fs::is_symlink("pub/L"));
+                fs::remove_all("pub");
+                fs::remove_all("v");
+                fs::remove("mine.QRN");
+            }
         }
-        EXPECT_EQ(NamesIn("pub"), Lines{"X.QRN"});
-        fs::remove_all("pub");
     }
-
-    // A stranger's link to a directory, on the way to the module, is refused
-    // as well.
-    fs::create_directory("pub");
-    ASSERT_EQ(::chmod("pub", 01777), 0);
-    fs::create_directory("elsewhere");
-    fs::create_symlink(fs::current_path() / "elsewhere", "pub/sub");
-    ASSERT_EQ(::lchown("pub/sub", kNobody, kNoGroup), 0);
-    RecordingChannel user;
-    generate(user, "d/X.BIN", "d/X.CPY", "pub/sub/X.QRN");
-    EXPECT_EQ(user.messages, Lines{"Could Not Open pub/sub/X.QRN For Writing"});
-    EXPECT_TRUE(NamesIn("elsewhere").empty());
 }
 
 // The output's directory swapped for a link to the inputs' directory once
@@ -240,8 +284,7 @@ TEST_F(DriverSafetyTest, AnInputMovedIntoThePlaceOfTheModuleIsNotReplaced) {
 // returns, or with 100 when it cannot become nobody.
 test_support::ChildEnd AsNobody(const std::function<int()>& fn) {
     return test_support::RunInChild([&fn] {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
-            ::setresuid(kNobody, kNobody, kNobody) != 0)
+        if (!test_support::BecomeNobody())
             return 100;
         return fn();
     });
@@ -329,6 +372,17 @@ TEST_F(DriverSafetyTest, CtrlCDuringALongReadEndsTheGenerationSoon) {
     EXPECT_LT(read_at_end, 8 * kMiB);
     EXPECT_EQ(ReadFile("M.QRN"), kPrecious);
     EXPECT_EQ(NamesIn("."), (Lines{"M.QRN", "d"}));
+}
+
+// The tests above once more as a plain user, when the suite runs as root:
+// root may write what no owner allows.
+TEST(DriverSafetyAsPlainUserTest, HoldsForNobody) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the suite runs as a plain user: the tests ran as one already";
+    const test_support::PlainUserRun run = test_support::RerunAsNobody("DriverSafetyTest.*");
+    EXPECT_EQ(run.end, test_support::ChildEnd::exitedWith(0)) << "126: could not become nobody\n"
+                                                              << run.output;
+    EXPECT_GE(test_support::PassedTests(run.output), 4) << run.output;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/files/tests/temp_tree.hpp"
 #include "tests/support/child_process.hpp"
 #include "tests/support/file_bytes.hpp"
+#include "tests/support/plain_user.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/unnamed_files.hpp"
 
@@ -155,6 +156,50 @@ TEST_P(FileReplacementTest, TheFileSizeLimitFailsTheCommit) {
     EXPECT_EQ(NamesIn("e"), Names{"m.qrn"});
 }
 
+// A module or a directory that the user may not write is refused where the
+// module is opened, before anything is made, though the system would let a
+// rename put a new file over a module the user may not write; root, who may
+// write anything, replaces it.
+TEST_P(FileReplacementTest, WhatTheUserMayNotWriteIsRefusedWhereItIsOpened) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        bool existing;
+        mode_t module_mode;
+        mode_t dir_mode;
+    };
+    const std::vector<Case> cases{
+        {"a module the user may not write", true, 0444, 0755},
+        {"a directory the user may not write, new module", false, 0, 0555},
+        {"a directory the user may not write, old module", true, 0644, 0555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.existing) {
+            tree_.file("e/m.qrn", kOld);
+            ASSERT_EQ(::chmod("e/m.qrn", c.module_mode), 0);
+        }
+        ASSERT_EQ(::chmod("e", c.dir_mode), 0);
+        FileReplacement file(GetParam());
+        ReplacementStatus status = file.open("e/m.qrn", {});
+        EXPECT_EQ(status.end, root ? ReplacementEnd::Done : ReplacementEnd::Failed);
+        if (root) {
+            file.write("new\r\n");
+            status = file.commit();
+            EXPECT_TRUE(status.done());
+        } else {
+            EXPECT_EQ(status.system_error, EACCES);
+        }
+        EXPECT_EQ(NamesIn("e"), c.existing || root ? Names{"m.qrn"} : Names{});
+        if (c.existing || root) {
+            EXPECT_EQ(ReadFile("e/m.qrn"), root ? "new\r\n" : kOld);
+        }
+        ASSERT_EQ(::chmod("e", 0755), 0);
+        fs::remove_all("e");
+        tree_.dir("e");
+    }
+}
+
 // The temporary file is the replacement's own: a name that is taken, by a
 // file or by a link, is never opened, written or replaced, however the
 // names are made; the next free one is used, and where none is free the
@@ -241,6 +286,19 @@ TEST(HoldLastNameTest, PathsThatLeadToNoFile) {
     ASSERT_EQ(::fstat(held.dir.get(), &via_held), 0);
     ASSERT_EQ(::stat("dir", &dir), 0);
     EXPECT_EQ(via_held.st_ino, dir.st_ino);
+}
+
+// The tables of the file layer once more as a plain user, when the suite
+// runs as root: root may write what no owner allows, and replace or follow
+// what another user's may not.
+TEST(PlainUserTest, TheFileTablesHoldForNobody) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the suite runs as a plain user: the tables ran as one already";
+    const test_support::PlainUserRun run = test_support::RerunAsNobody(
+        "*FileReplacementTest.*:HoldLastNameTest.*:InputFileTest.*:"
+        "LongPathTest.*:KernelFilesTest.*:HostPathTest.*:FindFilesTest.*");
+    EXPECT_EQ(run.end, ChildEnd::exitedWith(0)) << "126: could not become nobody\n" << run.output;
+    EXPECT_GE(test_support::PassedTests(run.output), 20) << run.output;
 }
 
 }  // namespace
