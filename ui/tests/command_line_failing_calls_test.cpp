@@ -160,6 +160,10 @@ class TracedRun : public CommandLineTest {
         RunSetting setting;
         setting.run_under = {"/usr/bin/env", "strace", "-qq",   "-y", "-o",
                              log.string(),   "-e",     kTraced, "-e", "signal=none"};
+#ifdef XPK_SANITIZED
+        // LeakSanitizer cannot run under ptrace; the other checks can.
+        setting.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+#endif
         for (const std::string& injection : kind_)
             setting.run_under.insert(setting.run_under.end(), {"-e", injection});
         for (const std::string& injection : injections)
