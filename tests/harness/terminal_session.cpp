@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -21,6 +22,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 extern "C" char** environ;
@@ -689,6 +691,40 @@ void TerminalSession::pump() {
 void TerminalSession::stopReading() {
     impl_->readAvailable();  // what came before the terminal froze is shown
     impl_->reading = false;
+}
+
+namespace {
+
+// Whether the process sleeps in a write(2) that has not returned: a write to
+// a terminal that reads nothing sleeps once its buffer is full, and never
+// wakes. nullopt where the system does not show it.
+std::optional<bool> BlockedWriting(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    std::string stat_line, number;
+    if (!std::getline(stat, stat_line) || !(call >> number))
+        return std::nullopt;
+    if (number == "running")  // on a processor just now
+        return false;
+    // The state follows the parenthesised name: "PID (name) S ...".
+    const std::size_t close = stat_line.rfind(')');
+    const char state = close + 2 < stat_line.size() ? stat_line[close + 2] : '?';
+    return state == 'S' && number == std::to_string(SYS_write);
+}
+
+}  // namespace
+
+std::optional<bool> TerminalSession::resizeUntilBlocked(std::chrono::milliseconds timeout) {
+    if (impl_->reading)
+        throw std::logic_error("resizeUntilBlocked: the terminal still reads");
+    const auto deadline = Clock::now() + timeout;
+    for (int k = 0; Clock::now() < deadline; ++k) {
+        const std::optional<bool> blocked = BlockedWriting(impl_->pid);
+        if (!blocked || *blocked)
+            return blocked;
+        resize(k % 2 == 0 ? 40 : 25, k % 2 == 0 ? 120 : 80);
+    }
+    return false;
 }
 
 bool TerminalSession::waitFor(const std::function<bool(const TerminalSession&)>& pred,

@@ -96,6 +96,11 @@ class TerminalSession {
     // screen stays as it was, and waits end only on what needs no output
     // (waitExit on the program's end).
     void stopReading();
+    // After stopReading: resizes the terminal back and forth, each size drawn
+    // whole, until the program sleeps in a write that the terminal never
+    // takes. nullopt where the system does not show where a process sleeps
+    // (/proc/PID/syscall); false when it has not blocked by the timeout.
+    std::optional<bool> resizeUntilBlocked(std::chrono::milliseconds timeout = kWaitLimit);
 
     // Polls until pred holds or the timeout passes; returns whether it held.
     bool waitFor(const std::function<bool(const TerminalSession&)>& pred,

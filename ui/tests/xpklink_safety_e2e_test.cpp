@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -278,6 +279,42 @@ INSTANTIATE_TEST_SUITE_P(Signals, XpklinkSignalTest,
                          testing::Values(SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGHUP,
                                          SIGINT, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS,
                                          SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+// The same while the terminal reads nothing (a frozen emulator, a stalled
+// connection) and the program sleeps in a write to it: the signal still ends
+// it at once, with nothing left beside the old module and the modes given
+// back.
+class XpklinkUnreadSignalTest : public XpklinkSignalTest {};
+
+TEST_P(XpklinkUnreadSignalTest, EndsAtOnceWhileTheTerminalReadsNothing) {
+    const int sig = GetParam();
+    WriteFile(dir_.path() / "clock.bin", ClockBinary());
+    WriteFile(dir_.path() / "empty.cpy", "");
+    WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
+    auto t = StartXpklink(cwd_);
+    ASSERT_TRUE(t);
+    generate(*t, "clock.bin", "empty.cpy", "CLKLINK.QRN");
+    ASSERT_TRUE(t->waitForAnywhere("empty.cpy Does Not Declare Function DAYNUM"))
+        << t->screenDump();
+    t->stopReading();
+    const std::optional<bool> blocked = t->resizeUntilBlocked();
+    if (!blocked)
+        GTEST_SKIP() << "the system does not show where a process sleeps";
+    ASSERT_TRUE(*blocked) << "the program never blocked writing";
+
+    ASSERT_EQ(::kill(t->pid(), sig), 0);
+    EXPECT_EQ(t->waitExit(), 128 + sig) << "still running";
+    EXPECT_TRUE(t->lineMode()) << "terminal left raw";
+    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
+    EXPECT_EQ(DirectoryEntries(dir_.path()),
+              (std::set<std::string>{"clock.bin", "empty.cpy", "CLKLINK.QRN"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, XpklinkUnreadSignalTest,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });

@@ -8,14 +8,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 
 #include "platform/core/cp437.hpp"
@@ -486,36 +483,6 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"Sigsys", SIGSYS, 128 + SIGSYS}),
     [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
-// Whether the process sleeps in a write(2) that has not returned: a write
-// to a terminal that reads nothing sleeps once its buffer is full, and never
-// wakes. nullopt where the system does not show it (/proc/PID/syscall).
-std::optional<bool> BlockedWriting(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
-    std::string stat_line, number;
-    if (!std::getline(stat, stat_line) || !(call >> number))
-        return std::nullopt;
-    if (number == "running")  // on a processor just now
-        return false;
-    // The state follows the parenthesised name: "PID (name) S ...".
-    const std::size_t close = stat_line.rfind(')');
-    const char state = close + 2 < stat_line.size() ? stat_line[close + 2] : '?';
-    return state == 'S' && number == std::to_string(SYS_write);
-}
-
-// Resizes the terminal back and forth, each size drawn whole, until the
-// program sleeps in a write that the terminal never takes.
-std::optional<bool> ResizeUntilBlocked(TerminalSession& t) {
-    const auto deadline = std::chrono::steady_clock::now() + harness::kWaitLimit;
-    for (int k = 0; std::chrono::steady_clock::now() < deadline; ++k) {
-        const std::optional<bool> blocked = BlockedWriting(t.pid());
-        if (!blocked || *blocked)
-            return blocked;
-        t.resize(k % 2 == 0 ? 40 : 25, k % 2 == 0 ? 120 : 80);
-    }
-    return false;
-}
-
 class CursesTerminalUnreadEnding : public testing::TestWithParam<Ending> {};
 
 // A terminal that has stopped reading (a frozen emulator, a stalled
@@ -529,7 +496,7 @@ TEST_P(CursesTerminalUnreadEnding, EndsAtOnceWhileTheTerminalReadsNothing) {
     ASSERT_TRUE(WaitReady(t)) << t.screenDump();
     ASSERT_FALSE(t.lineMode());
     t.stopReading();
-    const std::optional<bool> blocked = ResizeUntilBlocked(t);
+    const std::optional<bool> blocked = t.resizeUntilBlocked();
     if (!blocked)
         GTEST_SKIP() << "the system does not show where a process sleeps";
     ASSERT_TRUE(*blocked) << "the program never blocked writing";
