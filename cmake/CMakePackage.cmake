@@ -6,9 +6,11 @@
 include(CMakePackageConfigHelpers)
 set(XPK_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
 # Any 1.x program writes the modules of a project written for 1.0. A
-# program suits a build of any architecture.
+# program suits a build of any architecture. The package's version is in
+# CMake's numbering (1.0 for 1.00, 1.1 for 1.01), as find_package compares.
+math(EXPR XPK_CMAKE_MINOR ${PROJECT_VERSION_MINOR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/xpklinkConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+    VERSION ${PROJECT_VERSION_MAJOR}.${XPK_CMAKE_MINOR} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/xpklinkConfig.cmake
     ${PROJECT_BINARY_DIR}/xpklinkConfig.cmake COPYONLY)
 export(EXPORT xpklink NAMESPACE xpklink:: FILE ${PROJECT_BINARY_DIR}/xpklinkTargets.cmake)

@@ -1,34 +1,152 @@
 # SPDX-License-Identifier: MIT
-# xpklink's CMake package:
-#
-#   find_package(xpklink 1.0 REQUIRED)
-#   xpklink_add_module(OUTPUT CALENDAR.QRN
-#                      BINARY CALENDAR.BIN PROTOTYPES CALENDAR.CPY)
-#   add_custom_target(calendar_interface ALL DEPENDS CALENDAR.QRN)
-#
-# gives
-#   xpklink::xpklink      the program, an imported executable
-#   xpklink_add_module()  a rule that writes an interface source module
-#
-# xpklink_add_module(OUTPUT <module> BINARY <binary> PROTOTYPES <prototypes>
-#                    [LOAD_NAME <name>] [NO_SWAP])
-#   adds the custom command that writes <module> from the XPK binary and its
-#   prototype file, and writes it again whenever either of them or the
-#   program itself changes (an upgraded xpklink). A relative OUTPUT is in
-#   the current build folder, a relative BINARY or PROTOTYPES in the
-#   current source folder, as add_custom_command has them. LOAD_NAME is
-#   the name by which the Quorlin 3.0 program loads the binary, which the
-#   module carries (at most 64 characters); it defaults to the binary's
-#   file name, so that the module carries no path of the build. NO_SWAP
-#   clears "Allow BIN Code To Swap". The absolute path of the module is
-#   left in the variable named by OUTPUT_VARIABLE, where one is given.
+#[=======================================================================[.rst:
+xpklink
+-------
 
+Finds xpklink, the program that writes Quorlin 3.0 interface source
+modules for Quorlin 2.1 XPK binaries, and adds rules that run it::
+
+  find_package(xpklink 1.0 REQUIRED)
+
+The package has no components: naming one fails.
+
+Result variables
+^^^^^^^^^^^^^^^^
+
+``xpklink_FOUND``
+  True when the program was found.
+``xpklink_VERSION``
+  The program's version in CMake's numbering: 1.0 for the program that
+  shows 1.00, 1.1 for 1.01. Any 1.x program suits a project asking for 1.0.
+``xpklink_EXECUTABLE``
+  The program's full path.
+
+Imported target
+^^^^^^^^^^^^^^^
+
+``xpklink::xpklink``
+  The program, an imported executable whose ``VERSION`` is ``xpklink_VERSION``.
+
+Functions
+^^^^^^^^^
+
+.. command:: xpklink_add_module
+
+  Adds the rule that writes one interface source module::
+
+    xpklink_add_module(OUTPUT <module> BINARY <binary> PROTOTYPES <prototypes>
+                       [LOAD_NAME <name>] [NO_SWAP] [OUTPUT_VARIABLE <var>])
+
+  ``OUTPUT <module>``
+    The module to write (required). A relative path is in the current build
+    folder; the module's folder is made when missing.
+  ``BINARY <binary>``
+    The XPK binary (required). A relative path is in the current source
+    folder, as for ``PROTOTYPES``.
+  ``PROTOTYPES <prototypes>``
+    The binary's prototype file (required).
+  ``LOAD_NAME <name>``
+    The name by which the Quorlin 3.0 program loads the binary, which the
+    module carries (``--load-name``). Default: the binary's file name, so
+    that the module carries no path of the build. At most 64 characters, no
+    control character, and no blank or ``' " ( ) , !`` in its base name
+    (the file name's first 8 characters before the extension).
+  ``NO_SWAP``
+    Clears "Allow BIN Code To Swap" (``--no-swap``). Default: set.
+  ``OUTPUT_VARIABLE <var>``
+    Receives the module's absolute path. Default: none is set.
+
+  The module is written again whenever the binary, the prototype file or
+  the program changes, and whenever the program's version differs from the
+  one that wrote it, whatever the files' times say (an upgraded xpklink
+  rewrites every module). Each build asks the program for its version.
+  Arguments are checked when the function is called.
+
+#]=======================================================================]
+
+# cmake -DXPKLINK_PROGRAM=<program> -DXPKLINK_VERSION_STAMP=<file> -P <this
+# file>: the build's version stamp. The file holds what the program says
+# of its version and is written only when that differs, so that the
+# modules depending on it are written again only then.
+if(DEFINED XPKLINK_VERSION_STAMP)
+    execute_process(COMMAND ${XPKLINK_PROGRAM} --version
+        OUTPUT_VARIABLE version RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${XPKLINK_PROGRAM} --version failed (${status})")
+    endif()
+    set(stamped "")
+    if(EXISTS ${XPKLINK_VERSION_STAMP})
+        file(READ ${XPKLINK_VERSION_STAMP} stamped)
+    endif()
+    if(NOT version STREQUAL stamped)
+        file(WRITE ${XPKLINK_VERSION_STAMP} "${version}")
+    endif()
+    return()
+endif()
+
+set(xpklink_FOUND FALSE)
 if(CMAKE_VERSION VERSION_LESS 3.20)
-    set(xpklink_FOUND FALSE)
     set(xpklink_NOT_FOUND_MESSAGE "xpklink's CMake package needs CMake 3.20 or newer")
     return()
 endif()
+foreach(component IN LISTS xpklink_FIND_COMPONENTS)
+    set(xpklink_${component}_FOUND FALSE)
+    if(xpklink_FIND_REQUIRED_${component})
+        set(xpklink_NOT_FOUND_MESSAGE "xpklink has no component ${component}: it has none")
+        return()
+    endif()
+endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/xpklinkTargets.cmake)
+get_target_property(configurations xpklink::xpklink IMPORTED_CONFIGURATIONS)
+list(GET configurations 0 configuration)
+get_target_property(xpklink_EXECUTABLE xpklink::xpklink IMPORTED_LOCATION_${configuration})
+if(NOT EXISTS ${xpklink_EXECUTABLE})
+    # A build folder's package, before its program was built.
+    string(CONCAT xpklink_NOT_FOUND_MESSAGE "the program ${xpklink_EXECUTABLE} has not been "
+        "built yet: build it first (cmake --build ${CMAKE_CURRENT_LIST_DIR} --target xpklink)")
+    return()
+endif()
+set_target_properties(xpklink::xpklink PROPERTIES VERSION ${xpklink_VERSION})
+set(xpklink_FOUND TRUE)
+
+# xpklink_check_load_name(<name> <argument>): fails, naming <argument>,
+# unless the program takes <name> for --load-name. Bytes are read in
+# hexadecimal: a UTF-8 character is one leading byte (not 80 to bf).
+function(xpklink_check_load_name name argument)
+    set(refusal "")
+    string(HEX "${name}" hex)
+    string(REGEX MATCHALL ".." bytes "${hex}")
+    set(characters ${bytes})
+    list(FILTER characters EXCLUDE REGEX "^[89ab]")
+    list(LENGTH characters length)
+    if(hex MATCHES "^(..)*([01].|7f|c28.|c29.)")
+        set(refusal "holds a control character")
+    elseif(length GREATER 64)
+        set(refusal "is longer than 64 characters")
+    else()
+        # The base name, as the module's procedure names take it: without a
+        # drive, folders and the extension, its first 8 characters.
+        string(REGEX REPLACE "^..?:" "" base "${name}")
+        string(REGEX REPLACE "^.*[\\/]" "" base "${base}")
+        string(REGEX REPLACE "^(.*)\\.([^.].*)?$" "\\1" base "${base}")
+        string(HEX "${base}" hex)
+        string(REGEX MATCHALL ".." bytes "${hex}")
+        set(count 0)
+        foreach(byte IN LISTS bytes)
+            if(NOT byte MATCHES "^[89ab]")
+                math(EXPR count "${count} + 1")
+            endif()
+            if(count GREATER 8)
+                break()
+            elseif(byte MATCHES "^(20|27|22|28|29|2c|21)$")
+                set(refusal "holds a blank or one of ' \" ( ) , ! in its base name")
+            endif()
+        endforeach()
+    endif()
+    if(refusal)
+        message(FATAL_ERROR "xpklink_add_module: ${argument}: the load name \"${name}\" ${refusal}")
+    endif()
+endfunction()
 
 function(xpklink_add_module)
     cmake_parse_arguments(PARSE_ARGV 0 arg "NO_SWAP" "OUTPUT;BINARY;PROTOTYPES;LOAD_NAME;OUTPUT_VARIABLE" "")
@@ -40,9 +158,16 @@ function(xpklink_add_module)
             message(FATAL_ERROR "xpklink_add_module: ${required} <file> is required")
         endif()
     endforeach()
-    if("LOAD_NAME" IN_LIST arg_KEYWORDS_MISSING_VALUES)
-        message(FATAL_ERROR "xpklink_add_module: LOAD_NAME needs a name")
-    endif()
+    # Read as given: before CMake 3.31 an empty value leaves no trace in
+    # cmake_parse_arguments' variables.
+    math(EXPR last "${ARGC} - 1")
+    foreach(i RANGE ${last})
+        math(EXPR next "${i} + 1")
+        if(ARGV${i} MATCHES "^(OUTPUT|BINARY|PROTOTYPES|LOAD_NAME|OUTPUT_VARIABLE)$"
+                AND (next EQUAL ARGC OR "${ARGV${next}}" STREQUAL "" OR ARGV${i} IN_LIST arg_KEYWORDS_MISSING_VALUES))
+            message(FATAL_ERROR "xpklink_add_module: ${ARGV${i}} is given no value")
+        endif()
+    endforeach()
 
     cmake_path(ABSOLUTE_PATH arg_OUTPUT BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NORMALIZE
         OUTPUT_VARIABLE output)
@@ -51,9 +176,11 @@ function(xpklink_add_module)
     cmake_path(ABSOLUTE_PATH arg_PROTOTYPES BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
         OUTPUT_VARIABLE prototypes)
     if(DEFINED arg_LOAD_NAME)
+        xpklink_check_load_name("${arg_LOAD_NAME}" LOAD_NAME)
         set(load_name "${arg_LOAD_NAME}")
     else()
         cmake_path(GET binary FILENAME load_name)
+        xpklink_check_load_name("${load_name}" "BINARY (its file name, without LOAD_NAME)")
     endif()
     set(options "")
     if(arg_NO_SWAP)
@@ -62,11 +189,22 @@ function(xpklink_add_module)
     cmake_path(GET output PARENT_PATH output_dir)
     cmake_path(GET output FILENAME output_name)
 
+    # One version stamp for the build, checked at every build (see the top
+    # of this file).
+    set(stamp ${CMAKE_BINARY_DIR}/CMakeFiles/xpklink-version.txt)
+    if(NOT TARGET xpklink_version)
+        add_custom_target(xpklink_version
+            COMMAND ${CMAKE_COMMAND} -DXPKLINK_PROGRAM=$<TARGET_FILE:xpklink::xpklink>
+                    -DXPKLINK_VERSION_STAMP=${stamp} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+            BYPRODUCTS ${stamp}
+            COMMENT "Asking xpklink for its version"
+            VERBATIM)
+    endif()
     add_custom_command(
         OUTPUT ${output}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
         COMMAND xpklink::xpklink ${options} --load-name ${load_name} -- ${binary} ${prototypes} ${output}
-        DEPENDS ${binary} ${prototypes} $<TARGET_FILE:xpklink::xpklink>
+        DEPENDS ${binary} ${prototypes} $<TARGET_FILE:xpklink::xpklink> ${stamp} xpklink_version
         COMMENT "Writing the interface module ${output_name}"
         VERBATIM)
     if(DEFINED arg_OUTPUT_VARIABLE)
