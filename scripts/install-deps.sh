@@ -12,7 +12,9 @@
 #                             under wine (wine, GoogleTest's sources, and the
 #                             harness's own needs on this machine)
 # Several groups may be named. Root or sudo is needed only when something
-# is missing.
+# is missing; without either, this prints the command to run as root.
+# While another program installs packages, this waits for it (up to
+# INSTALL_DEPS_LOCK_WAIT seconds, 600 unless set).
 set -euo pipefail
 
 packages=()
@@ -39,12 +41,48 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}" >&2
 # sudo does not pass the environment on: DEBIAN_FRONTEND goes as its argument.
 as_root=(env)
 if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install ${missing[*]}" >&2; exit 1; }
+    if ! command -v sudo >/dev/null; then
+        echo "install-deps: installing ${missing[*]} needs root, and there is no sudo here." >&2
+        echo "install-deps: run this as root, then run this script again:" >&2
+        echo "    su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+        exit 1
+    fi
     as_root=(sudo)
 fi
-"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "Installing: ${missing[*]}" >&2
+
+# apt_get ARGUMENTS...: apt-get as root. While another program installs
+# packages, apt-get finds its lock taken: this waits for it, up to
+# INSTALL_DEPS_LOCK_WAIT seconds (600 unless set), and says so once.
+# apt-get's own DPkg::Lock::Timeout waits for dpkg's lock but not for the
+# package lists' one that apt-get update takes, so the loop covers both.
+lock_wait=${INSTALL_DEPS_LOCK_WAIT:-600}
+apt_get() {
+    local errors deadline=$((SECONDS + lock_wait)) said=""
+    errors=$(mktemp)
+    until "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors"; do
+        if ! grep -q "Could not get lock" "$errors"; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return 1
+        elif [ "$SECONDS" -ge "$deadline" ]; then
+            cat "$errors" >&2
+            echo "install-deps: gave up waiting after $lock_wait s; run this again once it is done" >&2
+            rm -f "$errors"
+            return 1
+        fi
+        if [ -z "$said" ]; then
+            said=yes
+            echo "install-deps: another program is installing packages; waiting up to $lock_wait s" \
+                "for it to finish ($(grep -m1 -o 'Could not get lock.*' "$errors"))" >&2
+        fi
+        sleep 1
+    done
+    cat "$errors" >&2
+    rm -f "$errors"
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
