@@ -182,6 +182,8 @@ TEST(DeclarationSearch, DeclarationsOfAPrototypeFile) {
         {"comment after a blank", "X ! FUNC(TICKS),LONG\r\nFUNC(TICKS),WORD\r\n", "TICKS", kFound,
          kShort},
         {"a mark inside a line is text", "X\r\n! FUNC(TICKS),LONG\r\n", "TICKS", kFound, kLong},
+        {"comment runs past lone CRs", "! c\r FUNC(TICKS),LONG\r", "TICKS", kNotDeclared, kNone},
+        {"comment ends at the line feed", "! c\r x\n FUNC(TICKS),LONG\r", "TICKS", kFound, kLong},
         {"zero byte ends the text", std::string("FUNC(X),LONG\r\n\0FUNC(TICKS),LONG\r\n", 34),
          "TICKS", kNotDeclared, kNone},
         {"first declaration decides", "FUNC(TICKS),BAD\r\nFUNC(TICKS),LONG\r\n", "TICKS", kBadType,
