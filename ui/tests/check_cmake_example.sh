@@ -70,11 +70,12 @@ quiet() {
         fail "written again after $1 in $dir"
     fi
 }
-# after_module: returns once a file written now is newer than the module
-# (file times step by the kernel's clock tick), so that a change counts.
+# after_module [DIR]: returns once a file written now is newer than the
+# module (file times step by the kernel's clock tick), so that a change
+# counts.
 after_module() {
     touch "$work/probe"
-    while [ ! "$work/probe" -nt "$build/CALENDAR.QRN" ]; do touch "$work/probe"; done
+    while [ ! "$work/probe" -nt "${1:-$build}/CALENDAR.QRN" ]; do touch "$work/probe"; done
 }
 quiet "a build"
 after_module
@@ -98,6 +99,7 @@ makefiles="$top/calendar make"
 build_in "$makefiles" "Unix Makefiles"
 quiet "a build" "$makefiles"
 cp -p "$xpklink" "$work/xpklink"
+after_module "$makefiles"
 cat >"$xpklink" <<PROGRAM
 #!/bin/sh
 if [ "\$1" = --version ]; then echo "xpklink 1.99"; else exec "$work/xpklink" "\$@"; fi
@@ -107,6 +109,7 @@ for dir in "$build" "$makefiles"; do
     rebuilds "an older program of another version" "$dir"
     quiet "the other version's rebuild" "$dir"
 done
+after_module "$makefiles"
 cp -p "$work/xpklink" "$xpklink"
 for dir in "$build" "$makefiles"; do
     rebuilds "the first program back" "$dir"
