@@ -8,7 +8,8 @@ modules for Quorlin 2.1 XPK binaries, and adds rules that run it::
 
   find_package(xpklink 1.0 REQUIRED)
 
-The package has no components: naming one fails.
+The package has no components: a required one fails, an optional one
+is not found.
 
 Result variables
 ^^^^^^^^^^^^^^^^
