@@ -380,6 +380,8 @@ TEST(DriverSafetyAsPlainUserTest, HoldsForNobody) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the suite runs as a plain user: the tests ran as one already";
     const test_support::PlainUserRun run = test_support::RerunAsNobody("DriverSafetyTest.*");
+    if (run.end == test_support::ChildEnd::exitedWith(test_support::kProgramNotRun))
+        GTEST_SKIP() << run.output;
     EXPECT_EQ(run.end, test_support::ChildEnd::exitedWith(0)) << "126: could not become nobody\n"
                                                               << run.output;
     EXPECT_GE(test_support::PassedTests(run.output), 4) << run.output;

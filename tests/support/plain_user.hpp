@@ -35,12 +35,19 @@ struct PlainUserRun {
     std::string output;  // what the tests printed
 };
 
+// How the run ends when nobody could run neither the copy of the program
+// nor the program itself (TMPDIR mounted noexec, a build directory that only
+// its owner may enter).
+constexpr int kProgramNotRun = 127;
+
 // Runs the tests of this program that filter selects (as --gtest_filter
-// takes it) again as nobody: a copy of the program that nobody may run, in a
-// directory of its own, which is the working directory and TMPDIR too.
-// Exit 126 when the child could not become nobody.
+// takes it) again as nobody: a copy of the program that nobody may run
+// (else the program where it is), in a directory of its own, which is the
+// working directory and TMPDIR too. Exit 126 when the child could not become
+// nobody.
 inline PlainUserRun RerunAsNobody(const std::string& filter) {
     namespace fs = std::filesystem;
+    const fs::path original = fs::read_symlink("/proc/self/exe");
     const TempDir dir;
     fs::permissions(dir.path(), fs::perms(0755));
     const fs::path program = dir.path() / "tests";
@@ -61,10 +68,14 @@ inline PlainUserRun RerunAsNobody(const std::string& filter) {
             return 126;
         const std::string selected = "--gtest_filter=" + filter;
         ::execl(program.c_str(), program.c_str(), selected.c_str(), static_cast<char*>(nullptr));
-        return 127;
+        ::execl(original.c_str(), original.c_str(), selected.c_str(), static_cast<char*>(nullptr));
+        return kProgramNotRun;
     });
     ::close(out);
-    run.output = ReadFile(log);
+    run.output =
+        run.end == ChildEnd::exitedWith(kProgramNotRun)
+            ? "the user nobody can run neither " + program.string() + " nor " + original.string()
+            : ReadFile(log);
     return run;
 }
 

@@ -297,6 +297,8 @@ TEST(PlainUserTest, TheFileTablesHoldForNobody) {
     const test_support::PlainUserRun run = test_support::RerunAsNobody(
         "*FileReplacementTest.*:HoldLastNameTest.*:InputFileTest.*:"
         "LongPathTest.*:KernelFilesTest.*:HostPathTest.*:FindFilesTest.*");
+    if (run.end == test_support::ChildEnd::exitedWith(test_support::kProgramNotRun))
+        GTEST_SKIP() << run.output;
     EXPECT_EQ(run.end, ChildEnd::exitedWith(0)) << "126: could not become nobody\n" << run.output;
     EXPECT_GE(test_support::PassedTests(run.output), 20) << run.output;
 }
