@@ -70,11 +70,8 @@ Functions
 # of its version and is written only when that differs, so that the
 # modules depending on it are written again only then.
 if(DEFINED XPKLINK_VERSION_STAMP)
-    execute_process(COMMAND ${XPKLINK_PROGRAM} --version
-        OUTPUT_VARIABLE version RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "${XPKLINK_PROGRAM} --version failed (${status})")
-    endif()
+    execute_process(COMMAND ${XPKLINK_PROGRAM} --version OUTPUT_VARIABLE version
+        COMMAND_ERROR_IS_FATAL ANY)
     set(stamped "")
     if(EXISTS ${XPKLINK_VERSION_STAMP})
         file(READ ${XPKLINK_VERSION_STAMP} stamped)
@@ -112,41 +109,32 @@ set(xpklink_FOUND TRUE)
 
 # xpklink_check_load_name(<name> <argument>): fails, naming <argument>,
 # unless the program takes <name> for --load-name. Bytes are read in
-# hexadecimal: a UTF-8 character is one leading byte (not 80 to bf).
+# hexadecimal; a UTF-8 character is one byte that is not 80 to bf and
+# those that follow it.
 function(xpklink_check_load_name name argument)
-    set(refusal "")
-    string(HEX "${name}" hex)
-    string(REGEX MATCHALL ".." bytes "${hex}")
-    set(characters ${bytes})
-    list(FILTER characters EXCLUDE REGEX "^[89ab]")
-    list(LENGTH characters length)
-    if(hex MATCHES "^(..)*([01].|7f|c28.|c29.)")
+    # The base name, as the module's procedure names take it: without a
+    # drive, folders and the extension, its first 8 characters.
+    string(REGEX REPLACE "^..?:" "" base "${name}")
+    string(REGEX REPLACE "^.*[\\/]" "" base "${base}")
+    string(REGEX REPLACE "^(.*)\\.([^.].*)?$" "\\1" base "${base}")
+    foreach(part IN ITEMS name base)
+        string(HEX "${${part}}" ${part}_hex)
+        string(REGEX MATCHALL ".." ${part}_characters "${${part}_hex}")
+        list(FILTER ${part}_characters EXCLUDE REGEX "^[89ab]")
+    endforeach()
+    list(LENGTH name_characters length)
+    list(SUBLIST base_characters 0 8 base_characters)
+    list(FILTER base_characters INCLUDE REGEX "^2[012789c]$")
+    if(name_hex MATCHES "^(..)*([01].|7f|c2[89].)")
         set(refusal "holds a control character")
     elseif(length GREATER 64)
         set(refusal "is longer than 64 characters")
+    elseif(base_characters)
+        set(refusal "holds a blank or one of ' \" ( ) , ! in its base name")
     else()
-        # The base name, as the module's procedure names take it: without a
-        # drive, folders and the extension, its first 8 characters.
-        string(REGEX REPLACE "^..?:" "" base "${name}")
-        string(REGEX REPLACE "^.*[\\/]" "" base "${base}")
-        string(REGEX REPLACE "^(.*)\\.([^.].*)?$" "\\1" base "${base}")
-        string(HEX "${base}" hex)
-        string(REGEX MATCHALL ".." bytes "${hex}")
-        set(count 0)
-        foreach(byte IN LISTS bytes)
-            if(NOT byte MATCHES "^[89ab]")
-                math(EXPR count "${count} + 1")
-            endif()
-            if(count GREATER 8)
-                break()
-            elseif(byte MATCHES "^(20|27|22|28|29|2c|21)$")
-                set(refusal "holds a blank or one of ' \" ( ) , ! in its base name")
-            endif()
-        endforeach()
+        return()
     endif()
-    if(refusal)
-        message(FATAL_ERROR "xpklink_add_module: ${argument}: the load name \"${name}\" ${refusal}")
-    endif()
+    message(FATAL_ERROR "xpklink_add_module: ${argument}: the load name \"${name}\" ${refusal}")
 endfunction()
 
 function(xpklink_add_module)

@@ -233,6 +233,10 @@ A,:E.BIN
 $e$e$e$e$e$e$e$e,A.BIN
 $e$e$e$e$e$e$e,A.BIN
 AB..C D.BIN
+AB.C D
+.BIN
+X:
+A:\\\\
 A B..
 $(printf '%064d' 0)
 $(printf '%065d' 0)
