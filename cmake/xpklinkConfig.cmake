@@ -62,7 +62,6 @@ Functions
   one that wrote it, whatever the files' times say (an upgraded xpklink
   rewrites every module). Each build asks the program for its version.
   Arguments are checked when the function is called.
-
 #]=======================================================================]
 
 # cmake -DXPKLINK_PROGRAM=<program> -DXPKLINK_VERSION_STAMP=<file> -P <this
