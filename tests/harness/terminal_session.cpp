@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -22,7 +23,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 extern "C" char** environ;
@@ -197,6 +200,124 @@ void Report(int fd, JobReport::Kind kind, int value) {
     }
 }
 
+// Whether a process is asleep waiting for its terminal's input and for
+// nothing else that could wake it, as /proc shows it: every one of its
+// threads sleeps ('S') in a read of the terminal, or in a poll or select
+// without a time limit whose read set holds the terminal. Such a process
+// changes nothing on the screen until input or a signal arrives. Anything
+// else (a sleep, a poll with a time limit, a pipe, a file lock, a child
+// waited for, a thread that runs, /proc not readable) counts as busy.
+struct ProcessWait {
+    bool on_terminal = false;
+    std::uint64_t runs = 0;  // how often its threads were put on a CPU so far
+};
+
+std::string ReadSmallFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool IsTerminal(int pid, long long fd, const std::string& terminal) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(
+        "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+    return !error && target == terminal;
+}
+
+// Reads bytes of the process's memory (its own child or grandchild: the
+// harness may trace it).
+bool ReadMemory(int pid, unsigned long long address, void* out, std::size_t size) {
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t n = ::pread(fd, out, size, static_cast<off_t>(address));
+    ::close(fd);
+    return n == static_cast<ssize_t>(size);
+}
+
+bool PollWatchesTerminal(int pid, unsigned long long fds, unsigned long long count,
+                         const std::string& terminal) {
+    if (count == 0 || count > 64)
+        return false;
+    std::vector<pollfd> set(count);
+    if (!ReadMemory(pid, fds, set.data(), count * sizeof(pollfd)))
+        return false;
+    return std::any_of(set.begin(), set.end(), [&](const pollfd& p) {
+        return p.fd >= 0 && (p.events & POLLIN) != 0 && IsTerminal(pid, p.fd, terminal);
+    });
+}
+
+bool SelectWatchesTerminal(int pid, unsigned long long count, unsigned long long read_set,
+                           const std::string& terminal) {
+    if (read_set == 0 || count == 0 || count > FD_SETSIZE)
+        return false;
+    fd_set set;
+    if (!ReadMemory(pid, read_set, &set, sizeof set))
+        return false;
+    for (int fd = 0; fd < static_cast<int>(count); ++fd) {
+        if (FD_ISSET(fd, &set) && IsTerminal(pid, fd, terminal))
+            return true;
+    }
+    return false;
+}
+
+// One thread: asleep in an indefinite wait that the terminal's input ends.
+bool ThreadWaitsOnTerminal(int pid, const std::filesystem::path& task,
+                           const std::string& terminal) {
+    const std::string stat = ReadSmallFile(task / "stat");
+    const std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
+        return false;
+    std::istringstream call(ReadSmallFile(task / "syscall"));
+    long long number = -1;
+    if (!(call >> number))
+        return false;  // "running"
+    unsigned long long arg[6] = {};
+    for (auto& a : arg) {
+        if (!(call >> std::hex >> a))
+            return false;
+    }
+    switch (number) {
+        case SYS_read:
+            return IsTerminal(pid, static_cast<long long>(arg[0]), terminal);
+#ifdef SYS_poll
+        case SYS_poll:
+            return static_cast<int>(arg[2]) < 0 &&
+                   PollWatchesTerminal(pid, arg[0], arg[1], terminal);
+#endif
+        case SYS_ppoll:
+            return arg[2] == 0 && PollWatchesTerminal(pid, arg[0], arg[1], terminal);
+#ifdef SYS_select
+        case SYS_select:
+#endif
+        case SYS_pselect6:
+            return arg[4] == 0 && SelectWatchesTerminal(pid, arg[0], arg[1], terminal);
+        default:
+            return false;
+    }
+}
+
+ProcessWait ProbeProcessWait(int pid, const std::string& terminal) {
+    ProcessWait wait;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        if (!ThreadWaitsOnTerminal(pid, task.path(), terminal))
+            return {};
+        // schedstat: time on a CPU, time waiting for one, times put on one.
+        std::istringstream sched(ReadSmallFile(task.path() / "schedstat"));
+        std::uint64_t on_cpu = 0, waited = 0, runs = 0;
+        if (!(sched >> on_cpu >> waited >> runs))
+            return {};
+        wait.runs += runs;
+        any = true;
+    }
+    wait.on_terminal = any && !error;
+    return wait;
+}
 }  // namespace
 
 struct TerminalSession::Impl {
@@ -238,6 +359,12 @@ struct TerminalSession::Impl {
     bool mouse_tracking = false;
     std::uint64_t bytes = 0;
     std::string replies;  // what the terminal answers, not yet sent to the program
+
+    // For telling that the program is still: the terminal's slave device,
+    // every chunk of output read and every input given so far.
+    std::string terminal_path;
+    std::uint64_t output_chunks = 0;
+    std::uint64_t inputs = 0;
     std::string buffer = std::string(kReadChunk, '\0');  // one read from the master
 
     static int onMoveCursor(VTermPos pos, VTermPos, int, void* user) {
@@ -285,6 +412,7 @@ struct TerminalSession::Impl {
     // replies (cursor position reports, device attributes) to the program.
     void feed(const char* data, std::size_t len) {
         bytes += len;
+        ++output_chunks;
         vterm_input_write(vt, data, len);
         if (job_control)
             countStopLines(std::string_view(data, len));
@@ -362,6 +490,41 @@ struct TerminalSession::Impl {
         }
         pollfd fds[2] = {{master, POLLIN, 0}, {report_fd, POLLIN, 0}};
         ::poll(fds, report_fd >= 0 ? 2 : 1, ms);
+    }
+
+    // Whether input the program has not read yet waits in the terminal. The
+    // terminal's poll first hands the bytes still on their way from the
+    // master to the line discipline, so none is missed.
+    bool inputPending() const {
+        const int fd = ::open(terminal_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return true;  // cannot tell
+        pollfd pfd{fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, 0);
+        ::close(fd);
+        return ready != 0;
+    }
+
+    bool outputPending() const {
+        pollfd pfd{master, POLLIN, 0};
+        return ::poll(&pfd, 1, 0) != 0;
+    }
+
+    // One look at the program: a mark of the moment when it is still (asleep
+    // waiting for its terminal's input, with no input unread, no output
+    // unread and no answer of the terminal unsent), none otherwise.
+    struct StillMark {
+        std::uint64_t output_chunks, inputs, runs;
+        bool operator==(const StillMark&) const = default;
+    };
+    std::optional<StillMark> stillMark() const {
+        if (pid <= 0 || reaped || pty_closed || master < 0 || !replies.empty() ||
+            terminal_path.empty() || outputPending() || inputPending())
+            return std::nullopt;
+        const ProcessWait wait = ProbeProcessWait(pid, terminal_path);
+        if (!wait.on_terminal)
+            return std::nullopt;
+        return StillMark{output_chunks, inputs, wait.runs};
     }
 
     // Reads what the shell has reported so far.
@@ -569,6 +732,9 @@ TerminalSession::TerminalSession(std::string program, SessionOptions options)
         RunJobShell(launch, options.background, reports[1], commands[0]);
     }
     s.master = master;
+    std::array<char, 128> slave{};
+    if (::ptsname_r(master, slave.data(), slave.size()) == 0)
+        s.terminal_path = slave.data();
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
     if (!s.job_control) {
@@ -623,6 +789,7 @@ TerminalSession::~TerminalSession() = default;
 
 void TerminalSession::send(std::string_view bytes) {
     Impl& s = *impl_;
+    ++s.inputs;
     std::string encoded;
     if (auto key = ModalKey(bytes)) {
         // Let the emulator encode the key for the mode the program is in;
@@ -670,6 +837,7 @@ void TerminalSession::click(int row, int col) {
 void TerminalSession::resize(int rows, int cols) {
     Impl& s = *impl_;
     s.readAvailable();  // what was drawn for the old size lands there
+    ++s.inputs;
     s.rows = rows;
     s.cols = cols;
     vterm_set_size(s.vt, rows, cols);
@@ -727,20 +895,40 @@ std::optional<bool> TerminalSession::resizeUntilBlocked(std::chrono::millisecond
     return false;
 }
 
-bool TerminalSession::waitFor(const std::function<bool(const TerminalSession&)>& pred,
-                              std::chrono::milliseconds timeout) {
+// Waits until pred holds, the program is still or the time is over. Two
+// looks that find the program still with nothing changed between them (no
+// output, no input, not once on a CPU) mean the screen stays as it is until
+// the test acts, and pred has seen it so. The second look guards against a
+// wake-up that the kernel has begun but not yet shown.
+TerminalSession::WaitEnd TerminalSession::waitUntil(
+    const std::function<bool(const TerminalSession&)>& pred, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
+    std::optional<Impl::StillMark> still;
     for (;;) {
         impl_->readAvailable();
         impl_->readReports();
         if (pred(*this)) {
-            return true;
+            return WaitEnd::Held;
         }
         if (Clock::now() >= deadline) {
-            return false;
+            return WaitEnd::TimedOut;
         }
+        const auto mark = impl_->stillMark();
+        if (mark && still == mark) {
+            return WaitEnd::Still;
+        }
+        still = mark;
         impl_->pollOnce(RemainingMs(deadline));
     }
+}
+
+bool TerminalSession::waitFor(const std::function<bool(const TerminalSession&)>& pred,
+                              std::chrono::milliseconds timeout) {
+    return waitUntil(pred, timeout) == WaitEnd::Held;
+}
+
+bool TerminalSession::waitUntilStill(std::chrono::milliseconds timeout) {
+    return waitUntil([](const TerminalSession&) { return false; }, timeout) == WaitEnd::Still;
 }
 
 bool TerminalSession::waitForText(int row, int col, std::string_view text,
@@ -782,6 +970,37 @@ std::string TerminalSession::text(int row, int col, int length) const {
         out += impl_->cellText(impl_->rawCell(row, c));
     }
     return out;
+}
+
+std::vector<Place> TerminalSession::findAll(std::string_view wanted) const {
+    std::vector<Place> places;
+    if (wanted.empty())
+        return places;
+    for (int row = 1; row <= impl_->rows; ++row) {
+        // The row's text and the byte at which each column's cell begins.
+        std::string line;
+        std::vector<std::size_t> starts;
+        for (int col = 1; col <= impl_->cols; ++col) {
+            starts.push_back(line.size());
+            line += impl_->cellText(impl_->rawCell(row, col));
+        }
+        for (std::size_t at = line.find(wanted); at != std::string::npos;
+             at = line.find(wanted, at + 1)) {
+            // The right half of a wide character begins where the next cell
+            // does: the text begins in the last column that begins there.
+            const auto cells = std::equal_range(starts.begin(), starts.end(), at);
+            if (cells.first != cells.second)
+                places.push_back(Place{row, static_cast<int>(cells.second - starts.begin())});
+        }
+    }
+    return places;
+}
+
+std::optional<Place> TerminalSession::find(std::string_view wanted) const {
+    const std::vector<Place> places = findAll(wanted);
+    if (places.empty())
+        return std::nullopt;
+    return places.front();
 }
 
 CellView TerminalSession::cell(int row, int col) const {
@@ -911,6 +1130,7 @@ void TerminalSession::foreground() {
     s.readAvailable();  // what the shell wrote lands before the program's redraw
     s.readReports();
     s.job_stopped = false;
+    ++s.inputs;
     const char command = 'f';
     if (::write(s.command_fd, &command, 1) != 1)
         throw std::runtime_error("foreground: the shell has gone");

@@ -2,8 +2,9 @@
 #pragma once
 // Runs a program in a pseudo-terminal and reads its screen through libvterm,
 // a real terminal emulator: characters, colours and the cursor, as a user's
-// terminal would show them. Waiting is by polling for an expected state with
-// a timeout, never by fixed sleeps.
+// terminal would show them. Waiting is by polling for an expected state, and
+// ends early when the program is still and the state is not there; never by
+// fixed sleeps.
 
 #include <chrono>
 #include <cstdint>
@@ -40,6 +41,12 @@ struct SessionOptions {
     // With job_control: the program starts in the background ("program &"),
     // the shell keeping the terminal.
     bool background = false;
+};
+
+// A cell of the terminal, rows and columns from 1.
+struct Place {
+    int row = 0, col = 0;
+    bool operator==(const Place&) const = default;
 };
 
 struct CellView {
@@ -86,6 +93,7 @@ class TerminalSession {
     void send(std::string_view bytes);
     // A mouse click (SGR 1006 encoding), at 1-based terminal row and column.
     void click(int row, int col);
+    void click(Place place) { click(place.row, place.col); }
     void resize(int rows, int cols);
 
     // Reads what the program has written so far, without waiting.
@@ -102,9 +110,21 @@ class TerminalSession {
     // (/proc/PID/syscall); false when it has not blocked by the timeout.
     std::optional<bool> resizeUntilBlocked(std::chrono::milliseconds timeout = kWaitLimit);
 
-    // Polls until pred holds or the timeout passes; returns whether it held.
+    // How a wait ended: what it waited for held; the program is still and
+    // it does not hold; the timeout passed.
+    enum class WaitEnd { Held, Still, TimedOut };
+    // Polls until pred holds. A wait ends early, with false, once the program
+    // is still and pred does not hold: the program sleeps waiting for input
+    // from its terminal, with none unread and none of its output unread, so
+    // the screen stays as it is until the test acts. A program that sleeps
+    // on anything else (a timer, a pipe, a file, a child) is not still, and
+    // the wait goes on to its timeout.
     bool waitFor(const std::function<bool(const TerminalSession&)>& pred,
                  std::chrono::milliseconds timeout = kWaitLimit);
+    WaitEnd waitUntil(const std::function<bool(const TerminalSession&)>& pred,
+                      std::chrono::milliseconds timeout = kWaitLimit);
+    // Waits until the program is still; false when it is not in time.
+    bool waitUntilStill(std::chrono::milliseconds timeout = kWaitLimit);
     // Polls until the text (UTF-8) stands at (row, col) of the terminal.
     bool waitForText(int row, int col, std::string_view text,
                      std::chrono::milliseconds timeout = kWaitLimit);
@@ -114,6 +134,10 @@ class TerminalSession {
     // The screen as the terminal shows it (rows and columns from 1).
     std::string rowText(int row) const;  // UTF-8, trailing blanks kept
     std::string text(int row, int col, int length) const;
+    // Where the text (UTF-8, within one row) stands: the first place in
+    // reading order, or every place.
+    std::optional<Place> find(std::string_view text) const;
+    std::vector<Place> findAll(std::string_view text) const;
     CellView cell(int row, int col) const;
     int cursorRow() const;
     int cursorCol() const;

@@ -3,15 +3,18 @@
 // cell by cell, the terminal's answers must reach them, and no amount of
 // output or input may leave either side blocked.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/harness/terminal_session.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -159,17 +162,98 @@ TEST(TerminalSession, RunningUntilInputLetsTheProgramEnd) {
     EXPECT_FALSE(t.running());
 }
 
-TEST(TerminalSession, WaitingGivesUpAtTheTimeoutAndSeesLateOutput) {
+const auto kNever = [](const TerminalSession&) { return false; };
+
+// A program asleep reading its terminal, with nothing unread either way, is
+// still: a wait for what it does not show ends at once, far before its
+// timeout, and output that input brings later is seen.
+TEST(TerminalSession, AWaitEndsOnceTheProgramIsStill) {
     TerminalSession t("/bin/sh", Shell("printf ready; read x; printf late; read y"));
     ASSERT_TRUE(t.waitForAnywhere("ready")) << t.screenDump();
-    auto start = Clock::now();
-    EXPECT_FALSE(t.waitForAnywhere("never", 200ms));
-    EXPECT_FALSE(t.waitForText(1, 1, "late", 50ms));
-    auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 250ms);
-    EXPECT_LT(waited, 2s);
+    const auto start = Clock::now();
+    EXPECT_EQ(t.waitUntil(kNever, 30s), TerminalSession::WaitEnd::Still);
+    EXPECT_FALSE(t.waitForAnywhere("late", 30s));
+    EXPECT_LT(Clock::now() - start, 15s);
     t.send(keys::kEnter);
     EXPECT_TRUE(t.waitForAnywhere("late")) << t.screenDump();
+    EXPECT_TRUE(t.waitUntilStill());
+}
+
+// A program that sleeps on anything but its terminal is not still, however
+// long it is quiet: a timer, a pipe or a child it waits for. Its waits run
+// to their timeout, and what it shows when it wakes is seen.
+TEST(TerminalSession, AWaitGoesOnWhileTheProgramWaitsForSomethingElse) {
+    test_support::TempDir dir;
+    const std::string fifo = (dir.path() / "gate").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const std::vector<Case> cases = {
+        {"a timer", "printf ready; sleep 600"},
+        {"a child", "printf ready; (read x < '" + fifo + "'); echo woken"},
+        {"a pipe", "printf ready; read x < '" + fifo + "'; echo woken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalSession t("/bin/sh", Shell(c.script));
+        ASSERT_TRUE(t.waitForAnywhere("ready")) << t.screenDump();
+        const auto start = Clock::now();
+        EXPECT_EQ(t.waitUntil(kNever, 300ms), TerminalSession::WaitEnd::TimedOut);
+        EXPECT_GE(Clock::now() - start, 300ms);
+        EXPECT_FALSE(t.waitUntilStill(0ms));
+    }
+    // The pipe's writer comes while the wait goes on; the wait sees the
+    // program wake.
+    TerminalSession t("/bin/sh", Shell("printf ready; read x < '" + fifo + "'; echo woken"));
+    ASSERT_TRUE(t.waitForAnywhere("ready")) << t.screenDump();
+    bool written = false;
+    EXPECT_TRUE(t.waitFor([&](const TerminalSession& s) {
+        if (!written) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                written = ::write(fd, "x\n", 2) == 2;
+                ::close(fd);
+            }
+        }
+        return s.rowText(1).rfind("readywoken", 0) == 0;
+    })) << t.screenDump();
+}
+
+// Input on its way to a still program must not be taken for stillness: key
+// after key, each wait sees the key's echo and never ends early.
+TEST(TerminalSession, InputOnItsWayIsNoStillness) {
+    TerminalSession t("/bin/sh", Shell("stty raw -echo; printf ready; exec cat"));
+    ASSERT_TRUE(t.waitForAnywhere("ready")) << t.screenDump();
+    std::string typed;
+    for (int i = 0; i < 300; ++i) {
+        const std::string key(1, static_cast<char>('a' + i % 26));
+        typed += key;
+        t.send(key);
+        ASSERT_TRUE(t.waitFor([&](const TerminalSession& s) {
+            std::string shown;
+            for (int row = 1; row <= s.cursorRow(); ++row)
+                shown += s.rowText(row);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            return shown == "ready" + typed;
+        })) << "key "
+            << i << "\n"
+            << t.screenDump();
+    }
+}
+
+// Text is found by what it shows, in reading order, by its cells: a wide
+// or multibyte character before it counts as the columns it covers.
+TEST(TerminalSession, FindsTextByItsCells) {
+    TerminalSession t("/bin/sh", Shell("printf '\\033[2;3H\\342\\226\\210 Go\\033[4;10HGo Go'; "
+                                       "printf '\\033[6;1H\\345\\255\\227Go'; read x"));
+    ASSERT_TRUE(t.waitForAnywhere("Go Go")) << t.screenDump();
+    EXPECT_EQ(t.find("█ Go"), (Place{2, 3}));
+    EXPECT_EQ(t.findAll("Go"), (std::vector<Place>{{2, 5}, {4, 10}, {4, 13}, {6, 3}}));
+    EXPECT_EQ(t.find("Go Go"), (Place{4, 10}));
+    EXPECT_EQ(t.find("Stop"), std::nullopt);
+    EXPECT_EQ(t.find(""), std::nullopt);
 }
 
 TEST(TerminalSession, TerminalQueriesAreAnswered) {
