@@ -311,8 +311,8 @@ TEST_F(DriverTest, WriteFailureKeepsTheOldModule) {
                     return 12;
                 return 0;
             },
-            // The module is 865 bytes; the limit lets only part of it be written.
-            {.file_size = 200});
+            // A quarter of the module's size: only part of it can be written.
+            {.file_size = test_support::ClockGoldenModule().size() / 4});
         EXPECT_EQ(end, ChildEnd::exitedWith(0));
         EXPECT_EQ(ReadFile("out.qrn"), kOldModule);
         EXPECT_EQ(names(), (Lines{"clock.bin", "clock.cpy", "out.qrn"}));

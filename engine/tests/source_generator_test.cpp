@@ -110,7 +110,6 @@ TEST_F(GeneratorTest, WorkedExampleMatchesTheGoldenFile) {
     add(Routine("TICKS", {}, kReal));
 
     const std::string golden = test_support::ClockGoldenModule();
-    ASSERT_EQ(golden.size(), 865u);
     const std::string module = GenerateModule(interfaces_, request_);
     EXPECT_TRUE(module == golden) << module;
 }

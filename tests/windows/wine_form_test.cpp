@@ -14,6 +14,7 @@
 
 #include "tests/harness/terminal_session.hpp"
 #include "tests/windows/wine_support.hpp"
+#include "ui/tests/e2e_support.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace {
@@ -41,12 +42,7 @@ class WineForm : public ::testing::Test {
     std::unique_ptr<TerminalSession> start() { return start(sessionOptions()); }
     std::unique_ptr<TerminalSession> start(const harness::SessionOptions& options) {
         auto session = std::make_unique<TerminalSession>(Setting("XPK_WINE"), options);
-        const bool ready = session->waitFor(
-            [](const TerminalSession& t) {
-                return t.text(21, 35, 10) == " Continue " && t.cursorRow() == 6 &&
-                       t.cursorCol() == 45;
-            },
-            60s);
+        const bool ready = session->waitFor(FormReady, 60s);
         EXPECT_TRUE(ready) << session->screenDump();
         return ready ? std::move(session) : nullptr;
     }
@@ -145,7 +141,12 @@ TEST_F(WineForm, AConsoleOf80x24ShowsTheFormWithoutItsRow24) {
     ASSERT_TRUE(t->waitForAnywhere("File Selection Dialog", 30s)) << t->screenDump();
     t->send(keys::kBackTab);  // its Continue
     t->send(keys::kEnter);
-    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 21; }, 30s))
+    ASSERT_TRUE(t->waitFor(
+        [](const TerminalSession& s) {
+            return !DialogShown(s) &&
+                   s.find(" Continue ") == harness::Place{s.cursorRow(), s.cursorCol()};
+        },
+        30s))
         << t->screenDump();
     t->send(keys::kEnter);  // the form's Continue
     EXPECT_EQ(t->waitExit(30s), 0) << t->screenDump();

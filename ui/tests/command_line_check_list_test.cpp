@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +103,10 @@ TEST_F(Check, NamesTheFirstLineThatDiffers) {
             end = module.find("\r\n", end) + 2;
         return module.substr(0, end);
     };
+    // The module's line count, and the module with another last line.
+    const int count = static_cast<int>(std::count(module.begin(), module.end(), '\n'));
+    const std::string last_cut =
+        lines(static_cast<std::size_t>(count) - 1) + "\t\tRETURN(BINSREAL(ROUTINEID))";
     std::string line_12 = module;
     line_12.replace(line_12.find("'XPKLINK'"), 9, "'XPKLINX'");
     std::string lf_ends;
@@ -117,9 +123,9 @@ TEST_F(Check, NamesTheFirstLineThatDiffers) {
         {lines(20), 21},
         {lines(9) + "\t\t!*** Begin", 10},
         {"", 1},
-        {lines(42) + "\t\tRETURN(BINSREAL(ROUTINEID))", 43},
-        {module + "\r\n", 44},
-        {module + "\tRETURN\r\n", 44},
+        {last_cut, count},
+        {module + "\r\n", count + 1},
+        {module + "\tRETURN\r\n", count + 1},
         {lf_ends, 1},
         {lines(30) + "\t\tRETURN\n" + module.substr(lines(31).size()), 31},
     };
@@ -213,11 +219,11 @@ TEST_F(List, TheRoutineTableAsTheGlobalMapDeclaresIt) {
     const RunResult r = run({"--list", "clock.bin", "clock.cpy"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "SETALARM(SHORT,*STRING)\nDAYNUM(*STRING),LONG\nTICKS(),SREAL\n");
+    EXPECT_EQ(r.out, ClockListing());
     // Without the prototype file no return type is looked up.
     const RunResult bare = run({"clock.bin", "--list"});
     EXPECT_EQ(bare.status, 0) << bare.err;
-    EXPECT_EQ(bare.out, "SETALARM(SHORT,*STRING)\nDAYNUM(*STRING),?\nTICKS(),?\n");
+    EXPECT_EQ(bare.out, ClockListingWithoutPrototypes());
     // -v adds the progress lines on standard error.
     const RunResult verbose = run({"-v", "--list", "clock.bin"});
     EXPECT_EQ(verbose.out, bare.out);

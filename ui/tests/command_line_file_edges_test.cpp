@@ -50,7 +50,7 @@ bool NotHere(const fs::path& path) {
     return path.string().rfind("/sys/", 0) == 0 && !fs::exists(path);
 }
 
-const std::string kListing = "SETALARM(SHORT,*STRING)\nDAYNUM(*STRING),LONG\nTICKS(),SREAL\n";
+const std::string kListing = ClockListing();
 
 using LongPaths = CommandLineTest;
 using KernelFiles = CommandLineTest;

@@ -83,7 +83,7 @@ TEST_F(CommandLine, NoSwapGivesZeroAndOptionsMayFollowTheNames) {
 TEST_F(CommandLine, OptionsInAnyPositionWhateverTheEnvironment) {
     std::string no_swap = ClockModule("clock.bin", "CLKLINK");
     no_swap.replace(no_swap.find("BININIT(1,"), 10, "BININIT(0,");
-    const std::string listing = "SETALARM(SHORT,*STRING)\nDAYNUM(*STRING),LONG\nTICKS(),SREAL\n";
+    const std::string listing = ClockListing();
     struct Case {
         std::vector<std::string> args;
         std::string out;

@@ -18,10 +18,26 @@ inline const char* XpklinkPath() {
 }
 #endif
 
-// The form stands ready: drawn to its last button, the cursor in the first
-// field.
+// Whether the text stands anywhere on the screen.
+inline bool Shows(const harness::TerminalSession& t, std::string_view text) {
+    return t.find(text).has_value();
+}
+
+// The form stands ready, found by what it shows: drawn to its last button,
+// the cursor in the field of its first label, right of the label.
 inline bool FormReady(const harness::TerminalSession& t) {
-    return t.text(21, 35, 10) == " Continue " && t.cursorRow() == 6 && t.cursorCol() == 45;
+    constexpr std::string_view kFirstLabel = "XPK Binary File Name";
+    const auto label = t.find(kFirstLabel);
+    return label && Shows(t, " Continue ") && t.cursorRow() == label->row &&
+           t.cursorCol() > label->col + static_cast<int>(kFirstLabel.size());
+}
+
+// The halt window and the file selection dialog, found by their titles.
+inline bool HaltWindowShown(const harness::TerminalSession& t) {
+    return Shows(t, "Application Halted By STOP Command");
+}
+inline bool DialogShown(const harness::TerminalSession& t) {
+    return Shows(t, "File Selection Dialog");
 }
 
 // Starts a program whose form is the program's (the program itself, a shell

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/tests/form_layout.hpp"
 #include "ui/tests/form_test_support.hpp"
 #include "ui/tests/test_support.hpp"
 
@@ -21,9 +22,10 @@ using namespace ui_test;
 using platform::Completion;
 using platform::Key;
 
-// Screen positions inside the dialog (it stands at row 4, column 28).
-constexpr int kListRow = 6;
-constexpr int kListCol = 31;
+// Where the dialog's list stands on the screen.
+const ScreenArea& List() {
+    return FileDialogLayout().list;
+}
 
 class FileSelectDialogTest : public ::testing::Test {
   protected:
@@ -36,7 +38,7 @@ class FileSelectDialogTest : public ::testing::Test {
     }
 
     std::vector<std::string> shownEntries(const platform::Screen& s, int rows = 10) {
-        return ShownLines(s, kListRow, kListCol, 18, rows);
+        return ShownLines(s, List().row, List().col, List().cols, rows);
     }
     void pressKeys(std::initializer_list<Key> keys) {
         for (Key k : keys) {
@@ -95,6 +97,19 @@ TEST_F(FileSelectDialogTest, FrameAsPainted) {
     EXPECT_EQ(ScreenText(s, 17, 37, 12), Padded("*.BIN", 12));
 }
 
+// The dialog's Continue stands on the cells of the form's, caption and all:
+// where the user clicks or presses the form's Continue while the dialog is
+// open, the dialog's takes it, and a double click there closes the dialog
+// without going on to end the program.
+TEST(FileSelectDialogLayout, ItsContinueCoversTheFormsContinue) {
+    const ScreenArea& dialog = FileDialogLayout().continue_button;
+    const ScreenArea& form = MainFormLayout().continue_button;
+    EXPECT_EQ(dialog.row, form.row);
+    EXPECT_EQ(dialog.col, form.col);
+    EXPECT_EQ(dialog.cols, form.cols);
+    EXPECT_EQ(MainFormLayout().continue_caption, " Continue ");
+}
+
 // Normal files that match the pattern (up to the mask's first blank), in the
 // directory's order and without directories or hidden files; a pattern with
 // a directory lists bare names; names over 64 characters are left out.
@@ -140,8 +155,8 @@ TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
         }
         EXPECT_EQ(shownEntries(window_stack_.screen()), first_ten);
         EXPECT_EQ(dialog.window().currentField(), 1);
-        EXPECT_EQ(window_stack_.screen().cursor_row, kListRow);
-        EXPECT_EQ(window_stack_.screen().cursor_col, kListCol);
+        EXPECT_EQ(window_stack_.screen().cursor_row, List().row);
+        EXPECT_EQ(window_stack_.screen().cursor_col, List().col);
         EXPECT_EQ(selected_, list.empty() ? "BEFORE" : c.directory + list.back());
         EXPECT_LE(selected_.size(), 64u);
     }
@@ -254,7 +269,9 @@ TEST_F(FileSelectDialogTest, ScrollsPastTenEntries) {
     ASSERT_EQ(list.size(), 12u);
     EXPECT_EQ(shownEntries(window_stack_.screen()),
               std::vector<std::string>(list.begin(), list.begin() + 10));
-    EXPECT_EQ(ui::Clip(ScreenText(window_stack_.screen(), kListRow + 10, kListCol, 18)), "");
+    EXPECT_EQ(
+        ui::Clip(ScreenText(window_stack_.screen(), List().lastRow() + 1, List().col, List().cols)),
+        "");
     pressKeys({Key::End, Key::Enter});
     EXPECT_TRUE(dialog.handleCompletion(dialog.window().run()));
     EXPECT_EQ(shownEntries(window_stack_.screen()),

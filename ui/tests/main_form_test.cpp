@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/conversion_engine.hpp"
+#include "ui/tests/form_layout.hpp"
 #include "ui/tests/form_test_support.hpp"
 #include "ui/tests/test_support.hpp"
 #include "ui/title_screen.hpp"
@@ -23,11 +24,13 @@ using namespace ui_test;
 using platform::Completion;
 using platform::Key;
 
-// Screen positions of the form's parts (the form stands at row 4, column 5).
-constexpr int kListTopRow = 11;
-constexpr int kListCol = 7;
-constexpr int kDialogMaskRow = 17;
-constexpr int kDialogMaskCol = 37;
+// Where the form's progress list and the dialog's mask stand on the screen.
+const ScreenArea& List() {
+    return MainFormLayout().list;
+}
+const ScreenArea& Mask() {
+    return FileDialogLayout().mask;
+}
 
 struct Request {
     std::string binary, prototype, source;
@@ -73,9 +76,11 @@ TEST_F(MainFormTest, StartsBlankWithBoxTickedAndCursorInField1) {
     EXPECT_TRUE(v.progress_list.empty());
     EXPECT_EQ(form_.window().currentField(), ui::BinaryField);
     const platform::Screen& s = window_stack_.screen();
-    EXPECT_EQ(s.cursor_row, 6);
-    EXPECT_EQ(s.cursor_col, 45);
-    EXPECT_EQ(ScreenText(s, 9, 7, 26), "[\xFB] Allow BIN Code To Swap");
+    const FormLayout& form = MainFormLayout();
+    EXPECT_EQ(s.cursor_row, form.binary.row);
+    EXPECT_EQ(s.cursor_col, form.binary.col);
+    EXPECT_EQ(ScreenText(s, form.swap.row, form.swap.col, form.swap.cols),
+              "[\xFB] Allow BIN Code To Swap");
 }
 
 // A completion that leaves the cursor in its own field does nothing, blank
@@ -141,7 +146,7 @@ TEST_F(MainFormTest, InputFieldsOpenTheDialogOnlyForMissingNames) {
         std::string mask_shown;
         Script script(terminal_);
         script.then([&](platform::HeadlessTerminal& t) {
-            mask_shown = ScreenText(t.shown, kDialogMaskRow, kDialogMaskCol, 12);
+            mask_shown = ScreenText(t.shown, Mask().row, Mask().col, 12);
             t.push(Key::BackTab);  // from the list round to Continue
             t.push(Key::Enter);
         });
@@ -228,7 +233,7 @@ TEST_F(MainFormTest, BlankSourceFieldTakesTheDialogResultAndWarns) {
     std::string mask_shown;
     Script script(terminal_);
     script.then([&](platform::HeadlessTerminal& t) {
-        mask_shown = ScreenText(t.shown, kDialogMaskRow, kDialogMaskCol, 12);
+        mask_shown = ScreenText(t.shown, Mask().row, Mask().col, 12);
         t.push(Key::BackTab);
         t.push(Key::Enter);
     });
@@ -272,8 +277,9 @@ TEST_F(MainFormTest, GenerateHandsOverClippedNamesAndTheSwapFlagOfTheMoment) {
 
 // Every line is cut to 255 characters and appended. Once a frame is due it
 // is made current and drawn, blank-padded, into the screen's cells and shown
-// before addProgressLine returns: from the list's top while it holds at most
-// 7 lines, then its last 7 with the new one at the bottom. The lines of a
+// before addProgressLine returns: from the list's top while it holds no more
+// lines than the list has rows, then its last ones with the new one at the
+// bottom. The lines of a
 // frame that is not yet due wait for the next one, or for the generation's
 // end.
 TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
@@ -286,12 +292,13 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
             const std::string text = "LINE " + std::to_string(k);
             form_.addProgressLine(text.data(), text.size());
             const platform::Screen& s = terminal_.shown;
-            const int row = kListTopRow + std::min(k, 7) - 1;
+            const int row = LastLineRow(List(), static_cast<std::size_t>(k));
+            const std::size_t width = static_cast<std::size_t>(List().cols);
             EXPECT_EQ(terminal_.presents, presents + 1) << k;
-            EXPECT_EQ(ScreenText(s, row, kListCol, 67), Padded(text, 67)) << k;
-            EXPECT_EQ(s.at(row, kListCol).attr, 0x3F) << k;
-            EXPECT_EQ(ScreenText(s, kListTopRow, kListCol, 7),
-                      Padded("LINE " + std::to_string(std::max(1, k - 6)), 7))
+            EXPECT_EQ(ScreenText(s, row, List().col, List().cols), Padded(text, width)) << k;
+            EXPECT_EQ(s.at(row, List().col).attr, 0x3F) << k;
+            EXPECT_EQ(ScreenText(s, List().row, List().col, 7),
+                      Padded("LINE " + std::to_string(std::max(1, k - List().rows + 1)), 7))
                 << k;
         }
         // Within the same frame: kept, but neither drawn nor shown, and the
@@ -302,7 +309,8 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
         form_.addProgressLine(nullptr, 0);
         EXPECT_EQ(terminal_.presents, presents);
         EXPECT_EQ(terminal_.interrupt_checks, checks);
-        EXPECT_EQ(ScreenText(window_stack_.screen(), kListTopRow + 6, kListCol, 6), "LINE 9");
+        EXPECT_EQ(ScreenText(window_stack_.screen(), LastLineRow(List(), 9), List().col, 6),
+                  "LINE 9");
     });
     const auto& list = form_.variables().progress_list;
     ASSERT_EQ(list.size(), 11u);
@@ -314,11 +322,13 @@ TEST_F(MainFormTest, ProgressLinesAreShownAsTheyArrive) {
     // drawn.
     EXPECT_EQ(form_.window().currentField(), ui::ProgressField);
     EXPECT_EQ(form_.window().highlighted(ui::ProgressField), 10u);
-    EXPECT_EQ(window_stack_.screen().cursor_row, kListTopRow + 6);
-    EXPECT_EQ(ScreenText(window_stack_.screen(), kListTopRow + 5, kListCol, 67),
-              long_text.substr(0, 67));
-    EXPECT_EQ(ScreenText(window_stack_.screen(), kListTopRow + 6, kListCol, 67),
-              std::string(67, ' '));
+    const int last_row = LastLineRow(List(), list.size());
+    const std::size_t width = static_cast<std::size_t>(List().cols);
+    EXPECT_EQ(window_stack_.screen().cursor_row, last_row);
+    EXPECT_EQ(ScreenText(window_stack_.screen(), last_row - 1, List().col, List().cols),
+              long_text.substr(0, width));
+    EXPECT_EQ(ScreenText(window_stack_.screen(), last_row, List().col, List().cols),
+              std::string(width, ' '));
 }
 
 // A failure comes while lines wait for their frame: they are drawn before
@@ -328,7 +338,7 @@ TEST_F(MainFormTest, LinesWaitingForAFrameStandBesideTheMessage) {
     std::string beside;
     ui::MainForm plain(window_stack_);  // its halt window is the real one
     terminal_.on_idle = [&](platform::HeadlessTerminal& t) {
-        beside = ScreenText(t.shown, kListTopRow + 1, kListCol, 2);
+        beside = ScreenText(t.shown, List().row + 1, List().col, 2);
         t.push(Key::Enter);  // Continue
     };
     plain.handleCompletion(Completion{6, 6}, [&](const engine::ConversionRequest&) {

@@ -51,8 +51,7 @@ std::unique_ptr<TerminalSession> StartRunScript(const fs::path& clone, const fs:
 // whether its list shows the name.
 bool DialogLists(TerminalSession& t, const std::string& name) {
     t.send(keys::kTab);
-    return t.waitForText(4, 30, "File Selection Dialog") && t.waitForText(17, 31, "Mask :*.BIN") &&
-           t.waitForText(6, 31, name);
+    return t.waitFor(DialogShown) && t.waitForAnywhere("Mask :*.BIN") && t.waitForAnywhere(name);
 }
 
 TEST(Newcomer, RunScriptOpensTheFormWhereItIsCalledAndInExamplesFromTheTop) {

@@ -55,8 +55,9 @@ TEST(ReadmePicture, IsTheFormAfterAGeneration) {
     // Done: the module is there, the list shows the table's last line and
     // the cursor stands on it.
     ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) {
-        return fs::exists(dir.path() / "CALENDAR.QRN") && s.cursorRow() == 17 &&
-               s.text(17, 7, 26) == "Number Parameters      : 0";
+        const auto places = s.findAll("Number Parameters      : 0");
+        return fs::exists(dir.path() / "CALENDAR.QRN") && !places.empty() &&
+               places.back() == harness::Place{s.cursorRow(), s.cursorCol()};
     })) << t->screenDump();
 
     const std::string expected = ReadFile(kPicture);

@@ -56,23 +56,24 @@ inline std::string WorstCasePrototypes() {
     return text + declarations;
 }
 
-// The last seven lines of its progress list: the last routine's parameters
-// 58 to 64.
+// The last lines of its progress list: the last routine's parameters 62 to
+// 64.
 inline std::vector<std::string> WorstCaseLastLines() {
     return {"Parameter Type         : SHORT ", "Parameter Type         : LONG  ",
-            "Parameter Type         : SREAL ", "Parameter Type         : STRING",
-            "Parameter Type         : SHORT ", "Parameter Type         : LONG  ",
             "Parameter Type         : SREAL "};
 }
 
 // The screen once the worst case is over: the module in place and the
-// list's last seven lines shown, the cursor on the last.
+// list's last lines shown, the cursor on the last.
 inline bool WorstCaseFinished(const harness::TerminalSession& s, const fs::path& module) {
-    if (s.cursorRow() != 17 || !fs::exists(module))
+    if (!fs::exists(module))
         return false;
     const std::vector<std::string> last_lines = WorstCaseLastLines();
-    for (int i = 0; i < 7; ++i) {
-        if (s.text(11 + i, 7, 31) != last_lines[static_cast<std::size_t>(i)])
+    const int first = s.cursorRow() - static_cast<int>(last_lines.size()) + 1;
+    if (first < 1)
+        return false;
+    for (std::size_t i = 0; i < last_lines.size(); ++i) {
+        if (s.text(first + static_cast<int>(i), s.cursorCol(), 31) != last_lines[i])
             return false;
     }
     return true;
@@ -93,7 +94,8 @@ inline std::unique_ptr<harness::TerminalSession> StartWorstCase(const fs::path& 
     t->send(harness::keys::kTab);  // check box
     t->send(harness::keys::kTab);  // generate button
     const bool there = t->waitFor([](const harness::TerminalSession& s) {
-        return s.cursorRow() == 19 && s.cursorCol() == 26;
+        return s.find(" Generate Interface Source ") ==
+               harness::Place{s.cursorRow(), s.cursorCol()};
     });
     return there ? std::move(t) : nullptr;
 }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/harness/terminal_session.hpp"
 #include "ui/tests/e2e_support.hpp"
+#include "ui/tests/form_layout.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace {
@@ -45,13 +47,16 @@ class Xpklink80x24 : public ::testing::Test {
 // Rows 1 to 23 stand where they stand at 80x25, row 25 in the last row; a
 // generation started and the program ended by clicks.
 TEST_F(Xpklink80x24, FormShowsRowsOneTo23AndRow25AndTakesClicks) {
+    const FormLayout& form = MainFormLayout();
+    const ScreenArea& generate = form.generate;
     WriteClockFiles(dir_.path());
     auto t = StartAt80x24(cwd_);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->text(1, 17, 48), "Quorlin 2.1 XPK To Quorlin 3.0 Interface Utility");
-    EXPECT_EQ(t->text(6, 5, 40), "█ XPK Binary File Name                 :");
-    EXPECT_EQ(t->text(19, 26, 27), " Generate Interface Source ");
-    EXPECT_EQ(t->text(23, 5, 71), "█" + Repeat("▄", 69) + "█");
+    EXPECT_EQ(t->find("XPK Binary File Name")->row, form.binary.row);
+    EXPECT_EQ(t->text(generate.row, generate.col, generate.cols), form.generate_caption);
+    EXPECT_EQ(t->text(form.window.lastRow(), form.window.col, form.window.cols),
+              "█" + Repeat("▄", form.window.cols - 2) + "█");
     EXPECT_EQ(t->text(24, 1, 17), "Press F1 For Help");
     EXPECT_EQ(t->text(24, 50, 31), "XPKLINK Interface Utility 1.00 ");
     EXPECT_EQ(t->cell(24, 1).bg, kBlue);
@@ -60,35 +65,38 @@ TEST_F(Xpklink80x24, FormShowsRowsOneTo23AndRow25AndTakesClicks) {
     EXPECT_FALSE(t->waitForAnywhere("Please enlarge", std::chrono::milliseconds(0)));
 
     TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
-    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 11; }))
-        << t->screenDump();
-    t->click(19, 30);  // " Generate Interface Source "
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) {
+        return s.cursorRow() == form.list.row;
+    })) << t->screenDump();
+    t->click(generate.row, generate.midCol());
     ASSERT_TRUE(t->waitFor([&](const TerminalSession&) {
         return fs::exists(dir_.path() / "CLKLINK.QRN") &&
                ReadFile(dir_.path() / "CLKLINK.QRN") == ExpectedClockModule();
     })) << t->screenDump();
     const std::vector<std::string> lines = ClockProgressLines();
-    for (int i = 0; i < 7; ++i)
-        ASSERT_TRUE(t->waitForText(11 + i, 7, lines[3 + i])) << t->screenDump();
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) { return ListShowsLast(s, lines); }))
+        << t->screenDump();
     EXPECT_EQ(t->text(24, 1, 17), "Press F1 For Help");
-    t->click(21, 38);  // " Continue "
+    t->click(form.continue_button.row, form.continue_button.midCol());
     EXPECT_EQ(t->waitExit(), 0) << t->screenDump();
 }
 
 TEST_F(Xpklink80x24, FileDialogShowsWholeAndTakesClicks) {
+    const DialogLayout& dialog = FileDialogLayout();
+    const ScreenArea& binary = MainFormLayout().binary;
     WriteFile(dir_.path() / "A.BIN", "");
     auto t = StartAt80x24(cwd_);
     ASSERT_TRUE(t);
     t->send(keys::kTab);  // leaving the blank first field opens the dialog
-    ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
-    ASSERT_TRUE(t->waitForText(17, 31, "Mask :*.BIN       ")) << t->screenDump();
-    EXPECT_EQ(t->text(6, 31, 5), "A.BIN");
+    ASSERT_TRUE(t->waitFor(DialogShown)) << t->screenDump();
+    ASSERT_TRUE(t->waitForAnywhere("Mask :*.BIN       ")) << t->screenDump();
+    EXPECT_EQ(t->text(dialog.list.row, dialog.list.col, 5), "A.BIN");
     EXPECT_EQ(t->text(24, 1, 17), "Press F1 For Help");
-    t->click(6, 33);  // the entry, twice: accepted
-    t->click(6, 33);
-    t->click(21, 38);  // the dialog's " Continue "
-    ASSERT_TRUE(t->waitForText(6, 45, "A.BIN ")) << t->screenDump();
-    EXPECT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
+    t->click(dialog.list.row, dialog.list.col + 2);  // the entry, twice: accepted
+    t->click(dialog.list.row, dialog.list.col + 2);
+    t->click(dialog.continue_button.row, dialog.continue_button.midCol());
+    ASSERT_TRUE(t->waitForText(binary.row, binary.col, "A.BIN ")) << t->screenDump();
+    EXPECT_TRUE(t->waitFor(std::not_fn(DialogShown))) << t->screenDump();
 }
 
 // The overwrite warning is a halt window (rows 8 to 18); its " System "
@@ -112,8 +120,7 @@ TEST_F(Xpklink80x24, HaltAndStatusWindowsShowWhole) {
     t->send("x");
     ASSERT_TRUE(t->waitForText(9, 24, "Application Halted By STOP Command")) << t->screenDump();
     t->click(16, 28);  // " Continue "
-    ASSERT_TRUE(t->waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
-        << t->screenDump();
+    ASSERT_TRUE(t->waitFor(std::not_fn(HaltWindowShown))) << t->screenDump();
     EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
 }
 

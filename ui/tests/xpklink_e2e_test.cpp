@@ -10,12 +10,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/harness/terminal_session.hpp"
 #include "ui/tests/e2e_support.hpp"
+#include "ui/tests/form_layout.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace {
@@ -53,6 +55,19 @@ bool Blank(std::string_view text) {
 bool CursorComesTo(TerminalSession& t, int row, int col) {
     return t.waitFor([&](const TerminalSession& s) {
         return s.cursorRow() == row && (col == 0 || s.cursorCol() == col);
+    });
+}
+bool CursorComesTo(TerminalSession& t, const ScreenArea& area) {
+    return CursorComesTo(t, area.row, area.col);
+}
+
+// Waits until the form's list shows the last lines of the progress lines,
+// the cursor on the last.
+bool ListComesToShow(TerminalSession& t, const std::vector<std::string>& lines) {
+    const ScreenArea& list = MainFormLayout().list;
+    return t.waitFor([&](const TerminalSession& s) {
+        return LinesShown(s, list) == LastLines(lines, list.rows) &&
+               s.cursorRow() == LastLineRow(list, lines.size()) && s.cursorCol() == list.col;
     });
 }
 
@@ -132,10 +147,10 @@ TEST_F(XpklinkTest, TitleScreenAndFormAsDrawn) {
     }
     // Leaving the blank first field opens the dialog; out of it, Continue.
     t->send(keys::kBackTab);
-    ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
+    ASSERT_TRUE(t->waitFor(DialogShown)) << t->screenDump();
     t->send(keys::kBackTab);
     t->send(keys::kEnter);
-    ASSERT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
+    ASSERT_TRUE(t->waitFor(std::not_fn(DialogShown))) << t->screenDump();
     t->send(keys::kEnter);
     EXPECT_EQ(t->waitExit(), 0) << t->screenDump();
 }
@@ -171,22 +186,20 @@ TEST_F(XpklinkTest, WithoutATerminalItSaysSoAndEnds) {
 // A whole conversion typed in: the names, the generate button, the module on
 // disk to the byte, the progress list's last lines, Continue.
 TEST_F(XpklinkTest, GenerationTypedAsAUserWould) {
-    ASSERT_EQ(ExpectedClockModule().size(), 856u);  // 43 lines
+    const FormLayout& form = MainFormLayout();
     WriteClockFiles(dir_.path());
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
-    ASSERT_TRUE(CursorComesTo(*t, 11, 7)) << t->screenDump();
-    EXPECT_EQ(t->text(6, 45, 9), "clock.bin");
+    ASSERT_TRUE(CursorComesTo(*t, form.list)) << t->screenDump();
+    EXPECT_EQ(t->text(form.binary.row, form.binary.col, 9), "clock.bin");
     generateFromList(*t);
     ASSERT_TRUE(fileBecomes(*t, dir_.path() / "CLKLINK.QRN", ExpectedClockModule()))
         << t->screenDump();
     const std::vector<std::string> lines = ClockProgressLines();
-    for (int i = 0; i < 7; ++i) {
-        ASSERT_TRUE(t->waitForText(11 + i, 7, lines[3 + i])) << t->screenDump();
-    }
-    EXPECT_TRUE(CursorComesTo(*t, 17, 7)) << t->screenDump();
-    EXPECT_EQ(t->cell(17, 7).bg, kCyan);  // the last line is current
+    ASSERT_TRUE(ListComesToShow(*t, lines)) << t->screenDump();
+    // The last line is current.
+    EXPECT_EQ(t->cell(LastLineRow(form.list, lines.size()), form.list.col).bg, kCyan);
     EXPECT_EQ(continueFromList(*t), 0);
     EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
@@ -216,12 +229,13 @@ TEST_F(XpklinkTest, ProgressLinesShowWhileTheGenerationRuns) {
     TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     generateFromList(*t);
     const std::vector<std::string> lines = ClockProgressLines();
+    const ScreenArea& list = MainFormLayout().list;
     ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) {
         for (int i = 0; i < 3; ++i) {
-            if (s.text(11 + i, 7, Cells(lines[i]) + 1) != lines[i] + " ")
+            if (s.text(list.row + i, list.col, Cells(lines[i]) + 1) != lines[i] + " ")
                 return false;
         }
-        return s.cursorRow() == 13 && Blank(s.text(14, 7, 67));
+        return s.cursorRow() == list.row + 2 && Blank(s.text(list.row + 3, list.col, list.cols));
     })) << t->screenDump();
     EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "gate"}));
@@ -236,9 +250,7 @@ TEST_F(XpklinkTest, ProgressLinesShowWhileTheGenerationRuns) {
     ::close(fd);
     ASSERT_TRUE(fileBecomes(*t, dir_.path() / "CLKLINK.QRN", ExpectedClockModule()))
         << t->screenDump();
-    for (int i = 0; i < 7; ++i) {
-        ASSERT_TRUE(t->waitForText(11 + i, 7, lines[3 + i])) << t->screenDump();
-    }
+    ASSERT_TRUE(ListComesToShow(*t, lines)) << t->screenDump();
     EXPECT_EQ(continueFromList(*t), 0);
 }
 
@@ -253,10 +265,9 @@ TEST_F(XpklinkTest, OverwriteWarningThenRewrite) {
     ASSERT_TRUE(t->waitForAnywhere("CLKLINK.QRN Already Exists Select Continue To"))
         << t->screenDump();
     EXPECT_TRUE(t->waitForAnywhere("Rewrite It.")) << t->screenDump();
-    EXPECT_TRUE(t->waitForAnywhere("Application Halted By STOP Command"));
+    EXPECT_TRUE(t->waitFor(HaltWindowShown));
     t->send(keys::kEnter);  // Continue
-    ASSERT_TRUE(t->waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
-        << t->screenDump();
+    ASSERT_TRUE(t->waitFor(std::not_fn(HaltWindowShown))) << t->screenDump();
     EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
     generateFromList(*t);
     ASSERT_TRUE(fileBecomes(*t, dir_.path() / "CLKLINK.QRN", ExpectedClockModule()))
@@ -286,13 +297,15 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
         WriteFile(dir_.path() / name, "");
     }
     fs::create_directory(dir_.path() / "DIR.BIN");
+    const DialogLayout& dialog = FileDialogLayout();
+    const FormLayout& form = MainFormLayout();
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     t->send(keys::kTab);
-    ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
-    ASSERT_TRUE(t->waitForText(17, 31, "Mask :*.BIN       ")) << t->screenDump();
-    EXPECT_TRUE(CursorComesTo(*t, 6, 31)) << t->screenDump();
-    const std::vector<std::string> shown = ShownLines(*t, 6, 31, 18, 10);
+    ASSERT_TRUE(t->waitFor(DialogShown)) << t->screenDump();
+    ASSERT_TRUE(t->waitForAnywhere("Mask :*.BIN       ")) << t->screenDump();
+    EXPECT_TRUE(CursorComesTo(*t, dialog.list)) << t->screenDump();
+    const std::vector<std::string> shown = LinesShown(*t, dialog.list);
     ASSERT_EQ(std::set<std::string>(shown.begin(), shown.end()),
               (std::set<std::string>{"A.BIN", "b.bin"}));
     if (shown[0] != "b.bin") {
@@ -303,24 +316,27 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
         t->send(keys::kTab);  // mask, Redisplay Mask, Continue
     }
     t->send(keys::kEnter);
-    ASSERT_TRUE(t->waitForText(6, 45, "b.bin                    ")) << t->screenDump();
-    EXPECT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
-    EXPECT_TRUE(CursorComesTo(*t, 7, 45)) << t->screenDump();  // on in field 2
+    ASSERT_TRUE(t->waitForText(form.binary.row, form.binary.col,
+                               "b.bin" + std::string(form.binary.cols - 5, ' ')))
+        << t->screenDump();
+    EXPECT_TRUE(t->waitFor(std::not_fn(DialogShown))) << t->screenDump();
+    EXPECT_TRUE(CursorComesTo(*t, form.prototype)) << t->screenDump();  // on in field 2
 }
 
-// The dialog's Continue stands on the same cells as the form's: a double
-// click on it closes the dialog, and its second press does not go on to end
-// the program.
+// The dialog's Continue stands on the same cells as the form's (a test of
+// the two layouts says so): a double click on it closes the dialog, and its
+// second press does not go on to end the program.
 TEST_F(XpklinkTest, DoubleClickOnTheDialogsContinueClosesOnlyTheDialog) {
+    const ScreenArea& button = FileDialogLayout().continue_button;
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     t->send(keys::kBackTab);  // the cursor goes to the form's Continue
-    ASSERT_TRUE(t->waitForText(4, 30, "File Selection Dialog")) << t->screenDump();
-    t->click(21, 38);
-    t->click(21, 38);
-    ASSERT_TRUE(t->waitForText(4, 30, Repeat("█", 21))) << t->screenDump();
+    ASSERT_TRUE(t->waitFor(DialogShown)) << t->screenDump();
+    t->click(button.row, button.midCol());
+    t->click(button.row, button.midCol());
+    ASSERT_TRUE(t->waitFor(std::not_fn(DialogShown))) << t->screenDump();
     t->send(keys::kTab);  // still running: from Continue round to field 1
-    EXPECT_TRUE(CursorComesTo(*t, 6, 45)) << t->screenDump();
+    EXPECT_TRUE(CursorComesTo(*t, MainFormLayout().binary)) << t->screenDump();
     EXPECT_TRUE(t->running());
 }
 
@@ -339,10 +355,7 @@ TEST_F(XpklinkTest, FailedGenerationShowsItsMessageAndKeepsItsLines) {
         "Number Of Routines     : 2", "Procedure Name         : FIRST",
         "Number Parameters      : 1", "Parameter Type         : LONG"};
     t->send(keys::kEnter);  // Continue
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(t->waitForText(11 + i, 7, lines[i])) << t->screenDump();
-    }
-    EXPECT_TRUE(CursorComesTo(*t, 14, 7)) << t->screenDump();
+    ASSERT_TRUE(ListComesToShow(*t, lines)) << t->screenDump();
     EXPECT_FALSE(fs::exists(dir_.path() / "BAD.QRN"));
     EXPECT_EQ(continueFromList(*t), 0);
 }

@@ -13,6 +13,7 @@
 
 #include "tests/harness/terminal_session.hpp"
 #include "ui/tests/e2e_support.hpp"
+#include "ui/tests/form_layout.hpp"
 #include "ui/tests/test_support.hpp"
 #include "ui/tests/worst_case.hpp"
 
@@ -63,13 +64,15 @@ TEST(XpklinkPerformance, WorstCaseGenerationShownInUnderASecond) {
     t->resetByteCount();
 
     const fs::path module = dir.path() / "WORST.QRN";
+    const ScreenArea& list = MainFormLayout().list;
     int frames_seen = 0;
     std::string last_shown;
     const auto start = Clock::now();
     t->send(keys::kEnter);
     const bool done = t->waitFor(
         [&](const harness::TerminalSession& s) {
-            const std::string shown = s.text(11, 7, 40) + s.text(17, 7, 40);
+            const std::string shown =
+                s.text(list.row, list.col, list.cols) + s.text(list.lastRow(), list.col, list.cols);
             if (shown != last_shown) {
                 ++frames_seen;
                 last_shown = shown;

@@ -9,12 +9,14 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "tests/harness/terminal_session.hpp"
 #include "ui/tests/e2e_support.hpp"
+#include "ui/tests/form_layout.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace {
@@ -70,8 +72,7 @@ class XpklinkSafetyTest : public ::testing::Test {
         TypeNames(t, binary, prototype, source);
         ASSERT_TRUE(t.waitForAnywhere("Already Exists Select")) << t.screenDump();
         t.send(keys::kEnter);  // Continue
-        ASSERT_TRUE(t.waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
-            << t.screenDump();
+        ASSERT_TRUE(t.waitFor(std::not_fn(HaltWindowShown))) << t.screenDump();
         t.send(keys::kTab);
         t.send(keys::kTab);
         t.send(keys::kEnter);
@@ -88,9 +89,10 @@ class XpklinkSafetyTest : public ::testing::Test {
 TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
     WriteClockFiles(dir_.path());
     WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
+    const FormLayout& form = MainFormLayout();
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
-    const std::string form_row = t->rowText(6);
+    const std::string form_row = t->rowText(form.binary.row);
 
     ResizeSmall(*t, 24, 79);
     for (const std::string_view k :
@@ -99,28 +101,30 @@ TEST_F(XpklinkSafetyTest, KeysAndClicksWhileTheTerminalIsTooSmallAreDropped) {
           keys::kEnter, keys::kF1}) {
         t->send(k);
     }
-    t->click(21, 38);  // where the form's Continue stands at full size
+    // Where the form's Continue stands at full size.
+    t->click(form.continue_button.row, form.continue_button.midCol());
     // Two more small sizes, each seen: the keys have been read meanwhile.
     ResizeSmall(*t, 24, 78);
     ResizeSmall(*t, 20, 70);
 
     t->resize(25, 80);
-    ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) { return s.rowText(6) == form_row; }))
-        << t->screenDump();
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) {
+        return s.rowText(form.binary.row) == form_row;
+    })) << t->screenDump();
     EXPECT_FALSE(t->waitForAnywhere("Please enlarge", std::chrono::milliseconds(0)));
-    EXPECT_FALSE(t->waitForAnywhere("System Status Window", std::chrono::milliseconds(200)))
-        << t->screenDump();
+    // Once the program is still, nothing more comes.
+    EXPECT_FALSE(t->waitForAnywhere("System Status Window")) << t->screenDump();
     EXPECT_FALSE(t->waitForAnywhere("File Selection Dialog", std::chrono::milliseconds(0)));
-    EXPECT_EQ(t->text(6, 45, 25), std::string(25, ' '));
-    EXPECT_EQ(t->text(8, 45, 25), std::string(25, ' '));
-    EXPECT_EQ(t->cursorRow(), 6);
-    EXPECT_EQ(t->cursorCol(), 45);
+    for (const ScreenArea& field : {form.binary, form.source})
+        EXPECT_EQ(t->text(field.row, field.col, field.cols), std::string(field.cols, ' '));
+    EXPECT_EQ(t->cursorRow(), form.binary.row);
+    EXPECT_EQ(t->cursorCol(), form.binary.col);
     EXPECT_TRUE(t->running());
     EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
 
     // Keys act again, and Ctrl-C ends the program while it is too small.
     t->send("x");
-    ASSERT_TRUE(t->waitForText(6, 45, "x ")) << t->screenDump();
+    ASSERT_TRUE(t->waitForText(form.binary.row, form.binary.col, "x ")) << t->screenDump();
     ResizeSmall(*t, 20, 70);
     t->send(keys::kCtrlC);
     EXPECT_EQ(t->waitExit(), 128 + SIGINT);
@@ -139,13 +143,15 @@ TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
     fs::create_directory(dir_.path() / "other");
     WriteFile(dir_.path() / "target.qrn", "namesake");
     WriteFile(dir_.path() / "other" / "target.qrn", "chosen");
+    const ScreenArea& list = FileDialogLayout().list;
+    const ScreenArea& source = MainFormLayout().source;
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     for (const std::string_view k : {std::string_view("clock.bin"), keys::kTab,
                                      std::string_view("clock.cpy"), keys::kTab, keys::kTab}) {
         t->send(k);  // the module's field left blank: the dialog opens
     }
-    ASSERT_TRUE(t->waitForText(17, 31, "Mask :*.QRN       ")) << t->screenDump();
+    ASSERT_TRUE(t->waitForAnywhere("Mask :*.QRN       ")) << t->screenDump();
     t->send(keys::kTab);  // to the mask
     t->send(keys::kEnd);
     for (int i = 0; i < 12; ++i) {
@@ -154,13 +160,13 @@ TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
     t->send("other\\*.QRN");
     t->send(keys::kTab);    // Redisplay Mask
     t->send(keys::kEnter);  // lists again, the cursor on the first entry
-    ASSERT_TRUE(t->waitForText(6, 31, "target.qrn")) << t->screenDump();
+    ASSERT_TRUE(t->waitForText(list.row, list.col, "target.qrn")) << t->screenDump();
     t->send(keys::kEnter);    // accept it
     t->send(keys::kBackTab);  // Continue
     t->send(keys::kEnter);
     ASSERT_TRUE(t->waitForAnywhere("other\\target.qrn Already Exists Select")) << t->screenDump();
     t->send(keys::kEnter);  // Continue
-    ASSERT_TRUE(t->waitForText(8, 45, "other\\target.qrn ")) << t->screenDump();
+    ASSERT_TRUE(t->waitForText(source.row, source.col, "other\\target.qrn ")) << t->screenDump();
     t->send(keys::kTab);
     t->send(keys::kTab);
     t->send(keys::kEnter);  // generate
@@ -187,8 +193,9 @@ TEST_F(XpklinkSafetyTest, ADirectoryAsTheModuleGetsNoOverwriteWarning) {
         t->send(k);
     }
     // The cursor reaches the check box with nothing shown on the way.
-    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 11; }))
-        << t->screenDump();
+    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) {
+        return s.cursorRow() == MainFormLayout().list.row;
+    })) << t->screenDump();
     EXPECT_FALSE(t->waitForAnywhere("System Status Window", std::chrono::milliseconds(0)))
         << t->screenDump();
     t->send(keys::kTab);
@@ -209,8 +216,7 @@ TEST_F(XpklinkSafetyTest, CtrlCDuringAGenerationKeepsTheOldModule) {
     TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("Already Exists Select")) << t->screenDump();
     t->send(keys::kEnter);  // Continue
-    ASSERT_TRUE(t->waitForText(8, 5, "█ Quorlin 3.0 XPK Interface Source Name:"))
-        << t->screenDump();
+    ASSERT_TRUE(t->waitFor(std::not_fn(HaltWindowShown))) << t->screenDump();
     t->send(keys::kTab);
     t->send(keys::kTab);
     t->send(std::string(keys::kEnter) + std::string(keys::kCtrlC));  // generate, then Ctrl-C
@@ -231,8 +237,9 @@ TEST_F(XpklinkSafetyTest, KeysTypedDuringAGenerationActAfterIt) {
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
     TypeNames(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
-    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 11; }))
-        << t->screenDump();
+    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) {
+        return s.cursorRow() == MainFormLayout().list.row;
+    })) << t->screenDump();
     t->send(keys::kTab);
     t->send(keys::kTab);
     std::string typed(keys::kEnter);  // generate
@@ -326,18 +333,21 @@ TEST_F(XpklinkSafetyTest, PipeAndFileSizeSignalsAreIgnored) {
     ASSERT_EQ(::kill(t->pid(), SIGPIPE), 0);
     ASSERT_EQ(::kill(t->pid(), SIGXFSZ), 0);
     t->send("x");
-    ASSERT_TRUE(t->waitForText(6, 45, "x ")) << t->screenDump();
+    const ScreenArea& binary = MainFormLayout().binary;
+    ASSERT_TRUE(t->waitForText(binary.row, binary.col, "x ")) << t->screenDump();
     EXPECT_TRUE(t->running());
 }
 
 // A module larger than the file-size limit: the write fails and says so, the
 // old module stays byte for byte and nothing is left beside it.
 TEST_F(XpklinkSafetyTest, FileSizeLimitGivesCouldNotWriteAndKeepsTheOldModule) {
-    ASSERT_GT(ExpectedClockModule().size(), 512u);
+    constexpr std::size_t kLimit = 512;  // "ulimit -f 1": one block of 512 bytes
+    ASSERT_GT(ExpectedClockModule().size(), kLimit);
     WriteClockFiles(dir_.path());
     const std::string old = "old module\r\n" + std::string(300, 'x');
+    ASSERT_LT(old.size(), kLimit);
     WriteFile(dir_.path() / "CLKLINK.QRN", old);
-    auto t = StartXpklinkAfter(cwd_, "ulimit -f 1");  // 512 bytes
+    auto t = StartXpklinkAfter(cwd_, "ulimit -f 1");
     ASSERT_TRUE(t);
     generate(*t, "clock.bin", "clock.cpy", "CLKLINK.QRN");
     ASSERT_TRUE(t->waitForAnywhere("Could Not Write CLKLINK.QRN")) << t->screenDump();
@@ -346,7 +356,7 @@ TEST_F(XpklinkSafetyTest, FileSizeLimitGivesCouldNotWriteAndKeepsTheOldModule) {
     EXPECT_EQ(DirectoryEntries(dir_.path()),
               (std::set<std::string>{"clock.bin", "clock.cpy", "CLKLINK.QRN"}));
     t->send(keys::kEnter);  // Continue
-    ASSERT_TRUE(t->waitForText(21, 35, " Continue ")) << t->screenDump();
+    ASSERT_TRUE(t->waitFor(std::not_fn(HaltWindowShown))) << t->screenDump();
     EXPECT_TRUE(t->running());
 }
 

@@ -12,6 +12,7 @@
 
 #include "tests/harness/terminal_session.hpp"
 #include "ui/tests/e2e_support.hpp"
+#include "ui/tests/form_layout.hpp"
 #include "ui/tests/test_support.hpp"
 
 namespace {
@@ -34,10 +35,11 @@ TEST_P(XpklinkSuspend, CtrlZGivesTheTerminalBackAndFgShowsTheFormWhole) {
     options.cwd = dir.path().string();
     options.job_control = true;
     options.extra_env = {std::string("TERM=") + GetParam()};
+    const ScreenArea& binary = MainFormLayout().binary;
     auto t = StartForm(XpklinkPath(), std::move(options));
     ASSERT_TRUE(t);
     t->send("clock");
-    ASSERT_TRUE(t->waitForText(6, 45, "clock ")) << t->screenDump();
+    ASSERT_TRUE(t->waitForText(binary.row, binary.col, "clock ")) << t->screenDump();
     const std::vector<std::string> form = Rows(*t);
     const bool alt_screen = t->altScreen();
     const bool mouse = t->mouseTracking();
@@ -51,14 +53,14 @@ TEST_P(XpklinkSuspend, CtrlZGivesTheTerminalBackAndFgShowsTheFormWhole) {
 
     t->foreground();
     ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) {
-        return Rows(s) == form && s.cursorRow() == 6 && s.cursorCol() == 50 &&
+        return Rows(s) == form && s.cursorRow() == binary.row && s.cursorCol() == binary.col + 5 &&
                s.screenDump().find("Stopped") == std::string::npos;
     })) << t->screenDump();
     EXPECT_EQ(t->altScreen(), alt_screen);
     EXPECT_EQ(t->mouseTracking(), mouse);
     EXPECT_FALSE(t->lineMode());
     t->send(".bin");
-    EXPECT_TRUE(t->waitForText(6, 45, "clock.bin ")) << t->screenDump();
+    EXPECT_TRUE(t->waitForText(binary.row, binary.col, "clock.bin ")) << t->screenDump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, XpklinkSuspend,

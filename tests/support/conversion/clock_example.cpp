@@ -29,10 +29,26 @@ std::vector<std::string> ClockProgressLines() {
     };
 }
 
+std::string ClockListing() {
+    return "SETALARM(SHORT,*STRING)\nDAYNUM(*STRING),LONG\nTICKS(),SREAL\n";
+}
+
+std::string ClockListingWithoutPrototypes() {
+    return "SETALARM(SHORT,*STRING)\nDAYNUM(*STRING),?\nTICKS(),?\n";
+}
+
 std::string ClockGoldenModule() {
     const std::string module = ReadFile(XPK_CLOCK_GOLDEN_MODULE);
     if (module.empty())
         throw std::runtime_error("cannot read " XPK_CLOCK_GOLDEN_MODULE);
+    // A checkout that turned CR LF into LF would compare every module wrong.
+    for (std::size_t at = module.find('\n'); at != std::string::npos;
+         at = module.find('\n', at + 1)) {
+        if (at == 0 || module[at - 1] != '\r')
+            throw std::runtime_error(XPK_CLOCK_GOLDEN_MODULE " has a line end without CR");
+    }
+    if (module.size() < 2 || module.compare(module.size() - 2, 2, "\r\n") != 0)
+        throw std::runtime_error(XPK_CLOCK_GOLDEN_MODULE " does not end with CR LF");
     return module;
 }
 

@@ -20,8 +20,14 @@ std::string ClockPrototypes();
 // The progress lines that reading the clock binary gives, in order.
 std::vector<std::string> ClockProgressLines();
 
+// What --list prints for the clock binary: with its prototype file (the
+// return types named), and without one (",?" for a function's).
+std::string ClockListing();
+std::string ClockListingWithoutPrototypes();
+
 // The module as the golden file holds it: the binary typed as
 // c:\libs\clock.bin, the module C:\APP\CLOCKLNK.QRN, swapping allowed.
+// Throws when the file cannot be read or has lost its CR LF line ends.
 std::string ClockGoldenModule();
 
 // The same module for other typed names: the binary's name as typed, the
