@@ -517,12 +517,14 @@ struct TerminalSession::Impl {
         std::uint64_t output_chunks, inputs, runs;
         bool operator==(const StillMark&) const = default;
     };
+    // The program is looked at first: what it wrote before it went to sleep
+    // is then pending on the master when that is looked at.
     std::optional<StillMark> stillMark() const {
         if (pid <= 0 || reaped || pty_closed || master < 0 || !replies.empty() ||
-            terminal_path.empty() || outputPending() || inputPending())
+            terminal_path.empty())
             return std::nullopt;
         const ProcessWait wait = ProbeProcessWait(pid, terminal_path);
-        if (!wait.on_terminal)
+        if (!wait.on_terminal || inputPending() || outputPending())
             return std::nullopt;
         return StillMark{output_chunks, inputs, wait.runs};
     }
