@@ -61,7 +61,7 @@ TEST_F(WineForm, TitleScreenNamesAGenerationAndContinue) {
     EXPECT_NE(t->rowText(25).find("XPKLINK Interface Utility"), std::string::npos);
     // The frame in its colours, its blocks as the code page 437 glyphs.
     EXPECT_EQ(t->cell(4, 5).text, "\u2588");
-    EXPECT_NE(t->cell(6, 45).bg, -1);
+    EXPECT_NE(t->cell(t->cursorRow(), t->cursorCol()).bg, -1);  // the first field
 
     t->send("clock.bin");
     t->send(keys::kTab);
