@@ -253,7 +253,9 @@ TEST_F(FileSelectDialogTest, EnterAcceptsTheHighlightedEntry) {
     ui::FileSelectDialog(window_stack_, "*.BIN", selected_);
     EXPECT_EQ(selected_, listed[1]);
     // Leaving the list by a click on Continue accepts the highlighted entry.
-    terminal_.push(platform::Event::ofMouse(platform::MouseAction::Click, 21, 36));
+    const ScreenArea& button = FileDialogLayout().continue_button;
+    terminal_.push(
+        platform::Event::ofMouse(platform::MouseAction::Click, button.row, button.midCol()));
     ui::FileSelectDialog(window_stack_, "*.BIN", selected_);
     EXPECT_EQ(selected_, listed[0]);
     EXPECT_TRUE(terminal_.input.empty());
