@@ -155,6 +155,18 @@ TEST_F(XpklinkTest, TitleScreenAndFormAsDrawn) {
     EXPECT_EQ(t->waitExit(), 0) << t->screenDump();
 }
 
+// The form that waits for keys sleeps on its terminal with no timer: the
+// harness sees it still, so a wait for a screen it does not show ends at
+// once, and the program spends nothing while the user thinks.
+TEST_F(XpklinkTest, WaitingFormIsStill) {
+    auto t = StartXpklink(cwd_);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->waitUntilStill()) << t->screenDump();
+    t->send(keys::kBackTab);  // the dialog opens and waits the same way
+    ASSERT_TRUE(t->waitFor(DialogShown)) << t->screenDump();
+    EXPECT_TRUE(t->waitUntilStill()) << t->screenDump();
+}
+
 // With arguments no screen is started, even in a terminal: a wrong number
 // of names is a usage error in two lines.
 TEST_F(XpklinkTest, OneNameIsAUsageErrorWithoutAScreen) {
