@@ -19,9 +19,10 @@ namespace harness {
 
 using namespace std::chrono_literals;
 
-// How long a wait goes on before it fails. It bounds only a failure: a wait
-// ends as soon as what it waits for is there, so it is set far above what a
-// machine of two busy cores takes to start a program and draw it.
+// How long a wait goes on before it fails. It bounds only a failure, and
+// only where the program is not seen still (see waitFor): a wait ends as
+// soon as what it waits for is there, so it is set far above what a machine
+// of two busy cores takes to start a program and draw it.
 inline constexpr std::chrono::milliseconds kWaitLimit = 20s;
 
 struct SessionOptions {
