@@ -102,19 +102,10 @@ ConsoleInput ConsoleMouse::decode(const MOUSE_EVENT_RECORD& mouse, int row, int 
     }
     if (!pressed || !inside)
         return {};
-    // The console may tell a double click itself; where it does not, a
-    // second press on the same cell soon after the first is one. A third
-    // starts over.
-    const bool second = (mouse.dwEventFlags & DOUBLE_CLICK) ||
-                        (last_click_ && last_click_->row == row && last_click_->col == col &&
-                         now - last_click_->at <= kDoubleClickTime);
-    if (second) {
-        last_click_.reset();
-    } else {
-        last_click_ = Click{row, col, now};
-    }
-    return {ConsoleInput::Kind::Event,
-            Event::ofMouse(second ? MouseAction::DoubleClick : MouseAction::Click, row, col)};
+    // The console may tell a double click itself.
+    const MouseAction action =
+        clicks_.press(row, col, now, (mouse.dwEventFlags & DOUBLE_CLICK) != 0);
+    return {ConsoleInput::Kind::Event, Event::ofMouse(action, row, col)};
 }
 
 }  // namespace platform

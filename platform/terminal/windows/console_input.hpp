@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include <chrono>
-#include <optional>
 
+#include "platform/screen/click_counter.hpp"
 #include "platform/screen/terminal.hpp"
 
 namespace platform {
@@ -32,8 +32,7 @@ ConsoleInput DecodeConsoleKey(const KEY_EVENT_RECORD& key);
 // out from 1; presses outside the screen give nothing.
 class ConsoleMouse {
   public:
-    using Clock = std::chrono::steady_clock;
-    static constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
+    using Clock = ClickCounter::Clock;
 
     // row and col: the record's position less the screen's top-left cell.
     ConsoleInput decode(const MOUSE_EVENT_RECORD& mouse, int row, int col,
@@ -41,11 +40,7 @@ class ConsoleMouse {
 
   private:
     bool left_down_ = false;  // the left button as the last record had it
-    struct Click {
-        int row, col;
-        Clock::time_point at;
-    };
-    std::optional<Click> last_click_;
+    ClickCounter clicks_;
 };
 
 }  // namespace platform
