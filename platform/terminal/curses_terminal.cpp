@@ -26,6 +26,7 @@
 
 #include "platform/core/cp437.hpp"
 #include "platform/core/write_all.hpp"
+#include "platform/screen/click_counter.hpp"
 #include "platform/screen/key_bindings.hpp"
 #include "platform/screen/placement.hpp"
 #include "platform/terminal/colour_pairs.hpp"
@@ -114,7 +115,31 @@ void CheckTerminalType(const char* term_name) {
     }
 }
 
-constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
+// The sequences of the cursor and editing keys that the terminal's
+// description names, for terminals that send other ones than xterm's.
+std::vector<KeySequence> TerminfoKeys() {
+    static constexpr struct {
+        const char* name;
+        Key key;
+    } kCaps[] = {
+        {"kcuu1", Key::Up},     {"kcud1", Key::Down},    {"kcub1", Key::Left},
+        {"kcuf1", Key::Right},  {"khome", Key::Home},    {"kend", Key::End},
+        {"kpp", Key::PageUp},   {"knp", Key::PageDown},  {"kdch1", Key::Delete},
+        {"kich1", Key::Insert}, {"kbs", Key::Backspace}, {"kcbt", Key::BackTab},
+        {"kent", Key::Enter},   {"kf1", Key::F1},
+    };
+    std::vector<KeySequence> out;
+    for (const auto& cap : kCaps) {
+        if (std::string bytes = Capability(cap.name); !bytes.empty())
+            out.push_back({std::move(bytes), cap.key});
+    }
+    return out;
+}
+
+// How long the start of a key's sequence (or of a character) waits for its
+// rest before it is dropped. Esc alone means nothing, so the wait costs
+// nothing the user sees; it only has to outlast the gaps of a slow link.
+constexpr auto kPartWait = std::chrono::seconds(3);
 
 class CursesTerminal final : public Terminal {
   public:
@@ -128,7 +153,10 @@ class CursesTerminal final : public Terminal {
 
   private:
     std::optional<Event> pendingEvent();
-    int readInput(wint_t* code);
+    // Waits up to timeout_ms (-1 without end) for input, a resize or a job
+    // signal; acts on a resize and reads the input that waits. Whether
+    // bytes were read.
+    bool pollInput(int timeout_ms);
     void layout();  // after a resize: centre, or ask for a larger terminal
     // Lays the screen out again, unless the terminal has the size it had
     // then: a resize is reported both by curses and by the resize watch.
@@ -137,13 +165,10 @@ class CursesTerminal final : public Terminal {
     void drawChanged();  // the cells that differ from those drawn before
     void drawCell(int row, int col, const Cell& cell);
     void placeCursor();
-    void waitForInput();  // until a key may be read or the terminal was resized
     void actOnJobSignals();
     void suspend();    // gives the terminal back, stops, and takes it again
     void takeAgain();  // after the job went on: modes, mouse, the whole screen
     void setMouseTracking(bool on);
-    std::optional<Event> cursesMouseEvent();
-    std::optional<Event> sgrMouseEvent();
     std::optional<Event> mouseEvent(const SgrMouse& report);
 
     enum class MouseMode { None, Sgr, Curses };
@@ -155,13 +180,13 @@ class CursesTerminal final : public Terminal {
     std::unique_ptr<FrameOutput> frames_;
     SCREEN* term_ = nullptr;
     MouseMode mouse_ = MouseMode::None;
-    int sgr_key_ = 0;  // the key code of an SGR mouse report's introducer
     std::unique_ptr<TerminalGuard> guard_;
     std::unique_ptr<ResizeWatch> resize_;
     std::unique_ptr<JobSignals> job_;
-    std::string reset_;           // the bytes that give the terminal back
-    int suspend_key_ = -1;        // the terminal's suspend character, -1 for none
-    bool suspend_named_ = false;  // whether curses reads it as KEY_SUSPEND
+    std::string reset_;     // the bytes that give the terminal back
+    int suspend_key_ = -1;  // the terminal's suspend character, -1 for none
+    std::optional<KeyDecoder> keys_;
+    std::chrono::steady_clock::time_point last_read_;  // when bytes last came
     std::optional<ColourPairs> pairs_;
     bool utf8_ = false;
     Placement place_;    // where the screen stands in the terminal
@@ -171,13 +196,8 @@ class CursesTerminal final : public Terminal {
     Screen wanted_;          // the screen as last presented
     Screen drawn_;           // the cells as they stand in the curses window
     bool drawn_valid_ = false;
-    int errors_ = 0;            // reads that failed in a row
     std::deque<Event> queued_;  // read by checkInterrupt, for waitEvent
-    struct Click {
-        int row, col;
-        std::chrono::steady_clock::time_point at;
-    };
-    std::optional<Click> last_click_;  // the last single click, for double clicks
+    ClickCounter clicks_;
 };
 
 CursesTerminal::CursesTerminal() {
@@ -206,7 +226,6 @@ CursesTerminal::CursesTerminal() {
     }
     CheckTerminalType(term_name);
     job_ = std::make_unique<JobSignals>();  // before curses, which then leaves SIGTSTP alone
-    set_escdelay(25);
     // The size is the terminal's own, asked of the system: LINES and COLUMNS
     // left in the environment would fix a size that resizes never change.
     use_env(FALSE);
@@ -236,32 +255,20 @@ CursesTerminal::CursesTerminal() {
         !kmous.empty() ? (kmous == "\x1b[<" ? MouseMode::Sgr : MouseMode::Curses) : MouseMode::None;
     reset_ = ResetBytes(mouse_ != MouseMode::None);
     guard_ = std::make_unique<TerminalGuard>(STDOUT_FILENO, saved, reset_);
-    if (saved.c_cc[VSUSP] != _POSIX_VDISABLE) {
+    if (saved.c_cc[VSUSP] != _POSIX_VDISABLE)
         suspend_key_ = saved.c_cc[VSUSP];
-        suspend_named_ = Capability("kspd") == std::string(1, static_cast<char>(suspend_key_));
-    }
+    // The terminal's input is read here, not by curses: curses would type
+    // the pieces of a key's sequence that arrive apart, and reads bytes that
+    // make no character as if the terminal had gone.
+    keys_.emplace(KeyDecoder::Options{utf8_, suspend_key_, TerminfoKeys()});
 
     resize_ = std::make_unique<ResizeWatch>();  // after curses's own handler
     job_->arm();
     raw();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
-    intrflush(stdscr, FALSE);
-    meta(stdscr, TRUE);
+    keypad(stdscr, TRUE);  // the keypad's transmit mode, whose keys the decoder knows
     const FrameOutput::Frame first(*frames_);  // mouse tracking, colours and the screen
-    DefineExtraKeys();
-    if (mouse_ == MouseMode::Sgr) {
-        // The reports are read here (see ParseSgrMouse): their introducer
-        // becomes a key code of its own, and tracking is switched on directly.
-        define_key("\x1b[<", 0);  // curses's own binding (kmous)
-        sgr_key_ = KEY_MAX + 1;
-        for (char* bound; (bound = keybound(sgr_key_, 0)) != nullptr; ++sgr_key_)
-            std::free(bound);
-        define_key("\x1b[<", sgr_key_);
-    } else if (mouse_ == MouseMode::Curses) {
-        mouseinterval(0);  // presses as they come; double clicks are told here
-    }
     setMouseTracking(true);
 
     // NO_COLOR set and not empty asks for the scheme of a terminal without
@@ -453,60 +460,6 @@ void CursesTerminal::present(const Screen& screen) {
     refresh();
 }
 
-std::optional<Event> CursesTerminal::cursesMouseEvent() {
-    MEVENT m{};
-    if (getmouse(&m) != OK)
-        return std::nullopt;
-    SgrMouse::Kind kind = SgrMouse::Kind::Other;
-    if (m.bstate & BUTTON1_PRESSED) {
-        kind = SgrMouse::Kind::LeftPress;
-    } else if (m.bstate & BUTTON4_PRESSED) {
-        kind = SgrMouse::Kind::WheelUp;
-    } else if (m.bstate & BUTTON5_PRESSED) {
-        kind = SgrMouse::Kind::WheelDown;
-    }
-    return mouseEvent(SgrMouse{kind, m.y + 1, m.x + 1});
-}
-
-// One key or character, as get_wch reports it. Without a UTF-8 locale the
-// input is read byte by byte: curses would join a byte that the locale cannot
-// read with the bytes after it while it waits for a character that never
-// comes, and so lose keys. Such a byte is then a key of no meaning.
-int CursesTerminal::readInput(wint_t* code) {
-    if (utf8_)
-        return get_wch(code);
-    const int c = getch();
-    if (c == ERR)
-        return ERR;
-    if (c >= KEY_MIN) {
-        *code = static_cast<wint_t>(c);
-        return KEY_CODE_YES;
-    }
-    const wint_t wide = c < 0x80 ? static_cast<wint_t>(c) : btowc(c);
-    *code = wide == WEOF ? static_cast<wint_t>(0xFFFD) : wide;
-    return OK;
-}
-
-std::optional<Event> CursesTerminal::sgrMouseEvent() {
-    // The rest of the report follows the introducer at once; a short wait
-    // covers a report split between reads.
-    std::string body;
-    timeout(100);
-    while (body.size() < 24) {
-        wint_t ch = 0;
-        if (readInput(&ch) != OK)
-            break;
-        body += static_cast<char>(ch);
-        if (ch == 'M' || ch == 'm')
-            break;
-    }
-    timeout(0);
-    const auto report = ParseSgrMouse(body);
-    if (!report)
-        return std::nullopt;
-    return mouseEvent(*report);
-}
-
 std::optional<Event> CursesTerminal::mouseEvent(const SgrMouse& m) {
     const int row = place_.screenRow(m.row - 1);
     const int col = place_.screenCol(m.col - 1);
@@ -514,20 +467,9 @@ std::optional<Event> CursesTerminal::mouseEvent(const SgrMouse& m) {
         return std::nullopt;
     MouseAction action;
     switch (m.kind) {
-        case SgrMouse::Kind::LeftPress: {
-            // A second press on the same cell soon after the first is a
-            // double click; a third starts over.
-            const auto now = std::chrono::steady_clock::now();
-            const bool second = last_click_ && last_click_->row == row && last_click_->col == col &&
-                                now - last_click_->at <= kDoubleClickTime;
-            action = second ? MouseAction::DoubleClick : MouseAction::Click;
-            if (second) {
-                last_click_.reset();
-            } else {
-                last_click_ = Click{row, col, now};
-            }
+        case SgrMouse::Kind::LeftPress:
+            action = clicks_.press(row, col);
             break;
-        }
         case SgrMouse::Kind::WheelUp:
             action = MouseAction::WheelUp;
             break;
@@ -540,26 +482,21 @@ std::optional<Event> CursesTerminal::mouseEvent(const SgrMouse& m) {
     return Event::ofMouse(action, row, col);
 }
 
-// Blocks in poll, not in a curses read, so that a resize that came after
-// the last curses call still wakes the wait: the terminal's input and the
-// resize watch's pipe are watched together. Input that has ended (the
-// terminal hung up) reads as ready but gives no key, every time: after 100
-// such wakes in a row the program ends as a hang-up does.
-void CursesTerminal::waitForInput() {
-    // The job signals' pipe is watched too; what it brings is acted on by
-    // the next read. A pipe that could not be made has -1, which poll skips.
+// Input, resizes and job signals are watched together, so that a resize
+// that came after the last read still wakes the wait (the job signals are
+// acted on by the caller). Input that has ended (the terminal hung up:
+// end of file, an error, POLLHUP) ends the program as a hang-up does; bytes
+// that make no key are only dropped by the decoder, however many come.
+bool CursesTerminal::pollInput(int timeout_ms) {
+    // A pipe that could not be made has -1, which poll skips.
     pollfd fds[3] = {
         {STDIN_FILENO, POLLIN, 0}, {resize_->fd(), POLLIN, 0}, {job_->fd(), POLLIN, 0}};
-    while (poll(fds, 3, -1) < 0) {
-        if (errno != EINTR)
-            break;
-    }
-    if (fds[0].revents != 0 && ++errors_ >= 100)
-        TerminalGuard::endBySignal(SIGHUP);
+    if (poll(fds, 3, timeout_ms) <= 0)
+        return false;  // nothing came, or a signal: the caller looks again
     if ((fds[1].revents & POLLIN) && resize_->drain()) {
-        // curses learns the size in its next call as well; where it has no
-        // handler of its own (SIGWINCH ignored at start) this is the only
-        // way the new size arrives.
+        // curses has a handler of its own, but learns the size only in a
+        // read, which it never makes here; where SIGWINCH was ignored at
+        // start it has none.
         winsize ws{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
             (ws.ws_row != LINES || ws.ws_col != COLS)) {
@@ -567,53 +504,57 @@ void CursesTerminal::waitForInput() {
         }
         layoutIfResized();
     }
+    if (fds[0].revents & POLLIN) {
+        char buffer[512];
+        ssize_t n;
+        do {
+            n = read(STDIN_FILENO, buffer, sizeof buffer);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0) {
+            keys_->feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+            last_read_ = std::chrono::steady_clock::now();
+            return true;
+        }
+        if (n == 0 || errno != EAGAIN)
+            TerminalGuard::endBySignal(SIGHUP);
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        TerminalGuard::endBySignal(SIGHUP);
+    }
+    return false;
 }
 
-// The next event of the input that curses can read without waiting; none
+// The next event of the input that has come, read without waiting; none
 // when nothing is pending. Resizes are handled on the way, and a Ctrl-C ends
 // the program.
 std::optional<Event> CursesTerminal::pendingEvent() {
     for (;;) {
         actOnJobSignals();
-        wint_t code = 0;
-        timeout(0);
-        const int status = readInput(&code);
-        if (status == ERR)
-            return std::nullopt;
-        errors_ = 0;
-        // The suspend key (Ctrl-Z) suspends the program, as it would in a
-        // cooked terminal; unless suspending is not wanted, as there. Where
-        // the terminal's description names the key (kspd, as the Linux
-        // console's does), curses hands it over as its own key code.
-        const bool suspend_key = status == OK ? static_cast<int>(code) == suspend_key_
-                                              : suspend_named_ && code == KEY_SUSPEND;
-        if (suspend_key) {
-            if (job_->mayStop())
-                suspend();
+        const std::optional<TerminalInput> in = keys_->next();
+        if (!in) {
+            if (!pollInput(0))
+                return std::nullopt;
             continue;
         }
-        if (status == KEY_CODE_YES && sgr_key_ != 0 && static_cast<int>(code) == sgr_key_) {
-            if (const auto e = sgrMouseEvent())
-                return e;
-            continue;
-        }
-        const DecodedInput in = DecodeInput(status, code);
-        switch (in.kind) {
-            case DecodedInput::Kind::Event:
+        switch (in->kind) {
+            case TerminalInput::Kind::Suspend:
+                // The suspend key (Ctrl-Z) suspends the program, as it would
+                // in a cooked terminal; unless suspending is not wanted, as
+                // there.
+                if (job_->mayStop())
+                    suspend();
+                break;
+            case TerminalInput::Kind::Key:
                 // A key that ends the program does so wherever it comes,
                 // the request to enlarge the terminal showing or not.
-                if (EndsProgram(in.event))
+                if (EndsProgram(in->key))
                     TerminalGuard::endBySignal(SIGINT);
                 // While only the request to enlarge the terminal shows, a key
                 // would act on a form the user cannot see: it is dropped.
-                if (!place_.fits)
-                    break;
-                return in.event;
-            case DecodedInput::Kind::Resize:
-                layoutIfResized();
+                if (place_.fits)
+                    return in->key;
                 break;
-            case DecodedInput::Kind::Mouse:
-                if (const auto e = cursesMouseEvent())
+            case TerminalInput::Kind::Mouse:
+                if (const auto e = mouseEvent(in->mouse))
                     return e;
                 break;
         }
@@ -630,9 +571,19 @@ Event CursesTerminal::waitEvent() {
     for (;;) {
         if (const auto e = pendingEvent())
             return *e;
-        // Nothing to read (curses reports a resize it has seen as a key, so
-        // none is pending either): wait for either.
-        waitForInput();
+        // Nothing to decode: wait for input, or for the rest of a key's
+        // sequence as long as it may take to come.
+        int timeout_ms = -1;
+        if (keys_->holdsPart()) {
+            const auto left = last_read_ + kPartWait - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                keys_->giveUpPart();
+                continue;
+            }
+            timeout_ms =
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        }
+        pollInput(timeout_ms);
     }
 }
 

@@ -5,6 +5,22 @@
 
 namespace platform {
 
+namespace {
+
+// Bits 4, 8 and 16 of a button are Shift, Meta and Control; 32 marks motion.
+SgrMouse::Kind KindOf(int button, bool press) {
+    button &= ~(4 | 8 | 16);
+    if (press && button == 0)
+        return SgrMouse::Kind::LeftPress;
+    if (press && button == 64)
+        return SgrMouse::Kind::WheelUp;
+    if (press && button == 65)
+        return SgrMouse::Kind::WheelDown;
+    return SgrMouse::Kind::Other;
+}
+
+}  // namespace
+
 std::optional<SgrMouse> ParseSgrMouse(std::string_view body) {
     if (body.empty() || (body.back() != 'M' && body.back() != 'm'))
         return std::nullopt;
@@ -28,15 +44,26 @@ std::optional<SgrMouse> ParseSgrMouse(std::string_view body) {
     SgrMouse m;
     m.col = fields[1];
     m.row = fields[2];
-    // Bits 4, 8 and 16 are Shift, Meta and Control; 32 marks motion.
-    const int button = fields[0] & ~(4 | 8 | 16);
-    if (press && button == 0) {
-        m.kind = SgrMouse::Kind::LeftPress;
-    } else if (press && button == 64) {
-        m.kind = SgrMouse::Kind::WheelUp;
-    } else if (press && button == 65) {
-        m.kind = SgrMouse::Kind::WheelDown;
+    m.kind = KindOf(fields[0], press);
+    return m;
+}
+
+std::optional<SgrMouse> ParseX10Mouse(std::string_view body) {
+    if (body.size() != 3)
+        return std::nullopt;
+    int values[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        values[k] = static_cast<unsigned char>(body[k]) - 32;
+        if (values[k] < 0 || (k > 0 && values[k] < 1))
+            return std::nullopt;
     }
+    // The low two bits 3 mark a release of whichever button; the wheel has
+    // no release.
+    const bool press = (values[0] & 3) != 3 || (values[0] & 64) != 0;
+    SgrMouse m;
+    m.kind = KindOf(values[0], press);
+    m.col = values[1];
+    m.row = values[2];
     return m;
 }
 

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Mouse reports of xterm's SGR mode (1006): ESC [ < b ; x ; y M for a press,
-// ... m for a release. curses folds several reports that arrive in one read
-// into one event (a quick double click loses its second press), so the
-// terminal reads these reports itself.
+// ... m for a release; and of its first encoding, ESC [ M b x y.
 
 #include <optional>
 #include <string_view>
@@ -19,5 +17,10 @@ struct SgrMouse {
 // Parses what follows ESC [ <, up to and including the final M or m.
 // nullopt when it is not a well-formed report.
 std::optional<SgrMouse> ParseSgrMouse(std::string_view body);
+
+// Parses the three bytes that follow ESC [ M in xterm's first encoding
+// (button, column and row, each offset by 32), which terminals without the
+// SGR mode send.
+std::optional<SgrMouse> ParseX10Mouse(std::string_view body);
 
 }  // namespace platform

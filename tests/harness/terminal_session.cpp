@@ -1102,6 +1102,15 @@ bool TerminalSession::running() {
     return !impl_->reap(WNOHANG);
 }
 
+void TerminalSession::hangUp() {
+    Impl& s = *impl_;
+    s.readAvailable();
+    if (s.master >= 0)
+        ::close(s.master);
+    s.master = -1;
+    s.pty_closed = true;
+}
+
 bool TerminalSession::waitStopped(std::chrono::milliseconds timeout) {
     if (!impl_->job_control)
         throw std::logic_error("waitStopped: the session has no job control");

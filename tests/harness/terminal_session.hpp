@@ -161,6 +161,9 @@ class TerminalSession {
     // or nullopt when it still runs after the timeout.
     std::optional<int> waitExit(std::chrono::milliseconds timeout = kWaitLimit);
     bool running();
+    // Hangs the terminal up, as a closed terminal window or a dropped line
+    // does: the master side closes, the program's reads end.
+    void hangUp();
 
     // Job control (SessionOptions::job_control). The shell behaves as an
     // interactive shell with a line editor: while it holds the terminal, the

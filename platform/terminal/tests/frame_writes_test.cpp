@@ -70,7 +70,11 @@ TEST(FrameWrites, EachFrameIsOneWriteAndAResizeRepaintsOnce) {
     const std::string log = dir / "trace";
     TerminalSession t("strace", Traced(log));
     ASSERT_TRUE(t.waitForText(25, 1, "ready ", 20s)) << t.screenDump();
-    t.send("ab");
+    // One key at a time, each drawn before the next is sent: a read that
+    // brings several keys draws a frame for each.
+    t.send("a");
+    ASSERT_TRUE(t.waitForText(6, 20, "a ")) << t.screenDump();
+    t.send("b");
     ASSERT_TRUE(t.waitForText(6, 20, "ab ")) << t.screenDump();
     t.send(keys::kTab);
     ASSERT_TRUE(t.waitForText(25, 1, "completed 1 current 2")) << t.screenDump();
@@ -80,6 +84,8 @@ TEST(FrameWrites, EachFrameIsOneWriteAndAResizeRepaintsOnce) {
     // Centred: two rows down and ten columns to the right.
     ASSERT_TRUE(t.waitForText(27, 11, "completed 2 current 2 check 0")) << t.screenDump();
     t.send(keys::kTab);  // to the list, which Tab leaves for the first button
+    ASSERT_TRUE(t.waitFor([](const TerminalSession& s) { return s.cursorRow() == 12; }))
+        << t.screenDump();
     t.send(keys::kTab);
     ASSERT_TRUE(t.waitForText(27, 11, "completed 3 current 4")) << t.screenDump();
     t.send(keys::kCtrlC);
