@@ -110,12 +110,28 @@ TEST(FileSelectDialogLayout, ItsContinueCoversTheFormsContinue) {
     EXPECT_EQ(MainFormLayout().continue_caption, " Continue ");
 }
 
+// The mask field's colours: white on blue while the cursor is in the list,
+// yellow on blue once it stands in the mask, across its 12 columns.
+TEST_F(FileSelectDialogTest, MaskShowsTheFocusColourOnlyWithTheCursorInIt) {
+    ui::FileSelection dialog(window_stack_, "*.BIN", selected_);
+    for (const platform::FieldId focus : {1, 2}) {
+        SCOPED_TRACE(focus);
+        dialog.window().moveTo(focus);
+        for (int col = 37; col < 37 + 12; ++col) {
+            EXPECT_EQ(window_stack_.screen().at(17, col).attr, focus == 2 ? 0x1E : 0x1F) << col;
+        }
+    }
+}
+
 // Normal files that match the pattern (up to the mask's first blank), in the
 // directory's order and without directories or hidden files; a pattern with
-// a directory lists bare names; names over 64 characters are left out.
+// a directory lists bare names; names over 64 characters are left out (63
+// and 64 are listed).
 TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
+    const std::string shorter = std::string(59, 'K') + ".BIN";  // 63 characters
     const std::string longest = std::string(60, 'L') + ".BIN";  // 64 characters
     WriteFile(std::string(61, 'M') + ".BIN", "");               // 65 characters
+    WriteFile(shorter, "");
     WriteFile(longest, "");
     // In sub, with "sub\\" in front: 64 and 65 characters.
     const std::string fits = std::string(56, 'S') + ".BIN";
@@ -127,9 +143,9 @@ TEST_F(FileSelectDialogTest, ListsTheMatchingNormalFiles) {
         std::string directory;  // what the result carries in front of a name
     };
     const std::vector<Case> cases = {
-        {"*.BIN", {"A.BIN", "b.bin", longest}, ""},
-        {"*.BIN X", {"A.BIN", "b.bin", longest}, ""},
-        {"*.*", {"A.BIN", "b.bin", "NOTE.TXT", longest}, ""},
+        {"*.BIN", {"A.BIN", "b.bin", shorter, longest}, ""},
+        {"*.BIN X", {"A.BIN", "b.bin", shorter, longest}, ""},
+        {"*.*", {"A.BIN", "b.bin", "NOTE.TXT", shorter, longest}, ""},
         {"SUB\\C.BIN", {"C.BIN"}, "SUB\\"},
         {"sub\\*.BIN", {"C.BIN", fits}, "sub\\"},
         {"C:sub/*.bin", {"C.BIN"}, "C:sub/"},  // fits would make 66
@@ -237,6 +253,49 @@ TEST_F(FileSelectDialogTest, RedisplayMaskListsAgainOnTheFirstEntry) {
     EXPECT_EQ(selected_, "sub\\C.BIN");
     EXPECT_FALSE(dialog.handleCompletion(Completion{4, 4}));
     EXPECT_EQ(selected_, "sub\\C.BIN");
+}
+
+// The mask takes 12 characters, typed or written over; its 13th byte stays
+// blank.
+TEST_F(FileSelectDialogTest, MaskTakesTwelveCharactersAndNotOneMore) {
+    struct LimitCase {
+        std::string typed;
+        bool overwrite_from_start;  // Home and Insert, then a Z
+        std::string mask;
+        int beeps;
+    };
+    const std::vector<LimitCase> cases = {
+        {"ABCDEFGH.BI", false, "ABCDEFGH.BI", 0},
+        {"ABCDEFGH.BIN", false, "ABCDEFGH.BIN", 0},
+        {"ABCDEFGH.BINX", false, "ABCDEFGH.BIN", 1},
+        {"ABCDEFGH.BIN", true, "ZBCDEFGH.BIN", 0},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        platform::HeadlessTerminal terminal;
+        platform::WindowStack window_stack(terminal);
+        ui::FileSelection dialog(window_stack, "", selected_);
+        terminal.push(Key::Tab);
+        ASSERT_EQ(dialog.window().run().completed, 1);
+        terminal.type(c.typed);
+        if (c.overwrite_from_start) {
+            terminal.push(Key::Home);
+            terminal.push(Key::Insert);
+            terminal.type("Z");
+        }
+        // Then a Y written over the end: taken by a mask of 11, refused by
+        // a full one.
+        terminal.push(Key::End);
+        if (!c.overwrite_from_start)
+            terminal.push(Key::Insert);
+        terminal.type("Y");
+        terminal.push(Key::Tab);
+        ASSERT_EQ(dialog.window().run().completed, 2);
+        const int refused_y = c.mask.size() == 12 ? 1 : 0;
+        EXPECT_EQ(dialog.maskText(),
+                  Padded(refused_y ? c.mask : c.mask + "Y", ui::kMaskTextLength));
+        EXPECT_EQ(terminal.beeps, c.beeps + refused_y);
+    }
 }
 
 TEST_F(FileSelectDialogTest, EnterAcceptsTheHighlightedEntry) {

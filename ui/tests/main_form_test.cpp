@@ -83,6 +83,39 @@ TEST_F(MainFormTest, StartsBlankWithBoxTickedAndCursorInField1) {
               "[\xFB] Allow BIN Code To Swap");
 }
 
+// The name fields' colours: yellow on blue where the cursor stands, white
+// on blue in the others, across all 25 columns each shows.
+TEST_F(MainFormTest, EntryFieldsShowTheFocusColourOnlyWhereTheCursorStands) {
+    for (const int focus : {1, 2, 3}) {
+        SCOPED_TRACE("cursor in field " + std::to_string(focus));
+        form_.window().moveTo(focus);
+        const platform::Screen& s = window_stack_.screen();
+        for (const int n : {1, 2, 3}) {
+            for (int col = 45; col < 45 + 25; ++col) {
+                ASSERT_EQ(s.at(5 + n, col).attr, n == focus ? 0x1E : 0x1F)
+                    << "field " << n << ", column " << col;
+            }
+        }
+        EXPECT_NE(s.at(6, 44).attr, 0x1E);  // the field ends where it is drawn
+        EXPECT_NE(s.at(6, 70).attr, 0x1E);
+    }
+}
+
+// Each name field takes 64 characters typed, and no 65th.
+TEST_F(MainFormTest, NameFieldsTakeSixtyFourCharacters) {
+    for (const std::size_t typed : {63u, 64u, 65u}) {
+        SCOPED_TRACE(typed);
+        for (const int n : {1, 2, 3}) {
+            set(n, "");
+            form_.window().moveTo(n);
+            terminal_.type(std::string(typed, static_cast<char>('A' + n)));
+            EXPECT_THROW(form_.runEventLoop(no_generation_), platform::HeadlessInputExhausted);
+            EXPECT_EQ(field(n), Padded(std::string(std::min<std::size_t>(typed, 64), 'A' + n), 65))
+                << "field " << n;
+        }
+    }
+}
+
 // A completion that leaves the cursor in its own field does nothing, blank
 // and malformed names included: no dialog (the terminal has no input for
 // one), no message.

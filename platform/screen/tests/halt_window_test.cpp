@@ -229,6 +229,73 @@ TEST(HaltWindow, HaltThrowsProgramExitZeroFromEveryWayOfPressingIt) {
     }
 }
 
+// Each key of the halt window, the cursor starting on " Continue ": whether
+// the window stays (and where the cursor then stands: Continue at column
+// 26, Halt at 39, System at 48), gives the screen back or ends the program.
+TEST(HaltWindow, KeysAsTheHaltWindowBindsThem) {
+    enum class After { Stays, Continues, Halts };
+    struct KeyCase {
+        const char* name;
+        std::vector<Event> keys;
+        After after;
+        int cursor_col = 26;
+        int beeps = 0;
+    };
+    const auto k = [](Key key) { return Event::ofKey(key); };
+    const std::vector<KeyCase> cases = {
+        {"Esc does nothing", {k(Key::Escape)}, After::Stays},
+        {"Esc on Halt does nothing", {k(Key::Tab), k(Key::Escape)}, After::Stays, 39},
+        {"Esc leaves the cursor where it was", {k(Key::Escape), k(Key::Enter)}, After::Continues},
+        {"Esc, Tab, Enter", {k(Key::Escape), k(Key::Tab), k(Key::Enter)}, After::Halts},
+        {"Enter presses Continue", {k(Key::Enter)}, After::Continues},
+        {"Space presses Continue", {Event::ofChar(' ')}, After::Continues},
+        {"F1 beeps", {k(Key::F1)}, After::Stays, 26, 1},
+        {"a letter does nothing", {Event::ofChar('c')}, After::Stays},
+        {"another key does nothing", {k(Key::Other)}, After::Stays},
+        {"editing keys do nothing",
+         {k(Key::Home), k(Key::End), k(Key::Backspace), k(Key::Delete), k(Key::Insert)},
+         After::Stays},
+        {"Up and Down scroll the text", {k(Key::Down), k(Key::Up)}, After::Stays},
+        {"Tab to Halt", {k(Key::Tab)}, After::Stays, 39},
+        {"Tab twice to System", {k(Key::Tab), k(Key::Tab)}, After::Stays, 48},
+        {"Tab wraps", {k(Key::Tab), k(Key::Tab), k(Key::Tab)}, After::Stays, 26},
+        {"Shift-Tab wraps to System", {k(Key::BackTab)}, After::Stays, 48},
+        {"Right to Halt", {k(Key::Right)}, After::Stays, 39},
+        {"Left wraps to System", {k(Key::Left)}, After::Stays, 48},
+        {"Shift-Tab twice, Space: Halt",
+         {k(Key::BackTab), k(Key::BackTab), Event::ofChar(' ')},
+         After::Halts},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessTerminal term;
+        WindowStack window_stack(term);
+        for (const Event& e : c.keys)
+            term.push(e);
+        Screen waiting;  // the screen when the keys have all been read
+        term.on_idle = [&](HeadlessTerminal& t) {
+            waiting = t.shown;
+            throw HeadlessInputExhausted();
+        };
+        After after = After::Continues;
+        try {
+            ShowHaltWindow(window_stack, "x");
+        } catch (const ProgramExit& e) {
+            EXPECT_EQ(e.code, 0);
+            after = After::Halts;
+        } catch (const HeadlessInputExhausted&) {
+            after = After::Stays;
+        }
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(term.beeps, c.beeps);
+        if (after == After::Stays) {
+            EXPECT_EQ(ScreenText(waiting, 16, 26, 10), " Continue ");
+            EXPECT_EQ(waiting.cursor_row, 16);
+            EXPECT_EQ(waiting.cursor_col, c.cursor_col);
+        }
+    }
+}
+
 TEST(HaltWindow, SystemShowsStatusAndComesBack) {
     HeadlessTerminal term;
     WindowStack window_stack(term);

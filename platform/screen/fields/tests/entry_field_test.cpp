@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/name_limit.hpp"
 #include "platform/screen/fields/tests/field_fixture.hpp"
 
 namespace platform::field_test {
@@ -93,6 +94,59 @@ TEST(EntryField, EditingKeys) {
         EXPECT_EQ(f.name.substr(16), "    ");  // nothing typed past the capacity
         EXPECT_EQ(f.field.cursor()->row, 2);
         EXPECT_EQ(f.caret(), c.caret);
+        EXPECT_EQ(f.term.beeps, c.beeps);
+    }
+}
+
+// The name fields' limit, from both sides: a 65-byte variable of which 64
+// characters may be typed, as the form's are. Just below, at and just above
+// the limit, typing in insert and in overwrite mode; the 65th byte stays
+// blank whatever is typed.
+TEST(EntryField, HoldsUpToItsCapacityAndNotOneMore) {
+    constexpr std::size_t kCapacity = kMaxNameLength;
+    const auto text = [](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i)
+            s += static_cast<char>('a' + i % 26);
+        return s;
+    };
+    const std::vector<Event> home{Event::ofKey(Key::Home)}, ins{Event::ofKey(Key::Insert)};
+    struct LimitCase {
+        std::string name;
+        std::vector<Event> keys;
+        std::string value;  // clipped
+        int beeps;
+    };
+    const std::vector<LimitCase> cases = {
+        {"typing one below", Typed(text(63)), text(63), 0},
+        {"typing up to it", Typed(text(64)), text(64), 0},
+        {"typing one past it", Typed(text(65)), text(64), 1},
+        {"inserting into one below", Cat({Typed(text(63)), home, Typed("Z")}), "Z" + text(63), 0},
+        {"inserting into a full field", Cat({Typed(text(64)), home, Typed("Z")}), text(64), 1},
+        {"overwriting up to it", Cat({Typed(text(63)), ins, Typed("Z")}), text(63) + "Z", 0},
+        {"overwriting past it", Cat({Typed(text(64)), ins, Typed("Z")}), text(64), 1},
+        {"overwriting a full field from its start", Cat({Typed(text(64)), home, ins, Typed("Z")}),
+         "Z" + text(64).substr(1), 0},
+        {"overwriting over the whole field and on",
+         Cat({Typed(text(10)), home, ins, Typed(std::string(65, 'Y'))}), std::string(64, 'Y'), 1},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldFixture f;
+        std::string value(kCapacity + 1, ' ');
+        EntryFieldControl field(EntryField{.id = 1,
+                                           .row = 1,
+                                           .col = 1,
+                                           .width = 25,
+                                           .value = &value,
+                                           .capacity = kCapacity,
+                                           .attr = kEntry,
+                                           .focus_attr = kEntryFocus});
+        for (const Event& e : c.keys)
+            f.key(field, e);
+        EXPECT_EQ(value.size(), kCapacity + 1);
+        EXPECT_EQ(value[kCapacity], ' ');
+        EXPECT_EQ(Clip(value), c.value);
         EXPECT_EQ(f.term.beeps, c.beeps);
     }
 }

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Control characters typed into the program's name fields in a real
+// terminal: Ctrl-A to Ctrl-_ that no form binds are keys of no meaning, and
+// none is ever stored in a name, in the form's fields or in the file
+// selection dialog's mask.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness/terminal_session.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "ui/tests/e2e_support.hpp"
+
+namespace {
+
+namespace keys = harness::keys;
+using harness::TerminalSession;
+
+// Ctrl-A to Ctrl-_ less those that are keys: Ctrl-C (ends the program),
+// Ctrl-H (Backspace), Tab, Ctrl-J and Ctrl-M (Enter), Ctrl-Z (the suspend
+// key) and Esc.
+std::vector<char> UnboundControlCodes() {
+    std::vector<char> out;
+    for (int code = 1; code < 0x20; ++code) {
+        if (code != 3 && code != 8 && code != 9 && code != 10 && code != 13 && code != 26 &&
+            code != 27)
+            out.push_back(static_cast<char>(code));
+    }
+    return out;
+}
+
+// Each code typed between two letters: the field shows the two letters side
+// by side, the caret right after them; Backspace twice empties it again.
+void ExpectNoneStored(TerminalSession& t, int row, int col, int width) {
+    for (const char code : UnboundControlCodes()) {
+        SCOPED_TRACE("Ctrl-" + std::string(1, static_cast<char>(code + 0x40)));
+        t.send(std::string("A") + code + "B");
+        EXPECT_TRUE(t.waitFor([&](const TerminalSession& s) {
+            return s.text(row, col, width) == "AB" + std::string(width - 2, ' ') &&
+                   s.cursorRow() == row && s.cursorCol() == col + 2;
+        })) << t.screenDump();
+        t.send(keys::kBackspace);
+        t.send(keys::kBackspace);
+        ASSERT_TRUE(t.waitFor([&](const TerminalSession& s) {
+            return s.text(row, col, width) == std::string(width, ' ') && s.cursorCol() == col;
+        })) << t.screenDump();
+    }
+}
+
+TEST(XpklinkControlKeys, AreNeverStoredInANameOfTheFormOrTheDialog) {
+    const test_support::TempDir dir;
+    auto t = ui_test::StartXpklink(dir.path().string());
+    ASSERT_TRUE(t);
+    // The form's first field: 25 columns at row 6, column 45.
+    ExpectNoneStored(*t, 6, 45, 25);
+    // Left blank, it opens the dialog, the cursor in its list; Tab goes on
+    // to the mask, 12 columns at row 17, column 37, which is emptied first.
+    t->send(keys::kTab);
+    ASSERT_TRUE(t->waitForAnywhere("File Selection Dialog")) << t->screenDump();
+    t->send(keys::kTab);
+    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 17; }))
+        << t->screenDump();
+    t->send(keys::kEnd);
+    for (int k = 0; k < 12; ++k)
+        t->send(keys::kBackspace);
+    ASSERT_TRUE(t->waitForText(17, 37, std::string(12, ' '))) << t->screenDump();
+    ExpectNoneStored(*t, 17, 37, 12);
+    EXPECT_TRUE(t->running());
+}
+
+}  // namespace
