@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Control characters typed into the program's name fields in a real
-// terminal: Ctrl-A to Ctrl-_ that no form binds are keys of no meaning, and
-// none is ever stored in a name, in the form's fields or in the file
-// selection dialog's mask.
+// Keys typed into the program's name fields in a real terminal: control
+// characters that no form binds (Ctrl-A to Ctrl-_) are keys of no meaning,
+// and none is ever stored in a name, in the form's fields or in the file
+// selection dialog's mask; a key whose sequence arrives in pieces is that
+// key, and none of its bytes is typed.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/harness/terminal_session.hpp"
@@ -68,6 +71,23 @@ TEST(XpklinkControlKeys, AreNeverStoredInANameOfTheFormOrTheDialog) {
     ASSERT_TRUE(t->waitForText(17, 37, std::string(12, ' '))) << t->screenDump();
     ExpectNoneStored(*t, 17, 37, 12);
     EXPECT_TRUE(t->running());
+}
+
+// Up, its Esc 50 ms ahead of the rest, as over a slow link: the first field
+// keeps its name, the cursor stays in it, and nothing of the sequence is
+// typed there.
+TEST(XpklinkKeys, AKeyThatArrivesInPiecesIsTypedAsNothing) {
+    const test_support::TempDir dir;
+    auto t = ui_test::StartXpklink(dir.path().string());
+    ASSERT_TRUE(t);
+    t->send("CALENDAR.BIN");
+    ASSERT_TRUE(t->waitForText(6, 45, "CALENDAR.BIN ")) << t->screenDump();
+    t->send("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the link's gap
+    t->send("[A");
+    t->send("X");
+    EXPECT_TRUE(t->waitForText(6, 45, "CALENDAR.BINX" + std::string(12, ' '))) << t->screenDump();
+    EXPECT_EQ(t->cursorRow(), 6);
 }
 
 }  // namespace
