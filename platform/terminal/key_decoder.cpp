@@ -2,6 +2,7 @@
 #include "platform/terminal/key_decoder.hpp"
 
 #include <cwchar>
+#include <utility>
 
 #include "platform/core/cp437.hpp"
 
@@ -9,6 +10,7 @@ namespace platform {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::size_t kLongestSequence = 64;  // a mouse report takes at most about 20
 
 // Bytes of a control sequence (ESC [ ... or ESC O ...) after its
 // introducer: parameters and intermediates, then one final byte.
@@ -102,6 +104,7 @@ void KeyDecoder::giveUpPart() {
     if (part_.size() == 1 && static_cast<std::uint8_t>(part_[0]) == kEsc)
         key(Key::Escape);
     part_.clear();
+    overlong_ = false;
 }
 
 void KeyDecoder::take(std::uint8_t byte) {
@@ -195,7 +198,13 @@ void KeyDecoder::takeInSequence(std::uint8_t byte) {
         return;
     }
     if (control && IsSequenceMiddle(byte)) {
-        part_ = std::move(grown);
+        // A sequence longer than any key's is held no longer: the rest of it
+        // is read, and dropped with it.
+        if (part_.size() < kLongestSequence) {
+            part_ = std::move(grown);
+        } else {
+            overlong_ = true;
+        }
         return;
     }
     if (control && IsSequenceFinal(byte)) {
@@ -208,12 +217,15 @@ void KeyDecoder::takeInSequence(std::uint8_t byte) {
     // A byte that no sequence holds (a control key, a byte of a character):
     // the sequence broke off and is dropped; the byte starts afresh.
     part_.clear();
+    overlong_ = false;
     takeFirst(byte);
 }
 
 void KeyDecoder::endSequence() {
     const std::string sequence = std::move(part_);
     part_.clear();
+    if (std::exchange(overlong_, false))
+        return;
     std::optional<SgrMouse> report;
     if (sequence.starts_with("\x1b[<")) {
         report = ParseSgrMouse(std::string_view(sequence).substr(3));

@@ -78,6 +78,7 @@ class KeyDecoder {
     Options options_;
     std::string part_;            // an unfinished sequence (from ESC) or character
     std::size_t char_length_{0};  // the length of the UTF-8 character begun in part_
+    bool overlong_ = false;       // the sequence in part_ went on past its longest
     std::deque<TerminalInput> ready_;
 };
 

@@ -121,6 +121,8 @@ TEST(KeyDecoder, SequencesAndCharactersBecomeKeys) {
         {"bracketed paste start", "\x1b[200~z", {"'z'"}},
         {"focus in", "\x1b[Iz", {"'z'"}},
         {"CSI with intermediates", "\x1b[1 qz", {"'z'"}},
+        {"a sequence past any key's length", "\x1b[<0;" + std::string(1000, '1') + ";5Mz", {"'z'"}},
+        {"and the next one whole", "\x1b[" + std::string(100, '1') + "A\x1b[A", {"Up"}},
         // Esc alone: a key of its own, then whatever follows
         {"Esc then a letter", "\x1bz", {"Escape", "'z'"}},
         {"Esc then a digit",
