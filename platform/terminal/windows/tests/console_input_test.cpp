@@ -59,6 +59,22 @@ TEST(ConsoleKeys, RecordsBecomeTheKeysOfTheForm) {
     }
 }
 
+// Ctrl-A to Ctrl-_ as the console gives them, the key with Ctrl held and
+// its control character: Ctrl-C interrupts, none is a typed character.
+TEST(ConsoleKeys, ControlCharactersAreNeverTypedCharacters) {
+    for (wchar_t code = 1; code < 0x20; ++code) {
+        SCOPED_TRACE(static_cast<int>(code));
+        const WORD letter = code < 27 ? static_cast<WORD>('A' + code - 1) : WORD{0};
+        const ConsoleInput in = DecodeConsoleKey(KeyDown(letter, code, LEFT_CTRL_PRESSED));
+        if (code == 3) {
+            EXPECT_EQ(in.kind, ConsoleInput::Kind::Interrupt);
+        } else {
+            EXPECT_EQ(in.kind, ConsoleInput::Kind::Event);
+            EXPECT_NE(in.event.key, Key::Char);
+        }
+    }
+}
+
 TEST(ConsoleKeys, AReleaseIsNoKey) {
     KEY_EVENT_RECORD up = KeyDown('A', L'a');
     up.bKeyDown = FALSE;
