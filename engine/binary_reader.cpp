@@ -10,9 +10,15 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kHeaderSize = kBinaryHeaderSize;
+// The header's last byte: how many routines the table holds.
+constexpr std::size_t kRoutineCountOffset = 9;
 constexpr std::size_t kDescriptorSize = 17;
-constexpr std::size_t kParameterSize = 7;
+// A descriptor: the name, two bytes not used, whether the routine
+// is a function and its number of parameters.
 constexpr std::size_t kNameField = 13;
+constexpr std::size_t kIsFunctionOffset = 15;
+constexpr std::size_t kParameterCountOffset = 16;
+constexpr std::size_t kParameterSize = 7;
 // The most a routine's entry can take: its descriptor and 64 parameters.
 constexpr std::size_t kLargestEntry = kDescriptorSize + kMaxParameters * kParameterSize;
 
@@ -25,7 +31,7 @@ void Echo(UserChannel& user, const MessageText& line) {
 std::size_t BinaryTableExtent(std::string_view header) {
     if (header.size() < kHeaderSize)
         return kHeaderSize;
-    return kHeaderSize + static_cast<unsigned char>(header[9]) * kLargestEntry;
+    return kHeaderSize + static_cast<unsigned char>(header[kRoutineCountOffset]) * kLargestEntry;
 }
 
 Result<RoutineList> ReadBinaryModule(std::string_view binary, std::string_view binary_file_name,
@@ -46,7 +52,7 @@ Result<RoutineList> ReadBinaryModule(std::string_view binary, std::string_view b
         return ends(Message::CouldNotReadBinary);
     if (bytes[0] != 'B' || bytes[1] != 'I' || bytes[2] != 'O')
         return fail(Message::InvalidSignature);
-    const int routine_count = bytes[9];
+    const int routine_count = bytes[kRoutineCountOffset];
     if (echo)
         Echo(user, RoutineCountLine(routine_count));
 
@@ -67,8 +73,8 @@ Result<RoutineList> ReadBinaryModule(std::string_view binary, std::string_view b
         routine.name.assign(name, ::strnlen(name, kNameField - 1));
         if (!IsValidRoutineName(routine.name))
             return fail(Message::InvalidRoutineName);
-        routine.is_function = descriptor[15] != 0;
-        routine.parameters.count = static_cast<std::int8_t>(descriptor[16]);
+        routine.is_function = descriptor[kIsFunctionOffset] != 0;
+        routine.parameters.count = static_cast<std::int8_t>(descriptor[kParameterCountOffset]);
         const int parameter_count = routine.parameters.count;
         if (echo) {
             Echo(user, ProcedureNameLine(routine.name));

@@ -109,7 +109,7 @@ FileSelection::FileSelection(platform::WindowStack& window_stack, std::string_vi
 
 // Appends the bare names of the files that match the mask. Each one, with
 // the mask's directory as written in front of it, passes through
-// selectedFileName on its way in, so that it holds the last one listed; when
+// selected_file_name on its way in, so that it holds the last one listed; when
 // nothing matches it keeps what it held. A name that would not fit in 64
 // characters with the directory is left out, since no field could take it
 // whole.

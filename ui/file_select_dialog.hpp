@@ -27,7 +27,7 @@ platform::WindowDef FileSelectDefinition(std::string* mask_text,
 std::string_view SearchPattern(std::string_view mask_text);
 
 // The open dialog: the window, mask_text_ and file_name_list_. The result goes to
-// selectedFileName, which belongs to the caller and keeps its content between
+// selected_file_name, which belongs to the caller and keeps its content between
 // dialogs.
 class FileSelection {
   public:
@@ -56,7 +56,7 @@ class FileSelection {
 };
 
 // Runs the dialog over the screen until the user presses Continue. The
-// result is left in selectedFileName: the entry last accepted, else the last
+// result is left in selected_file_name: the entry last accepted, else the last
 // name listed, else what it held before. A listed name comes back with the
 // directory of the mask that listed it, as the mask wrote it ("libs\" for
 // "libs\*.BIN"), so that it names the file the user chose.

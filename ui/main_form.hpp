@@ -42,7 +42,7 @@ struct MainFormVariables {
     std::string prototype_file_field = std::string(kFileFieldLength, ' ');
     std::string source_file_field = std::string(kFileFieldLength, ' ');
     std::uint8_t swap_flag_field = 1;
-    // ProgressLine records, never shortened: each as it came, at most 255
+    // The progress lines, never shortened: each as it came, at most 255
     // characters, shown blank-padded.
     platform::Records progress_list;
     std::string selected_file_name;  // the file selection dialog's result

@@ -17,7 +17,7 @@
 namespace ui_test {
 
 // The halt window's messages are recorded; Halt is chosen in the message
-// whose index is haltAt.
+// whose index is halt_at.
 class RecordingForm : public ui::MainForm {
   public:
     using MainForm::MainForm;
