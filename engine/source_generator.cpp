@@ -13,46 +13,51 @@
 namespace engine {
 namespace {
 
+// The module's text is written with its CR LF line ends, as a text file of
+// the old system stores it; names go in as they stand.
+
 // The glue module's local map and the base routine number, after the end
 // of the global map reference; the initialisation procedure supplies the
 // line end of BINID's declaration.
-constexpr std::string_view kLocalMap = R"(	.
+constexpr std::string_view kLocalMap =
+    "\t.\r\n"
+    "\r\n"
+    "\t!*** Begin Local Map\r\n"
+    "\tMAP\r\n"
+    "\t\tMODULE('XPKLINK')\r\n"
+    "\t\t\tBINSTRING(SHORT),STRING,C,NAME('BINSTRING')\r\n"
+    "\t\t\tBINSHORT(SHORT),SHORT,C,NAME('BINSHORT')\r\n"
+    "\t\t\tBINLONG(SHORT),LONG,C,NAME('BINLONG')\r\n"
+    "\t\t\tBINSREAL(SHORT),SREAL,C,NAME('BINFLOAT')\r\n"
+    "\t\t\tBINPROC(SHORT),C,NAME('BINPROC')\r\n"
+    "\t\t\tBININIT(SHORT,STRING),SHORT,NAME('BININIT')\r\n"
+    "\t..\r\n"
+    "\r\n"
+    "BINID\tSHORT";
 
-	!*** Begin Local Map
-	MAP
-		MODULE('XPKLINK')
-			BINSTRING(SHORT),STRING,C,NAME('BINSTRING')
-			BINSHORT(SHORT),SHORT,C,NAME('BINSHORT')
-			BINLONG(SHORT),LONG,C,NAME('BINLONG')
-			BINSREAL(SHORT),SREAL,C,NAME('BINFLOAT')
-			BINPROC(SHORT),C,NAME('BINPROC')
-			BININIT(SHORT,STRING),SHORT,NAME('BININIT')
-	..
-
-BINID	SHORT)";
-
-// How a type code reads in the module: as a parameter in a prototype line
-// (no word for None and codes 6 to 255), as a function's result there (no
-// word and no comma for None: a procedure), and the wrapper's last lines.
+// How a type code reads in the module: as a parameter in a prototype line,
+// after the comma that stands before every parameter but the first (no
+// word for None and codes 6 to 255); as a function's result there, its
+// comma included (nothing for None: a procedure); and the wrapper's last
+// lines.
 struct TypeWords {
-    std::string_view parameter;
-    std::string_view result;
+    std::string_view comma_parameter;
+    std::string_view comma_result;
     std::string_view wrapper_tail;
 };
 
 constexpr TypeWords kTypeWords[] = {
-    {"", "", "\n\tBINPROC(ROUTINEID)\n\tRETURN\n"},               // None
-    {"*STRING", "STRING", "\n\tRETURN(BINSTRING(ROUTINEID))\n"},  // String
-    {"SHORT", "SHORT", "\n\tRETURN(BINSHORT(ROUTINEID))\n"},      // Short
-    {"LONG", "LONG", "\n\tRETURN(BINLONG(ROUTINEID))\n"},         // Long
-    {"SREAL", "SREAL", "\n\tRETURN(BINSREAL(ROUTINEID))\n"},      // Real
-    {"SREAL", "SREAL", "\n\tRETURN(BINSREAL(ROUTINEID))\n"},      // Real2
+    {",", "", "\r\n\tBINPROC(ROUTINEID)\r\n\tRETURN\r\n"},              // None
+    {",*STRING", ",STRING", "\r\n\tRETURN(BINSTRING(ROUTINEID))\r\n"},  // String
+    {",SHORT", ",SHORT", "\r\n\tRETURN(BINSHORT(ROUTINEID))\r\n"},      // Short
+    {",LONG", ",LONG", "\r\n\tRETURN(BINLONG(ROUTINEID))\r\n"},         // Long
+    {",SREAL", ",SREAL", "\r\n\tRETURN(BINSREAL(ROUTINEID))\r\n"},      // Real
+    {",SREAL", ",SREAL", "\r\n\tRETURN(BINSREAL(ROUTINEID))\r\n"},      // Real2
 };
 
-const TypeWords& ParameterWords(TypeCode code) {
-    static constexpr TypeWords kNoType{};
+std::string_view CommaParameter(TypeCode code) {
     const auto index = static_cast<std::size_t>(code);
-    return index < std::size(kTypeWords) ? kTypeWords[index] : kNoType;
+    return index < std::size(kTypeWords) ? kTypeWords[index].comma_parameter : ",";
 }
 
 // The parser gives None, or String to Real; a code beyond those reads as
@@ -82,63 +87,57 @@ std::string_view ParameterNames(std::size_t count) {
     return std::string_view(kParameterNames).substr(0, length);
 }
 
-// The module as it grows, piece by piece. Its own text is given with "\n"
-// line ends, each stored as CR LF, as a text file of the old system stores
-// it; names go in as they stand.
-class ModuleWriter {
-  public:
-    explicit ModuleWriter(std::size_t expected_size) { module_.reserve(expected_size); }
+// A name in capitals (ASCII only), as the global map reference has it.
+void AppendUpper(std::string& out, std::string_view name) {
+    for (const char c : name)
+        out += platform::AsciiUpper(c);
+}
 
-    void text(std::string_view text) {
-        for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {
-            module_ += text.substr(0, end);
-            module_ += "\r\n";
-            text.remove_prefix(end + 1);
-        }
-        module_ += text;
+// A name inside a string literal: every apostrophe doubled.
+void AppendQuoted(std::string& out, std::string_view name, bool upper = false) {
+    for (const char c : name) {
+        out += upper ? platform::AsciiUpper(c) : c;
+        if (c == '\'')
+            out += c;
     }
-    void name(std::string_view name) { module_ += name; }
-    void upperName(std::string_view name) {
-        for (const char c : name)
-            module_ += platform::AsciiUpper(c);
-    }
-    // A name inside a string literal: every apostrophe doubled.
-    void quotedName(std::string_view name, bool upper = false) {
-        for (const char c : name) {
-            module_ += upper ? platform::AsciiUpper(c) : c;
-            if (c == '\'')
-                module_ += c;
-        }
-    }
-    void number(int value) {
-        char digits[12];
-        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        module_.append(digits, static_cast<std::size_t>(end - digits));
-    }
+}
 
-    std::string finish() { return std::move(module_); }
+void AppendNumber(std::string& out, int value) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
 
-  private:
-    std::string module_;
-};
+// Piece 4 without its indent and ",C": the name as stored, the parameters'
+// words between commas (an empty place for a code without a word), and a
+// function's result.
+void AppendGlobalMapEntry(std::string& out, const InterfaceRoutine& routine) {
+    out += routine.name;
+    out += '(';
+    const std::span<const TypeCode> types = routine.parameters.used();
+    for (std::size_t i = 0; i < types.size(); ++i)
+        out += CommaParameter(types[i]).substr(i == 0 ? 1 : 0);
+    out += ')';
+    if (routine.return_type != TypeCode::None)
+        out += ResultWords(routine.return_type).comma_result;
+}
 
 // Piece 8: a routine's wrapper, after an empty line: its head with the
 // parameters' names, the body with its number, the call that its result
 // takes.
-void Wrapper(const InterfaceRoutine& routine, int number, ModuleWriter& module) {
-    const bool is_function = routine.return_type != TypeCode::None;
-    module.text("\n");
-    module.name(routine.name);
-    module.text(is_function ? "\t\tFUNCTION" : "\t\tPROCEDURE");
+void AppendWrapper(std::string& out, const InterfaceRoutine& routine, int number) {
+    out += "\r\n";
+    out += routine.name;
+    out += routine.return_type != TypeCode::None ? "\t\tFUNCTION" : "\t\tPROCEDURE";
     const std::size_t count = routine.parameters.used().size();
     if (count > 0) {
-        module.text("(");
-        module.name(ParameterNames(count));
-        module.text(")");
+        out += '(';
+        out += ParameterNames(count);
+        out += ')';
     }
-    module.text("\nROUTINEID\tSHORT\n\tCODE\n\tROUTINEID = BINID+");
-    module.number(number);
-    module.text(ResultWords(routine.return_type).wrapper_tail);
+    out += "\r\nROUTINEID\tSHORT\r\n\tCODE\r\n\tROUTINEID = BINID+";
+    AppendNumber(out, number);
+    out += ResultWords(routine.return_type).wrapper_tail;
 }
 
 // At least the module's size, so that it is written without growing: the
@@ -160,64 +159,50 @@ std::string_view ParameterName(int index) {
     return std::string_view(kParameterNames).substr(start, i < 26 ? 1 : 2);
 }
 
-// Piece 4 without its indent and ",C": the name as stored, the parameters'
-// words between commas (an empty place for a code without a word), and a
-// function's result.
 std::string GlobalMapEntry(const InterfaceRoutine& routine) {
-    const std::span<const TypeCode> types = routine.parameters.used();
     std::string entry;
-    entry.reserve(routine.name.size() + 16 + 8 * types.size());
-    entry += routine.name;
-    entry += '(';
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        if (i > 0)
-            entry += ',';
-        entry += ParameterWords(types[i]).parameter;
-    }
-    entry += ')';
-    if (routine.return_type != TypeCode::None) {
-        entry += ',';
-        entry += ResultWords(routine.return_type).result;
-    }
+    entry.reserve(routine.name.size() + 16 + 8 * routine.parameters.used().size());
+    AppendGlobalMapEntry(entry, routine);
     return entry;
 }
 
 std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest& request) {
     const std::string_view binary_base = BaseName(request.load_name);
-    ModuleWriter module(SizeBound(interfaces, request));
+    std::string module;
+    module.reserve(SizeBound(interfaces, request));
 
     // Pieces 1 to 3: the member line and the head of the global map
     // reference, its names in capitals.
-    module.text("\tMEMBER('?')\n\t!*** BEGIN GLOBAL MAP REFERENCE\n\tMODULE('");
-    module.quotedName(BaseName(request.source_file_name), true);
-    module.text("')\n\t\tINIT_");
-    module.upperName(binary_base);
-    module.text("\n");
+    module += "\tMEMBER('?')\r\n\t!*** BEGIN GLOBAL MAP REFERENCE\r\n\tMODULE('";
+    AppendQuoted(module, BaseName(request.source_file_name), true);
+    module += "')\r\n\t\tINIT_";
+    AppendUpper(module, binary_base);
+    module += "\r\n";
 
     // Piece 4: one prototype line per routine.
     for (const InterfaceRoutine& routine : interfaces) {
-        module.text("\t\t");
-        module.name(GlobalMapEntry(routine));
-        module.text(",C\n");
+        module += "\t\t";
+        AppendGlobalMapEntry(module, routine);
+        module += ",C\r\n";
     }
 
     // Pieces 5 and 6: the end of the global map reference and the local map.
-    module.text(kLocalMap);
+    module += kLocalMap;
 
     // Piece 7: the initialisation procedure.
-    module.text("\nINIT_");
-    module.name(binary_base);
-    module.text("\tPROCEDURE\n\tCODE\n\tBINID = BININIT(");
-    module.number(static_cast<std::int8_t>(request.allow_swap));
-    module.text(",'");
-    module.quotedName(request.load_name);
-    module.text("')\n");
+    module += "\r\nINIT_";
+    module += binary_base;
+    module += "\tPROCEDURE\r\n\tCODE\r\n\tBINID = BININIT(";
+    AppendNumber(module, static_cast<std::int8_t>(request.allow_swap));
+    module += ",'";
+    AppendQuoted(module, request.load_name);
+    module += "')\r\n";
 
     // Piece 8: the wrappers, numbered from 1 in the binary's order.
     int number = 0;
     for (const InterfaceRoutine& routine : interfaces)
-        Wrapper(routine, ++number, module);
-    return module.finish();
+        AppendWrapper(module, routine, ++number);
+    return module;
 }
 
 }  // namespace engine
