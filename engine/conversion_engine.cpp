@@ -24,13 +24,6 @@
 namespace engine {
 namespace {
 
-std::string Stored(std::string_view name) {
-    // An empty view may carry no pointer at all.
-    if (name.empty())
-        return {};
-    return std::string(name);
-}
-
 const Failure kNoMemory{Message::InsufficientMemory};
 
 // A read that failed: a file that would make the program wait is one that
@@ -52,14 +45,6 @@ std::vector<std::string> GlobalMapEntries(const InterfaceList& interfaces) {
 
 }  // namespace
 
-StoredRequest StoredRequest::from(const ConversionRequest& request) {
-    StoredRequest stored{Stored(request.binary_file_name), Stored(request.prototype_file_name),
-                         Stored(request.source_file_name), request.allow_swap};
-    stored.load_name =
-        request.load_name.empty() ? stored.binary_file_name : Stored(request.load_name);
-    return stored;
-}
-
 Failure ConversionEngine::show(Failure failure) {
     const MessageText text = failure.text();
     user_.showHaltWindow(text.data(), text.size());
@@ -72,9 +57,9 @@ Failure ConversionEngine::show(Failure failure) {
 std::optional<Failure> ConversionEngine::start(const ConversionRequest& request,
                                                platform::InputFile& binary,
                                                platform::InputFile& prototype) {
-    request_ = StoredRequest::from(request);
-    if (!IsValidBinaryFileName(request_.load_name))
-        return show({Message::InvalidBinaryFileName, request_.load_name});
+    request_ = request;
+    if (!IsValidBinaryFileName(request_.carriedName()))
+        return show({Message::InvalidBinaryFileName, request_.carriedName()});
     return openInputs(binary, prototype);
 }
 
@@ -108,7 +93,7 @@ std::optional<Failure> ConversionEngine::openInputs(platform::InputFile& binary,
 // module kept; while the prototype file is read or parsed the program then
 // ends, as the parser's failed append ends it.
 Result<RoutineList> ConversionEngine::readRoutines(platform::InputFile& binary) {
-    const StoredRequest& names = request_;
+    const ConversionRequest& names = request_;
     const platform::BetweenPieces between = [this] { user_.checkForInterrupt(); };
     std::optional<Result<RoutineList>> routines;
     try {
@@ -131,7 +116,7 @@ Result<RoutineList> ConversionEngine::readRoutines(platform::InputFile& binary) 
 
 Result<InterfaceList> ConversionEngine::readInterfaces(platform::InputFile& prototype,
                                                        const RoutineList& routines) {
-    const StoredRequest& names = request_;
+    const ConversionRequest& names = request_;
     const platform::BetweenPieces between = [this] { user_.checkForInterrupt(); };
     std::optional<Result<InterfaceList>> interfaces;
     try {
@@ -177,7 +162,7 @@ std::optional<Failure> ConversionEngine::generateInterfaceSource(const Conversio
     platform::InputFile prototype;
     if (std::optional<Failure> failure = start(request, binary, prototype))
         return *failure;
-    const StoredRequest& names = request_;
+    const ConversionRequest& names = request_;
     // Writing the module over one of its inputs would lose that file.
     const platform::FileIdentity inputs[] = {binary.identity(), prototype.identity()};
     platform::FileReplacement output;
@@ -226,9 +211,11 @@ Result<std::string> ConversionEngine::buildModule(const ConversionRequest& reque
 
 Result<std::vector<std::string>> ConversionEngine::listRoutines(
     std::string_view binary_file_name, std::optional<std::string_view> prototype_file_name) {
-    request_ = StoredRequest::from(
-        {binary_file_name, prototype_file_name.value_or(std::string_view()), {}, 1});
-    const StoredRequest& names = request_;
+    request_ = {std::string(binary_file_name),
+                std::string(prototype_file_name.value_or(std::string_view())),
+                {},
+                1};
+    const ConversionRequest& names = request_;
     platform::InputFile binary;
     platform::InputFile prototype;
     const std::optional<Failure> opened = prototype_file_name

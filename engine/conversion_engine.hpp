@@ -19,16 +19,22 @@ class InputFile;
 
 namespace engine {
 
-// What the main form hands over: the three names clipped of trailing blanks
-// (an empty name is allowed) and the swap flag.
+// What a generation or --check is asked for: the three names (the form's
+// fields clipped of trailing blanks, an empty name allowed; the command
+// line's host paths of any length), the swap flag, and the binary's name as
+// the module carries it. The engine keeps a copy of the latest request.
 struct ConversionRequest {
-    std::string_view binary_file_name;
-    std::string_view prototype_file_name;
-    std::string_view source_file_name;
+    std::string binary_file_name;
+    std::string prototype_file_name;
+    std::string source_file_name;
     std::uint8_t allow_swap = 1;
     // The binary's name as the module carries it (BININIT and INIT_); empty:
-    // binary_file_name.
-    std::string_view load_name = {};
+    // binary_file_name. Messages name binary_file_name.
+    std::string load_name = {};
+
+    const std::string& carriedName() const {
+        return load_name.empty() ? binary_file_name : load_name;
+    }
 };
 
 // The two ways the engine reaches the user, supplied by the caller.
@@ -55,25 +61,9 @@ class UserChannel {
     ~UserChannel() = default;
 };
 
-// The driver's copies of the latest request, which the phases read: the
-// names whole (the form's fields hold at most 64 characters; the command line
-// hands over host paths of any length), the swap flag as given. They stay
-// until the next generation replaces them.
-struct StoredRequest {
-    std::string binary_file_name;
-    std::string prototype_file_name;
-    std::string source_file_name;
-    std::uint8_t allow_swap = 0;
-    // The binary's name as the module carries it: the request's load_name if
-    // it gives one, else binary_file_name. Messages name binary_file_name.
-    std::string load_name = {};
-
-    static StoredRequest from(const ConversionRequest& request);
-};
-
 // The conversion engine for the whole run of the program. Each generation
-// hands its routine tables from phase to phase as values; only the copies of
-// the latest request stay between generations.
+// hands its routine tables from phase to phase as values; only the copy of
+// the latest request stays between generations.
 class ConversionEngine {
   public:
     explicit ConversionEngine(UserChannel& user) : user_(user) {}
@@ -117,7 +107,7 @@ class ConversionEngine {
                                          const RoutineList& routines);
 
     UserChannel& user_;
-    StoredRequest request_;
+    ConversionRequest request_;
 };
 
 }  // namespace engine

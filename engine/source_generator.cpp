@@ -144,8 +144,8 @@ void AppendWrapper(std::string& out, const InterfaceRoutine& routine, int number
 // fixed text and the names it carries (the load name's apostrophes doubled
 // at most), and for each routine its two lines of names and at most 11
 // bytes a parameter (",*STRING" and ",AB").
-std::size_t SizeBound(const InterfaceList& interfaces, const StoredRequest& request) {
-    std::size_t bound = 512 + kLocalMap.size() + 2 * request.load_name.size();
+std::size_t SizeBound(const InterfaceList& interfaces, const ConversionRequest& request) {
+    std::size_t bound = 512 + kLocalMap.size() + 2 * request.carriedName().size();
     for (const InterfaceRoutine& routine : interfaces)
         bound += 128 + 2 * routine.name.size() + 11 * routine.parameters.used().size();
     return bound;
@@ -166,8 +166,8 @@ std::string GlobalMapEntry(const InterfaceRoutine& routine) {
     return entry;
 }
 
-std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest& request) {
-    const std::string_view binary_base = BaseName(request.load_name);
+std::string GenerateModule(const InterfaceList& interfaces, const ConversionRequest& request) {
+    const std::string_view binary_base = BaseName(request.carriedName());
     std::string module;
     module.reserve(SizeBound(interfaces, request));
 
@@ -195,7 +195,7 @@ std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest&
     module += "\tPROCEDURE\r\n\tCODE\r\n\tBINID = BININIT(";
     AppendNumber(module, static_cast<std::int8_t>(request.allow_swap));
     module += ",'";
-    AppendQuoted(module, request.load_name);
+    AppendQuoted(module, request.carriedName());
     module += "')\r\n";
 
     // Piece 8: the wrappers, numbered from 1 in the binary's order.

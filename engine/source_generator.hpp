@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The last phase: the interface source module's text, from the interface
-// records and the request's load_name, source_file_name and allow_swap.
+// records and the request's carried name, source_file_name and allow_swap.
 
 #include <string>
 #include <string_view>
@@ -21,6 +21,6 @@ std::string GlobalMapEntry(const InterfaceRoutine& routine);
 
 // The whole module's bytes, CR LF line ends included. It fails only for
 // lack of memory (std::bad_alloc).
-std::string GenerateModule(const InterfaceList& interfaces, const StoredRequest& request);
+std::string GenerateModule(const InterfaceList& interfaces, const ConversionRequest& request);
 
 }  // namespace engine

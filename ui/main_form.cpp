@@ -176,9 +176,9 @@ void MainForm::selectFile(std::string& field, std::string_view mask) {
 
 void MainForm::generate(const Generator& generator) {
     const std::size_t lines_before = vars_.progress_list.size();
-    const engine::ConversionRequest request{Clip(vars_.binary_file_field),
-                                            Clip(vars_.prototype_file_field),
-                                            Clip(vars_.source_file_field), vars_.swap_flag_field};
+    const engine::ConversionRequest request{
+        std::string(Clip(vars_.binary_file_field)), std::string(Clip(vars_.prototype_file_field)),
+        std::string(Clip(vars_.source_file_field)), vars_.swap_flag_field};
     generator(request);
     if (vars_.progress_list.size() > lines_before)
         drawProgress();

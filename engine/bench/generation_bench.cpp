@@ -282,7 +282,7 @@ void Run(engine::ConversionEngine& engine, const Case& input) {
 // and the parser make of its binary and prototype file, and its request.
 struct ModuleInput {
     engine::InterfaceList interfaces;
-    engine::StoredRequest request;
+    engine::ConversionRequest request;
 };
 
 const ModuleInput& WorstModule() {
@@ -293,7 +293,7 @@ const ModuleInput& WorstModule() {
         const Case& worst = Worst();
         const Generation& g = worst.generations.front();
         ModuleInput input;
-        input.request = engine::StoredRequest::from({g.binary, g.prototype, g.source, 1});
+        input.request = {g.binary, g.prototype, g.source, 1};
         for (int i = 0; i < 255; ++i) {
             engine::InterfaceRoutine routine;
             routine.name = RoutineName("WORSTCASE", i);

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::ParsePrototypeFile(text, "FUZZ.CPY", read.value());
     if (!parsed.ok())
         return 0;
-    engine::StoredRequest request{"FUZZ.BIN", "FUZZ.CPY", "FUZZ.QRN", 1, "FUZZ.BIN"};
+    engine::ConversionRequest request{"FUZZ.BIN", "FUZZ.CPY", "FUZZ.QRN", 1, "FUZZ.BIN"};
     const std::string module = engine::GenerateModule(parsed.value(), request);
     if (module.empty() || module.back() != '\n')
         std::abort();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/conversion_engine.hpp"
@@ -62,9 +63,10 @@ class DriverTest : public ::testing::Test {
     }
     void TearDown() override { ASSERT_EQ(::chdir(previous_dir_), 0); }
 
-    void generate(std::string_view binary, std::string_view prototype, std::string_view source,
+    void generate(std::string binary, std::string prototype, std::string source,
                   std::uint8_t swap = 1) {
-        engine_.generateInterfaceSource({binary, prototype, source, swap});
+        engine_.generateInterfaceSource(
+            {std::move(binary), std::move(prototype), std::move(source), swap});
     }
 
     // Every name in the directory: a temporary file left behind shows here.
@@ -118,10 +120,9 @@ TEST_F(DriverTest, OpenFailures) {
     }
 }
 
-// A blank field reaches the engine as an empty view that may hold no pointer.
-TEST_F(DriverTest, EmptyViewsAreEmptyNames) {
-    engine_.generateInterfaceSource(
-        {std::string_view{}, std::string_view{}, std::string_view{}, 0});
+// A blank field reaches the engine as an empty name, which no file has.
+TEST_F(DriverTest, EmptyNamesAreNamesOfNoFile) {
+    engine_.generateInterfaceSource({"", "", "", 0});
     EXPECT_EQ(user_.messages, Lines{"Could Not Open  For Reading"});
     EXPECT_TRUE(user_.lines.empty());
 }

@@ -99,7 +99,7 @@ class GeneratorTest : public ::testing::Test {
     // The module, its CR LF line ends checked and shown as "\n".
     std::string generate() { return Lines(GenerateModule(interfaces_, request_)); }
 
-    StoredRequest request_;
+    ConversionRequest request_;
     InterfaceList interfaces_;
 };
 
@@ -303,8 +303,11 @@ std::string Name(int index) {
     return {static_cast<char>('A' + index / 26 - 1), static_cast<char>('A' + index % 26)};
 }
 
-std::string Module(const InterfaceList& interfaces, const StoredRequest& request) {
-    const std::string binary_base(BaseName(request.load_name));
+std::string Module(const InterfaceList& interfaces, const ConversionRequest& request) {
+    // The binary's name as given, unless the request names another.
+    const std::string& carried =
+        request.load_name.empty() ? request.binary_file_name : request.load_name;
+    const std::string binary_base(BaseName(carried));
     std::string text = "\tMEMBER('?')\n";
     text += Upper("\t!*** Begin Global Map Reference\n\tMODULE('" +
                   Quoted(BaseName(request.source_file_name)) + "')\n");
@@ -331,8 +334,8 @@ std::string Module(const InterfaceList& interfaces, const StoredRequest& request
         "\t\t\tBININIT(SHORT,STRING),SHORT,NAME('BININIT')\n"
         "\t..\n\nBINID\tSHORT";
     text += "\nINIT_" + binary_base + "\tPROCEDURE\n\tCODE\n\tBINID = BININIT(" +
-            std::to_string(static_cast<std::int8_t>(request.allow_swap)) + ",'" +
-            Quoted(request.load_name) + "')\n";
+            std::to_string(static_cast<std::int8_t>(request.allow_swap)) + ",'" + Quoted(carried) +
+            "')\n";
     int number = 0;
     for (const InterfaceRoutine& routine : interfaces) {
         text += "\n" + routine.name + "\t\t" +
@@ -376,7 +379,7 @@ TEST(GeneratorAgainstReference, RandomLists) {
         return result;
     };
     for (int round = 0; round < 300; ++round) {
-        StoredRequest request;
+        ConversionRequest request;
         request.binary_file_name = text(file_letters, 0, 64);
         request.load_name = pick(0, 3) == 0 ? text(file_letters, 0, 64) : request.binary_file_name;
         request.source_file_name = text(file_letters, 0, 64);

@@ -32,11 +32,6 @@ const ScreenArea& Mask() {
     return FileDialogLayout().mask;
 }
 
-struct Request {
-    std::string binary, prototype, source;
-    int allow_swap;
-};
-
 class MainFormTest : public ::testing::Test {
   protected:
     TempDir dir_{TempDir::Enter};
@@ -51,10 +46,9 @@ class MainFormTest : public ::testing::Test {
                                             return now_;
                                         }};
     RecordingForm form_{window_stack_};
-    std::vector<Request> requests_;
+    std::vector<engine::ConversionRequest> requests_;
     ui::Generator record_requests_ = [this](const engine::ConversionRequest& r) {
-        requests_.push_back({std::string(r.binary_file_name), std::string(r.prototype_file_name),
-                             std::string(r.source_file_name), r.allow_swap});
+        requests_.push_back(r);
     };
     ui::Generator no_generation_ = [](const engine::ConversionRequest&) {
         ADD_FAILURE() << "no generation expected";
@@ -300,9 +294,9 @@ TEST_F(MainFormTest, GenerateHandsOverClippedNamesAndTheSwapFlagOfTheMoment) {
     }
     form_.runEventLoop(record_requests_);
     ASSERT_EQ(requests_.size(), 2u);
-    EXPECT_EQ(requests_[0].binary, "  lead.bin");
-    EXPECT_EQ(requests_[0].prototype, "MY FILE.CPY");
-    EXPECT_EQ(requests_[0].source, "");
+    EXPECT_EQ(requests_[0].binary_file_name, "  lead.bin");
+    EXPECT_EQ(requests_[0].prototype_file_name, "MY FILE.CPY");
+    EXPECT_EQ(requests_[0].source_file_name, "");
     EXPECT_EQ(requests_[0].allow_swap, 0);
     EXPECT_EQ(requests_[1].allow_swap, 1);
     EXPECT_TRUE(terminal_.input.empty());
