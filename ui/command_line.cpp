@@ -151,8 +151,8 @@ class StderrChannel final : public engine::UserChannel {
 // compilers write it, then the halt window's text, then the system's reason.
 std::string Describe(const engine::Failure& failure, const Options& options) {
     std::string line;
-    if (failure.line > 0 && options.names.size() > 1) {
-        AppendOneLine(line, options.names[1]);
+    if (failure.line > 0 && !options.request.prototype_file_name.empty()) {
+        AppendOneLine(line, options.request.prototype_file_name);
         line += ':' + std::to_string(failure.line) + ": ";
     }
     AppendOneLine(line, engine::FormatWholeMessage(failure.message, failure.first, failure.second));
@@ -168,11 +168,6 @@ void Report(ErrorStream& errors, const engine::Failure& failure, const Options& 
 
 void Report(ErrorStream& errors, engine::Message message, const std::string& name, int error = 0) {
     Report(errors, {.message = message, .first = name, .system_error = error}, {});
-}
-
-engine::ConversionRequest Request(const Options& options) {
-    return {options.names[0], options.names[1], options.names[2], options.allow_swap,
-            options.load_name};
 }
 
 // Prints the text on standard output. A reader that went away (a closed
@@ -221,7 +216,7 @@ int Generate(const Options& options, ErrorStream& errors) {
     platform::SignalCleanup signal_cleanup;
     return WithEngine(options, errors, kExitFailure, [&](engine::ConversionEngine& engine) {
         if (const std::optional<engine::Failure> failure =
-                engine.generateInterfaceSource(Request(options))) {
+                engine.generateInterfaceSource(options.request)) {
             Report(errors, *failure, options);
             return kExitFailure;
         }
@@ -261,13 +256,13 @@ std::size_t FirstLineThatDiffers(std::string_view expected, std::string_view on_
 
 int Check(const Options& options, ErrorStream& errors) {
     return WithEngine(options, errors, kExitCannotCheck, [&](engine::ConversionEngine& engine) {
-        const engine::Result<std::string> module = engine.buildModule(Request(options));
+        const engine::Result<std::string> module = engine.buildModule(options.request);
         if (!module.ok()) {
             Report(errors, module.failure(), options);
             return kExitCannotCheck;
         }
         const std::string& expected = module.value();
-        const std::string& name = options.names[2];
+        const std::string& name = options.request.source_file_name;
         const ModuleOnDisk on_disk = ReadModule(name, expected.size() + 1);
         if (!on_disk.bytes && platform::IsMissingFile(on_disk.error)) {
             Report(errors, engine::Message::ModuleDoesNotExist, name);
@@ -292,11 +287,11 @@ int Check(const Options& options, ErrorStream& errors) {
 
 int List(const Options& options, ErrorStream& errors, bool output_open) {
     std::optional<std::string_view> prototypes;
-    if (options.names.size() > 1)
-        prototypes = options.names[1];
+    if (!options.request.prototype_file_name.empty())
+        prototypes = options.request.prototype_file_name;
     return WithEngine(options, errors, kExitFailure, [&](engine::ConversionEngine& engine) {
         const engine::Result<std::vector<std::string>> listing =
-            engine.listRoutines(options.names[0], prototypes);
+            engine.listRoutines(options.request.binary_file_name, prototypes);
         if (!listing.ok()) {
             Report(errors, listing.failure(), options);
             return kExitFailure;
@@ -312,10 +307,6 @@ int List(const Options& options, ErrorStream& errors, bool output_open) {
 }
 
 int Run(const CommandLine& command_line, ErrorStream& errors, bool output_open) {
-    if (std::holds_alternative<ShowHelp>(command_line))
-        return Print(errors, output_open, HelpText());
-    if (std::holds_alternative<ShowVersion>(command_line))
-        return Print(errors, output_open, VersionText());
     if (const auto* usage = std::get_if<UsageError>(&command_line)) {
         errors.message(usage->text + "\nTry 'xpklink --help'.");
         return kExitUsage;
@@ -328,6 +319,10 @@ int Run(const CommandLine& command_line, ErrorStream& errors, bool output_open) 
             return Check(options, errors);
         case Action::List:
             return List(options, errors, output_open);
+        case Action::Help:
+            return Print(errors, output_open, HelpText());
+        case Action::Version:
+            return Print(errors, output_open, VersionText());
     }
     return kExitFailure;
 }

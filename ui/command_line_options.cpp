@@ -5,46 +5,120 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/module_names.hpp"
-#include "platform/core/ascii.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/name_limit.hpp"
+#include "ui/shown_name.hpp"
 #include "ui/version.hpp"
 
 namespace ui {
 namespace {
 
-// getopt_long's value for each name, given as it comes.
-constexpr int kName = 1;
-
-// getopt_long's value for each option: its letter where it has one.
-enum OptionId : int {
-    OptionCheck = 256,
-    OptionList,
-    OptionLoadName,
-    OptionNoSwap,
-    OptionVersion,
-    OptionVerbose = 'v',
-    OptionHelp = 'h',
+// The forms of the command line, as the synopsis shows them, one a line.
+enum Form : unsigned {
+    kGenerateForm = 1,
+    kCheckForm = 2,
+    kListForm = 4,
+    kInfoForm = 8,  // the help and the version
 };
 
-struct OptionSpec {
+struct FormRow {
+    Form form;
+    std::string_view names;  // the names it takes, "[...]" where they may be left out
+};
+
+constexpr std::array<FormRow, 4> kForms{{
+    {kGenerateForm, "BINARY PROTOTYPES MODULE"},
+    {kCheckForm, "BINARY PROTOTYPES MODULE"},
+    {kListForm, "BINARY [PROTOTYPES]"},
+    {kInfoForm, ""},
+}};
+
+Form FormOf(Action action) {
+    switch (action) {
+        case Action::Generate:
+            return kGenerateForm;
+        case Action::Check:
+            return kCheckForm;
+        case Action::List:
+            return kListForm;
+        case Action::Help:
+        case Action::Version:
+            break;
+    }
+    return kInfoForm;
+}
+
+// How an option stands in the synopsis of its forms.
+enum class Usage {
+    Optional,     // "[--no-swap]"
+    Selects,      // "--check": the option that makes the form
+    Alternative,  // "-h | --help | --version": one of the form's options
+};
+
+// What an option sets; an error text when its argument cannot be taken.
+using Setter = std::optional<std::string> (*)(Options& options, const char* argument);
+
+struct OptionRow {
     const char* long_name;
-    char letter;           // 0: none
-    const char* argument;  // nullptr: none
-    const char* help;      // one line of --help
-    const char* manual;    // the manual page's paragraph, in roff
-    int id;
+    char letter;              // 0: none
+    const char* argument;     // nullptr: none
+    std::string_view help;    // one line of --help
+    std::string_view manual;  // the manual page's paragraph, in roff
+    Usage usage;
+    unsigned shown_in;    // the forms whose synopsis shows it
+    unsigned given_with;  // the forms it may be given with
+    Setter set;
 };
 
-// Every option, in the order --help and the manual page list them: the one
-// place that names an option, its argument, its help and its manual text.
-constexpr std::array<OptionSpec, 7> kOptionTable{{
+// Why a name cannot be taken, or nullopt; the name then becomes the code
+// page 437 bytes the form would hold for it.
+std::optional<std::string> NameError(std::string_view arg, std::string_view role) {
+    if (arg.empty())
+        return "an empty name for " + std::string(role);
+    bool control = false;
+    for (std::size_t i = 0; i < arg.size();) {
+        const std::optional<char32_t> ch = platform::DecodeUtf8(arg, i);
+        if (!ch)
+            return "the name '" + ShownName(arg) + "' is not valid UTF-8";
+        control = control || IsControlCharacter(*ch);
+    }
+    // A control character would stand in the module's text as it is.
+    if (control)
+        return "the name '" + ShownName(arg) + "' holds a control character";
+    if (!platform::Utf8ToCp437(arg))
+        return "the name '" + ShownName(arg) + "' holds a character that code page 437 lacks";
+    return std::nullopt;
+}
+
+std::optional<std::string> SetLoadName(Options& options, const char* argument) {
+    if (auto error = NameError(argument, "--load-name"))
+        return error;
+    std::string name = *platform::Utf8ToCp437(argument);
+    // The module carries the name where the form's field holds it, and no
+    // more than the field takes.
+    if (name.size() > platform::kMaxNameLength)
+        return "the load name '" + ShownName(argument) + "' is longer than " +
+               std::to_string(platform::kMaxNameLength) + " characters";
+    if (!engine::IsValidBinaryFileName(name)) {
+        return "the load name '" + ShownName(argument) +
+               "' cannot name the INIT_ procedure: its base name holds a blank or one of "
+               "' \" ( ) , !";
+    }
+    options.request.load_name = std::move(name);
+    return std::nullopt;
+}
+
+// Every option, in the order --help and the manual page list them and the
+// synopsis shows them: the one place that names an option, its argument,
+// its forms, what it sets, its help and its manual text.
+constexpr std::array<OptionRow, 7> kOptionTable{{
     {"check", 0, nullptr, "compare MODULE with what would be written; write nothing",
      R"roff(compare
 .I module
@@ -60,7 +134,11 @@ differing at the line after its last), or is missing
 .RI (\(lqxpklink:\  module " does not exist" \(rq);
 exit 2 when it cannot check (a usage error or a failure).
 )roff",
-     OptionCheck},
+     Usage::Selects, kCheckForm, kCheckForm,
+     [](Options& o, const char*) -> std::optional<std::string> {
+         o.action = Action::Check;
+         return std::nullopt;
+     }},
     {"list", 0, nullptr, "list BINARY's routines, return types from PROTOTYPES",
      R"roff(print the routine table of
 .I binary
@@ -71,21 +149,29 @@ looked up in
 and without it a function shows \(lq,?\(rq.
 Nothing is written.
 )roff",
-     OptionList},
-    {"load-name", 0, "NAME", "the binary's name in the module (at most 64 characters)",
-     R"roff(the name the module carries for the binary instead of
-.IR binary ,
-at most 64 characters; its base name, which follows INIT_, must not hold a
-blank or one of \(aq " ( ) , !.
-)roff",
-     OptionLoadName},
+     Usage::Selects, kListForm, kListForm,
+     [](Options& o, const char*) -> std::optional<std::string> {
+         o.action = Action::List;
+         return std::nullopt;
+     }},
     {"no-swap", 0, nullptr, "do not let the glue library swap the binary's code out",
      R"roff(do not let the glue library swap the binary's code out of memory, as the
 cleared check box
 .B Allow BIN Code To Swap
 on the form; by default swapping is allowed.
 )roff",
-     OptionNoSwap},
+     Usage::Optional, kGenerateForm | kCheckForm, kGenerateForm | kCheckForm,
+     [](Options& o, const char*) -> std::optional<std::string> {
+         o.request.allow_swap = 0;
+         return std::nullopt;
+     }},
+    {"load-name", 0, "NAME", "the binary's name in the module (at most 64 characters)",
+     R"roff(the name the module carries for the binary instead of
+.IR binary ,
+at most 64 characters; its base name, which follows INIT_, must not hold a
+blank or one of \(aq " ( ) , !.
+)roff",
+     Usage::Optional, kGenerateForm | kCheckForm, kGenerateForm | kCheckForm, SetLoadName},
     {"verbose", 'v', nullptr, "write each progress line to standard error",
      R"roff(write the progress lines to standard error: the number of routines, then
 for each routine of the binary's table its name, its number of parameters
@@ -95,36 +181,192 @@ any other.
 The lines are buffered and may come in bursts; lines that cannot be
 written are dropped, and the generation goes on.
 )roff",
-     OptionVerbose},
+     // Shown with the conversion only, taken with --check and --list too.
+     Usage::Optional, kGenerateForm, kGenerateForm | kCheckForm | kListForm,
+     [](Options& o, const char*) -> std::optional<std::string> {
+         o.verbose = true;
+         return std::nullopt;
+     }},
     {"help", 'h', nullptr, "show this help and exit",
      R"roff(print the usage, the options and the exit status on standard output and
 exit.
 )roff",
-     OptionHelp},
+     Usage::Alternative, kInfoForm, kInfoForm,
+     [](Options& o, const char*) -> std::optional<std::string> {
+         o.action = Action::Help;
+         return std::nullopt;
+     }},
     {"version", 0, nullptr, "show the version and exit",
      R"roff(print
 .RB \(lq "xpklink @PROJECT_VERSION@" \(rq,
 the copyright and the licence on standard output and exit.
 )roff",
-     OptionVersion},
+     Usage::Alternative, kInfoForm, kInfoForm,
+     [](Options& o, const char*) -> std::optional<std::string> {
+         o.action = Action::Version;
+         return std::nullopt;
+     }},
 }};
 
-// The forms of the command line, as --help, the README and the manual page's
-// synopsis show them.
-constexpr std::string_view kSynopsis =
-    "xpklink [--no-swap] [--load-name NAME] [-v] BINARY PROTOTYPES MODULE\n"
-    "xpklink --check [--no-swap] [--load-name NAME] BINARY PROTOTYPES MODULE\n"
-    "xpklink --list BINARY [PROTOTYPES]\n"
-    "xpklink -h | --help | --version\n";
+// getopt_long's value for each name, given as it comes.
+constexpr int kName = 1;
+// getopt_long's value for a long option: its row's index from here.
+constexpr int kFirstRow = 256;
 
-// How --help says that a name as typed becomes a host name. On Windows the
-// name reaches the system as it stands, its drive letter included ("C:X.QRN"
-// is X.QRN in the current folder of drive C); elsewhere the drive is dropped.
+// The row of a value that getopt_long gives: a long option's, or the
+// letter's; nullptr for any other.
+const OptionRow* RowOf(int value) {
+    if (value >= kFirstRow && value < kFirstRow + static_cast<int>(kOptionTable.size()))
+        return &kOptionTable[static_cast<std::size_t>(value - kFirstRow)];
+    for (const OptionRow& row : kOptionTable) {
+        if (row.letter != 0 && row.letter == value)
+            return &row;
+    }
+    return nullptr;
+}
+
+// getopt_long's tables, made from the option table. The short options begin
+// with '-', so that each name comes back in its place (as 1) and an option
+// after the names is still an option whatever POSIXLY_CORRECT says, then ':'
+// so that a missing argument is told from an unknown option.
+struct GetoptTables {
+    std::vector<option> options;
+    std::string letters = "-:";
+
+    GetoptTables() {
+        int value = kFirstRow;
+        for (const OptionRow& row : kOptionTable) {
+            const int has_arg = row.argument != nullptr ? required_argument : no_argument;
+            options.push_back({row.long_name, has_arg, nullptr, value++});
+            if (row.letter != 0) {
+                letters += row.letter;
+                if (row.argument != nullptr)
+                    letters += ':';
+            }
+        }
+        options.push_back({nullptr, 0, nullptr, 0});
+    }
+};
+
+// What getopt_long refused, in the words of the GNU tools. An unknown long
+// option leaves optopt 0; a long option given an argument it does not take
+// leaves its value; anything else is an unknown short option.
+std::string OptionError(int result, int argc, char** argv) {
+    const char* last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    const bool long_form = std::strncmp(last, "--", 2) == 0;
+    const OptionRow* row = RowOf(optopt);
+    if (result == ':') {
+        if (long_form && row != nullptr)
+            return "option '--" + std::string(row->long_name) + "' requires an argument";
+        return "option requires an argument -- '" + ShownName(std::string(1, optopt)) + "'";
+    }
+    if (optopt == 0) {
+        const std::string_view typed(last);
+        const std::string_view name = typed.substr(0, typed.find('='));
+        int matches = 0;
+        for (const OptionRow& o : kOptionTable) {
+            const std::string full = std::string("--") + o.long_name;
+            matches += name.size() > 2 && full.compare(0, name.size(), name) == 0;
+        }
+        if (matches > 1)
+            return "option '" + ShownName(name) + "' is ambiguous";
+        return "unrecognized option '" + ShownName(typed) + "'";
+    }
+    if (row != nullptr && long_form)
+        return "option '--" + std::string(row->long_name) + "' doesn't allow an argument";
+    return "invalid option -- '" + ShownName(std::string(1, static_cast<char>(optopt))) + "'";
+}
+
+// The option that makes the form, if one does.
+const OptionRow* SelectorOf(Form form) {
+    for (const OptionRow& row : kOptionTable) {
+        if (row.usage == Usage::Selects && (row.shown_in & form) != 0)
+            return &row;
+    }
+    return nullptr;
+}
+
+// An option given with a form it does not go with.
+std::string MisplacedOption(const OptionRow& row, Form form) {
+    const OptionRow* selector = SelectorOf(form);
+    const std::string form_option =
+        selector != nullptr ? std::string("--") + selector->long_name : "the conversion";
+    if (row.usage == Usage::Selects && selector != nullptr) {
+        // Two forms' options: named in the table's order.
+        const bool first = &row < selector;
+        return "--" + std::string(first ? row.long_name : selector->long_name) + " and --" +
+               (first ? selector->long_name : row.long_name) + " cannot be used together";
+    }
+    return "--" + std::string(row.long_name) + " does not go with " + form_option;
+}
+
+// The names an action takes, for the messages about them.
+constexpr std::array<const char*, 3> kRoles{"BINARY", "PROTOTYPES", "MODULE"};
+
+std::string* NameField(engine::ConversionRequest& request, std::size_t index) {
+    std::string* fields[] = {&request.binary_file_name, &request.prototype_file_name,
+                             &request.source_file_name};
+    return fields[index];
+}
+
+// The names, checked and stored in the request as far as the form takes
+// them; an error text when they cannot be.
+std::optional<std::string> TakeNames(const std::vector<const char*>& names, Options& options) {
+    const std::size_t count = names.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* role = i < kRoles.size() ? kRoles[i] : "a name";
+        if (const auto error = NameError(names[i], role))
+            return error;
+        // The module is a file and the inputs must be files: "-" names
+        // neither standard input nor output here.
+        if (std::string_view(names[i]) == "-") {
+            return "'-' cannot be " + std::string(role) +
+                   ": xpklink reads and writes files only (a file named - is ./-)";
+        }
+    }
+    if (options.action == Action::List) {
+        if (count < 1 || count > 2)
+            return "--list expects BINARY [PROTOTYPES], but got " + std::to_string(count) +
+                   " names";
+    } else if (count != 3) {
+        return "expected three names, BINARY PROTOTYPES MODULE, but got " + std::to_string(count);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        *NameField(options.request, i) = *platform::Utf8ToCp437(names[i]);
+    // The module carries the binary's name where the form's field holds it,
+    // and no more than the field takes; a host path may be longer.
+    if (options.action != Action::List && options.request.load_name.empty() &&
+        options.request.binary_file_name.size() > platform::kMaxNameLength) {
+        return "BINARY '" + ShownName(names[0]) + "' is longer than the " +
+               std::to_string(platform::kMaxNameLength) +
+               " characters the module carries; give the name to carry with --load-name NAME";
+    }
+    return std::nullopt;
+}
+
+// How --help says that a name as typed becomes a host name, where the form
+// is and where the examples run. On Windows the name reaches the system as
+// it stands, its drive letter included ("C:X.QRN" is X.QRN in the current
+// folder of drive C); elsewhere the drive is dropped.
 #ifdef _WIN32
 constexpr std::string_view kNameForms = "(\\ or /, C: names drive C, case does not matter)";
+constexpr std::string_view kScreen = "console";
+constexpr std::string_view kExamples =
+    "Examples, in the folder examples (the last one with the binary in C:\\src):\n"
+    "  xpklink CALENDAR.BIN CALENDAR.CPY CALENDAR.QRN\n"
+    "  xpklink --check CALENDAR.BIN CALENDAR.CPY CALENDAR.QRN\n"
+    "  xpklink --list CALENDAR.BIN CALENDAR.CPY\n"
+    "  xpklink --load-name CALENDAR.BIN C:\\src\\CALENDAR.BIN CALENDAR.CPY CALENDAR.QRN\n";
 #else
 constexpr std::string_view kNameForms =
     "(\\ or /, a drive prefix is ignored, case does not matter)";
+constexpr std::string_view kScreen = "terminal";
+constexpr std::string_view kExamples =
+    "Examples, in the folder examples of xpklink's source:\n"
+    "  xpklink CALENDAR.BIN CALENDAR.CPY CALENDAR.QRN\n"
+    "  xpklink --check CALENDAR.BIN CALENDAR.CPY CALENDAR.QRN\n"
+    "  xpklink --list CALENDAR.BIN CALENDAR.CPY\n"
+    "  xpklink --load-name CALENDAR.BIN \"$PWD/CALENDAR.BIN\" CALENDAR.CPY CALENDAR.QRN\n";
 #endif
 
 // Text for roff: each '-' as "\-", the minus sign that man pages use in
@@ -139,282 +381,221 @@ std::string RoffDashes(std::string_view text) {
     return roff;
 }
 
-const OptionSpec* SpecOf(int id) {
-    for (const OptionSpec& spec : kOptionTable) {
-        if (spec.id == id)
-            return &spec;
-    }
-    return nullptr;
+// In lower case, as man pages write an option's argument and the names.
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
 }
 
-// getopt_long's tables, made from the option table. The short options begin
-// with '-', so that each name comes back in its place (as 1) and an option
-// after the names is still an option whatever POSIXLY_CORRECT says, then ':'
-// so that a missing argument is told from an unknown option.
-struct GetoptTables {
-    std::vector<option> options;
-    std::string letters = "-:";
+// How the synopsis writes an option: its letter if it has one, else its
+// long name.
+std::string ShortestSpelling(const OptionRow& row) {
+    return row.letter != 0 ? std::string("-") + row.letter : std::string("--") + row.long_name;
+}
 
-    GetoptTables() {
-        for (const OptionSpec& spec : kOptionTable) {
-            const int has_arg = spec.argument != nullptr ? required_argument : no_argument;
-            options.push_back({spec.long_name, has_arg, nullptr, spec.id});
-            if (spec.letter != 0) {
-                letters += spec.letter;
-                if (spec.argument != nullptr)
-                    letters += ':';
+// A form's words as --help and the README show it: "xpklink", the option
+// that makes it, its other options, its names.
+std::vector<std::string> FormWords(const FormRow& form) {
+    std::vector<std::string> words{"xpklink"};
+    for (const Usage usage : {Usage::Selects, Usage::Optional, Usage::Alternative}) {
+        for (const OptionRow& row : kOptionTable) {
+            if (row.usage != usage || (row.shown_in & form.form) == 0)
+                continue;
+            if (usage == Usage::Selects) {
+                words.push_back(std::string("--") + row.long_name);
+            } else if (usage == Usage::Optional) {
+                std::string word = "[" + ShortestSpelling(row);
+                if (row.argument != nullptr)
+                    word += std::string(" ") + row.argument;
+                words.push_back(word + "]");
+            } else {
+                if (words.size() > 1)
+                    words.push_back("|");
+                if (row.letter != 0) {
+                    words.push_back(ShortestSpelling(row));
+                    words.push_back("|");
+                }
+                words.push_back(std::string("--") + row.long_name);
             }
         }
-        options.push_back({nullptr, 0, nullptr, 0});
     }
-};
-
-// C0 controls, DEL and the C1 controls.
-bool IsControl(char32_t ch) {
-    return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
-}
-
-// The characters that reorder or break a line where they stand: Unicode's
-// format characters (category Cf, as of Unicode 15.1: bidirectional
-// overrides and isolates, zero-width and invisible characters, tags) and the
-// line and paragraph separators U+2028 and U+2029. A name holding U+202E
-// would show its end backwards, and the message around it with it.
-bool IsFormatOrSeparator(char32_t ch) {
-    struct Range {
-        char32_t first, last;
-    };
-    static constexpr std::array<Range, 21> kRanges{{
-        {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},
-        {0x70F, 0x70F},     {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},
-        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
-        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
-        {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-        {0xE0020, 0xE007F},
-    }};
-    return std::any_of(kRanges.begin(), kRanges.end(),
-                       [ch](const Range& r) { return ch >= r.first && ch <= r.last; });
-}
-
-std::string CodePoint(char32_t ch) {
-    char text[16];
-    std::snprintf(text, sizeof text, "\\u{%x}", static_cast<unsigned>(ch));
-    return text;
-}
-
-std::string Hex(unsigned char byte) {
-    char text[5];
-    std::snprintf(text, sizeof text, "\\x%02x", byte);
-    return text;
-}
-
-// Why a name cannot be taken, or nullopt; the name then becomes the code
-// page 437 bytes the form would hold for it.
-std::optional<std::string> NameError(std::string_view arg, std::string_view role) {
-    if (arg.empty())
-        return "an empty name for " + std::string(role);
-    bool control = false;
-    for (std::size_t i = 0; i < arg.size();) {
-        const std::optional<char32_t> ch = platform::DecodeUtf8(arg, i);
-        if (!ch)
-            return "the name '" + ShownName(arg) + "' is not valid UTF-8";
-        control = control || IsControl(*ch);
+    for (std::size_t at = 0; at < form.names.size();) {
+        const std::size_t end = std::min(form.names.find(' ', at), form.names.size());
+        words.emplace_back(form.names.substr(at, end - at));
+        at = end + 1;
     }
-    // A control character would stand in the module's text as it is.
-    if (control)
-        return "the name '" + ShownName(arg) + "' holds a control character";
-    if (!platform::Utf8ToCp437(arg))
-        return "the name '" + ShownName(arg) + "' holds a character that code page 437 lacks";
-    return std::nullopt;
+    return words;
 }
 
-// What getopt_long refused, in the words of the GNU tools. An unknown long
-// option leaves optopt 0; a long option given an argument it does not take
-// leaves its value; anything else is an unknown short option.
-std::string OptionError(int result, int argc, char** argv) {
-    const char* last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-    const bool long_form = std::strncmp(last, "--", 2) == 0;
-    const OptionSpec* spec = SpecOf(optopt);
-    if (result == ':') {
-        if (long_form && spec != nullptr)
-            return "option '--" + std::string(spec->long_name) + "' requires an argument";
-        return "option requires an argument -- '" + ShownName(std::string(1, optopt)) + "'";
-    }
-    if (optopt == 0) {
-        const std::string_view typed(last);
-        const std::string_view name = typed.substr(0, typed.find('='));
-        int matches = 0;
-        for (const OptionSpec& o : kOptionTable) {
-            const std::string full = std::string("--") + o.long_name;
-            matches += name.size() > 2 && full.compare(0, name.size(), name) == 0;
-        }
-        if (matches > 1)
-            return "option '" + ShownName(name) + "' is ambiguous";
-        return "unrecognized option '" + ShownName(typed) + "'";
-    }
-    if (spec != nullptr && long_form)
-        return "option '--" + std::string(spec->long_name) + "' doesn't allow an argument";
-    return "invalid option -- '" + ShownName(std::string(1, static_cast<char>(optopt))) + "'";
-}
-
-// The names an action takes, for the messages about them.
-constexpr std::array<const char*, 3> kRoles{"BINARY", "PROTOTYPES", "MODULE"};
+// The width of --help's lines, and where a form goes on when it does not
+// fit on its line: under its first word after "xpklink".
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::string_view kUsageIndent = "       ";
+constexpr std::size_t kContinuedIndent = kUsageIndent.size() + 8;
 
 }  // namespace
-
-std::string ShownName(std::string_view arg) {
-    std::string shown;
-    for (std::size_t i = 0; i < arg.size();) {
-        const std::size_t start = i;
-        const std::optional<char32_t> ch = platform::DecodeUtf8(arg, i);
-        if (!ch) {
-            shown += Hex(static_cast<unsigned char>(arg[i++]));
-        } else if (IsControl(*ch)) {
-            for (std::size_t k = start; k < i; ++k)
-                shown += Hex(static_cast<unsigned char>(arg[k]));
-        } else if (IsFormatOrSeparator(*ch)) {
-            shown += CodePoint(*ch);
-        } else {
-            shown.append(arg, start, i - start);
-        }
-    }
-    return shown;
-}
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     const GetoptTables tables;
     Options options;
-    bool load_name_given = false;
-    std::string load_name_arg;  // as typed, for a message
-    bool swap_given = false;
-    bool check = false;
-    bool list = false;
+    std::array<bool, kOptionTable.size()> given{};
     std::vector<const char*> names;  // as typed
     opterr = 0;                      // the messages below, in one line each
     optind = 0;  // 0, not 1: getopt_long reads the letters' first characters afresh
     for (int result; (result = getopt_long(argc, argv, tables.letters.c_str(),
                                            tables.options.data(), nullptr)) != -1;) {
-        switch (result) {
-            case kName:
-                names.push_back(optarg);
-                break;
-            case OptionVerbose:
-                options.verbose = true;
-                break;
-            case OptionNoSwap:
-                options.allow_swap = 0;
-                swap_given = true;
-                break;
-            case OptionLoadName:
-                if (const auto error = NameError(optarg, "--load-name"))
-                    return UsageError{*error};
-                load_name_arg = optarg;
-                options.load_name = *platform::Utf8ToCp437(optarg);
-                if (!engine::IsValidBinaryFileName(options.load_name)) {
-                    return UsageError{"the load name '" + ShownName(optarg) +
-                                      "' cannot name the INIT_ procedure: its base name holds "
-                                      "a blank or one of ' \" ( ) , !"};
-                }
-                load_name_given = true;
-                break;
-            case OptionCheck:
-                check = true;
-                break;
-            case OptionList:
-                list = true;
-                break;
-            case OptionHelp:
-                return ShowHelp{};
-            case OptionVersion:
-                return ShowVersion{};
-            default:
-                return UsageError{OptionError(result, argc, argv)};
+        if (result == kName) {
+#ifdef _WIN32
+            // As Windows programs take it; no file can be named "?" there.
+            if (std::string_view(optarg) == "/?") {
+                options.action = Action::Help;
+                return options;
+            }
+#endif
+            names.push_back(optarg);
+            continue;
         }
+        const OptionRow* row = RowOf(result);
+        if (row == nullptr)
+            return UsageError{OptionError(result, argc, argv)};
+        if (const auto error = row->set(options, optarg))
+            return UsageError{*error};
+        given[static_cast<std::size_t>(row - kOptionTable.data())] = true;
+        // The help and the version win over whatever else is given.
+        if (FormOf(options.action) == kInfoForm)
+            return options;
     }
-    if (check && list)
-        return UsageError{"--check and --list cannot be used together"};
-    if (list && (swap_given || load_name_given))
-        return UsageError{std::string(swap_given ? "--no-swap" : "--load-name") +
-                          " does not go with --list"};
-    options.action = check ? Action::Check : list ? Action::List : Action::Generate;
-
+    const Form form = FormOf(options.action);
+    for (std::size_t i = 0; i < kOptionTable.size(); ++i) {
+        if (given[i] && (kOptionTable[i].given_with & form) == 0)
+            return UsageError{MisplacedOption(kOptionTable[i], form)};
+    }
     // What follows "--" is names only.
     names.insert(names.end(), argv + optind, argv + argc);
-    const int count = static_cast<int>(names.size());
-    for (int i = 0; i < count; ++i) {
-        const char* role = i < 3 ? kRoles[i] : "a name";
-        if (const auto error = NameError(names[i], role))
-            return UsageError{*error};
-        // The module is a file and the inputs must be files: "-" names
-        // neither standard input nor output here.
-        if (std::string_view(names[i]) == "-") {
-            return UsageError{"'-' cannot be " + std::string(role) +
-                              ": xpklink reads and writes files only (a file named - is ./-)"};
-        }
-        options.names.push_back(*platform::Utf8ToCp437(names[i]));
-    }
-    if (options.action == Action::List) {
-        if (count < 1 || count > 2) {
-            return UsageError{"--list expects BINARY [PROTOTYPES], but got " +
-                              std::to_string(count) + " names"};
-        }
-        return options;
-    }
-    if (count != 3) {
-        return UsageError{"expected three names, BINARY PROTOTYPES MODULE, but got " +
-                          std::to_string(count)};
-    }
-    // The module carries the binary's name where the form's field holds it,
-    // and no more than the field takes; a host path may be longer.
-    const std::string limit = std::to_string(platform::kMaxNameLength);
-    if (load_name_given && options.load_name.size() > platform::kMaxNameLength) {
-        return UsageError{"the load name '" + ShownName(load_name_arg) + "' is longer than " +
-                          limit + " characters"};
-    }
-    if (!load_name_given && options.names[0].size() > platform::kMaxNameLength) {
-        return UsageError{"BINARY '" + ShownName(names[0]) + "' is longer than the " + limit +
-                          " characters the module carries; give the name to carry with "
-                          "--load-name NAME"};
-    }
+    if (const auto error = TakeNames(names, options))
+        return UsageError{*error};
     return options;
 }
 
-std::string_view UsageSynopsis() {
-    return kSynopsis;
+std::string UsageSynopsis() {
+    std::string text;
+    for (const FormRow& form : kForms) {
+        for (const std::string& word : FormWords(form))
+            text += (text.empty() || text.back() == '\n' ? "" : " ") + word;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string HelpOptions() {
+    std::string text;
+    for (const OptionRow& row : kOptionTable) {
+        std::string left = row.letter != 0 ? std::string("  -") + row.letter + ", " : "      ";
+        left += std::string("--") + row.long_name;
+        if (row.argument != nullptr)
+            left += std::string(" ") + row.argument;
+        left.resize(24, ' ');
+        text += left;
+        text += row.help;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string ManualSynopsis() {
+    // Without arguments: the form.
+    std::string roff = ".B xpklink\n";
+    for (const FormRow& form : kForms) {
+        roff += ".PP\n.B xpklink\n";
+        std::string alternatives;
+        for (const Usage usage : {Usage::Selects, Usage::Optional, Usage::Alternative}) {
+            for (const OptionRow& row : kOptionTable) {
+                if (row.usage != usage || (row.shown_in & form.form) == 0)
+                    continue;
+                const std::string long_form = RoffDashes(std::string("--") + row.long_name);
+                if (usage == Usage::Selects) {
+                    roff += ".B " + long_form + "\n";
+                } else if (usage == Usage::Optional) {
+                    roff += ".RB [ " + RoffDashes(ShortestSpelling(row));
+                    if (row.argument != nullptr)
+                        roff += "\n.IR " + Lower(row.argument);
+                    roff += " ]\n";
+                } else {
+                    if (!alternatives.empty())
+                        alternatives += " \" | \" ";
+                    if (row.letter != 0)
+                        alternatives += RoffDashes(ShortestSpelling(row)) + " \" | \" ";
+                    alternatives += long_form;
+                }
+            }
+        }
+        if (!alternatives.empty())
+            roff += ".BR " + alternatives + "\n";
+        // The names in italics, those that may be left out in brackets.
+        std::string plain;
+        for (std::size_t at = 0; at < form.names.size();) {
+            const std::size_t end = std::min(form.names.find(' ', at), form.names.size());
+            const std::string_view name = form.names.substr(at, end - at);
+            at = end + 1;
+            if (name.front() != '[') {
+                plain += (plain.empty() ? "" : " ") + Lower(name);
+                continue;
+            }
+            if (!plain.empty())
+                roff += ".I " + plain + "\n";
+            plain.clear();
+            roff += ".RI [ " + Lower(name.substr(1, name.size() - 2)) + " ]\n";
+        }
+        if (!plain.empty())
+            roff += ".I " + plain + "\n";
+    }
+    return roff;
 }
 
 std::string ManualOptions() {
     std::string roff;
-    for (const OptionSpec& spec : kOptionTable) {
-        const std::string long_form = RoffDashes(std::string("--") + spec.long_name);
+    for (const OptionRow& row : kOptionTable) {
+        const std::string long_form = RoffDashes(std::string("--") + row.long_name);
         roff += ".TP\n";
-        if (spec.argument != nullptr) {
-            // In lower case, as man pages write an option's argument.
-            std::string argument = spec.argument;
-            for (char& c : argument)
-                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (row.argument != nullptr) {
             roff += ".BI ";
-            if (spec.letter != 0)
-                roff += RoffDashes(std::string("\"-") + spec.letter + ", ");
-            roff += long_form + " \" " + argument + "\"\n";
-        } else if (spec.letter != 0) {
+            if (row.letter != 0)
+                roff += RoffDashes(std::string("\"-") + row.letter + ", ");
+            roff += long_form + " \" " + Lower(row.argument) + "\"\n";
+        } else if (row.letter != 0) {
             roff +=
-                ".BR " + RoffDashes(std::string("-") + spec.letter) + " \", \" " + long_form + "\n";
+                ".BR " + RoffDashes(std::string("-") + row.letter) + " \", \" " + long_form + "\n";
         } else {
             roff += ".B " + long_form + "\n";
         }
-        roff += spec.manual;
+        roff += row.manual;
     }
     return roff;
 }
 
 std::string HelpText() {
     std::string text = "Usage: xpklink\n";
-    for (std::size_t start = 0, end; (end = kSynopsis.find('\n', start)) != std::string_view::npos;
-         start = end + 1)
-        text.append("       ").append(kSynopsis, start, end + 1 - start);
+    // Each form on a line of its own, going on under its first option where
+    // it would not fit.
+    for (const FormRow& form : kForms) {
+        std::string line(kUsageIndent);
+        bool first = true;
+        for (const std::string& word : FormWords(form)) {
+            if (!first && line.size() + 1 + word.size() > kHelpWidth) {
+                text += line + '\n';
+                line.assign(kContinuedIndent - 1, ' ');
+            }
+            line += (first ? "" : " ") + word;
+            first = false;
+        }
+        text += line + '\n';
+    }
+    text += "\nWithout arguments, xpklink opens its form in the ";
+    text += kScreen;
     text +=
-        "\n"
-        "Without arguments, xpklink opens its form in the terminal. With three names\n"
+        ". With three names\n"
         "it writes, without a screen, the Quorlin 3.0 interface source MODULE for the\n"
         "XPK binary BINARY, taking the return types of its functions from the\n"
         "Quorlin 2.1 prototype file PROTOTYPES. An existing MODULE is replaced only\n"
@@ -427,26 +608,15 @@ std::string HelpText() {
         "characters; --load-name NAME makes it carry NAME instead.\n"
         "\n"
         "Options:\n";
-    for (const OptionSpec& spec : kOptionTable) {
-        std::string left = spec.letter != 0 ? std::string("  -") + spec.letter + ", " : "      ";
-        left += std::string("--") + spec.long_name;
-        if (spec.argument != nullptr)
-            left += std::string(" ") + spec.argument;
-        left.resize(24, ' ');
-        text += left + spec.help + "\n";
-    }
+    text += HelpOptions();
     text +=
         "\n"
         "Exit status: 0 the module is written, or is up to date (--check), or listed;\n"
         "1 a failure, or the module is out of date or missing (--check); the message\n"
         "is on standard error, and every file is as it was; 2 a usage error, or\n"
         "--check could not check.\n"
-        "\n"
-        "Examples:\n"
-        "  xpklink CLOCK.BIN CLOCK.CPY CLOCKLNK.QRN\n"
-        "  xpklink --load-name CLOCK.BIN /src/CLOCK.BIN /src/CLOCK.CPY CLOCKLNK.QRN\n"
-        "  xpklink --check CLOCK.BIN CLOCK.CPY CLOCKLNK.QRN\n"
-        "  xpklink --list CLOCK.BIN CLOCK.CPY\n";
+        "\n";
+    text += kExamples;
     return text;
 }
 

@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The command line read into what it asks for: a conversion, a check or a
-// listing with its options, the help, the version, or a usage error with its
-// text. Reading it touches no file and prints nothing.
-//
-//     xpklink [--no-swap] [--load-name NAME] [-v] BINARY PROTOTYPES MODULE
-//     xpklink --check [--no-swap] [--load-name NAME] BINARY PROTOTYPES MODULE
-//     xpklink --list BINARY [PROTOTYPES]
-//     xpklink -h | --help | --version
+// listing with its request, the help or the version, or a usage error with
+// its text. Reading it touches no file and prints nothing. One table holds
+// every option: what it sets, the forms of the command line it belongs to,
+// its help and its manual text, from which come --help, the usage and the
+// manual page's synopsis and options.
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
-#include <vector>
+
+#include "engine/conversion_engine.hpp"
 
 namespace ui {
 
@@ -22,51 +18,46 @@ enum class Action {
     Generate,  // write MODULE
     Check,     // compare MODULE with the module that would be written
     List,      // print the binary's routine table
+    Help,      // print the help
+    Version,   // print the version
 };
 
-// What to run. Names are the code page 437 bytes the form would hold for
-// the UTF-8 arguments; host paths of any length.
+// What to run. The names are the code page 437 bytes the form would hold
+// for the UTF-8 arguments, host paths of any length: BINARY, then
+// PROTOTYPES and MODULE as far as the action takes them (a name not given
+// is empty; no name given may be).
 struct Options {
     Action action = Action::Generate;
     bool verbose = false;
-    std::uint8_t allow_swap = 1;
-    // The binary's name as the module carries it; empty: BINARY as given.
-    std::string load_name;
-    // BINARY, then PROTOTYPES and MODULE as far as the action takes them.
-    std::vector<std::string> names;
+    engine::ConversionRequest request;
 };
 
-struct ShowHelp {};
-struct ShowVersion {};
 struct UsageError {
     std::string text;  // one line, without the program's name
 };
 
-using CommandLine = std::variant<Options, ShowHelp, ShowVersion, UsageError>;
+using CommandLine = std::variant<Options, UsageError>;
 
 // Reads argv (argv[0] the program) by the GNU conventions: options before,
 // between or after the names, "--" ends them, long options may be
-// abbreviated.
+// abbreviated. On Windows "/?" asks for the help, as -h does.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 // What --help prints.
 std::string HelpText();
 
-// The forms of the command line, one a line, as --help begins with them.
-std::string_view UsageSynopsis();
+// The forms of the command line, one a line, unwrapped: --help begins with
+// them, and the README shows them.
+std::string UsageSynopsis();
 
-// The options as the manual page's OPTIONS list them: one roff paragraph
-// (.TP) each, from the same table as --help.
+// The options as --help lists them, one a line.
+std::string HelpOptions();
+
+// The manual page's SYNOPSIS and OPTIONS, in roff.
+std::string ManualSynopsis();
 std::string ManualOptions();
 
 // What --version prints: the version, then the copyright and licence.
 std::string VersionText();
-
-// A name as it may be shown in a message on the terminal: UTF-8 as it
-// stands; control characters (C0, DEL and C1) and bytes that are not UTF-8
-// as \xHH, so that none reaches the terminal raw; the characters that
-// reorder or break a line (Unicode's format characters, U+2028, U+2029) as
-// \u{202e}.
-std::string ShownName(std::string_view arg);
 
 }  // namespace ui

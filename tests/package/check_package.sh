@@ -120,10 +120,18 @@ man=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/xpklink.1.gz
 changes=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/xpklink/changelog.gz | gzip -dc)
 [[ "$(head -1 <<<"$changes")" == "xpklink ($version) "* ]] \
     || fail "CHANGELOG does not begin with an entry for $version"
-# The changes name each option of the command line's synopsis.
-for option in $(env -u TERM "$build/xpklink" --help | sed -n '2,4p' | grep -o -E -- '-(-[a-z-]+|[a-z])\b' | sort -u); do
-    grep -q -F -e "$option" <<<"$changes" || fail "the changelog does not name $option"
-done
+# The changes name each option that --help lists under "Options:", by one
+# of its spellings (the words before the help, such as "-v, --verbose").
+help=$(env -u TERM "$build/xpklink" --help) || fail "xpklink --help failed"
+options=$(sed -n '/^Options:$/,/^$/p' <<<"$help" | grep -E '^ +-') || fail "--help lists no options"
+while IFS= read -r line; do
+    line=${line#"${line%%[! ]*}"}
+    named=
+    for option in $(grep -o -E -- '-(-[a-z-]+|[a-z])\b' <<<"${line%%  *}"); do
+        grep -q -F -e "$option" <<<"$changes" && named=yes
+    done
+    [ -n "$named" ] || fail "the changelog does not name the option of: $line"
+done <<<"$options"
 # Every entry is signed off by the package's maintainer.
 maintainer=$(field Maintainer)
 [ "$maintainer" = "Ada Tester <ada@example.org>" ] || fail "Maintainer: $maintainer"

@@ -195,6 +195,33 @@ TEST_F(WineCommandLine, CheckOfAMissingModuleSaysSoWhereverItIsMissing) {
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
+// "/?" asks for the help, as Windows programs take it, wherever it stands
+// before "--"; the help speaks of the console and shows Windows paths, in
+// lines of at most 80 columns.
+TEST_F(WineCommandLine, SlashQuestionMarkShowsTheHelpInWindowsWords) {
+    const Result help = Xpklink(dir_.path(), {"--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"/?"}, {"clock.bin", "/?", "X.QRN"}}) {
+        const Result r = Xpklink(dir_.path(), args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, help.out);
+    }
+    EXPECT_NE(help.out.find("in the console"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("terminal"), std::string::npos) << help.out;
+    const std::size_t examples = help.out.find("\nExamples");
+    ASSERT_NE(examples, std::string::npos) << help.out;
+    const std::string shown = help.out.substr(examples);
+    EXPECT_NE(shown.find(" C:\\"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('/'), std::string::npos) << shown;
+    for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        const std::string line = help.out.substr(start, end - start);
+        EXPECT_LE(line.size() - (line.ends_with('\r') ? 1 : 0), 80u) << line;
+    }
+}
+
 // Standard output that cannot take the listing, the version or the help
 // says why in the C library's words, as the write reported it.
 TEST_F(WineCommandLine, OutputThatCannotBeWrittenSaysWhy) {

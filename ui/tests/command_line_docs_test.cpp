@@ -1,25 +1,38 @@
 // SPDX-License-Identifier: MIT
-// The README's usage and the manual page's options are the option table's:
-// a test keeps them equal and prints what to paste when they differ.
+// The usage and the options wherever they are written (the README, the
+// manual page) are the option table's: a test keeps
+// them equal and prints what to paste when they differ. The examples that
+// --help, the manual page and the README give run as typed on the files of
+// examples/.
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "tests/support/temp_dir.hpp"
 #include "ui/command_line_options.hpp"
 
 namespace {
 
-std::string Whole(const char* name) {
-    std::ifstream in(name);
+namespace fs = std::filesystem;
+
+std::string Whole(const fs::path& name) {
+    std::ifstream in(name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+const fs::path kSource = fs::path(XPK_README).parent_path();
 
 // What stands between the two markers; nullopt when they are missing.
 std::optional<std::string> Between(const std::string& text, std::string_view begin,
@@ -31,38 +44,68 @@ std::optional<std::string> Between(const std::string& text, std::string_view beg
     return text.substr(from + begin.size(), to - from - begin.size());
 }
 
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::istringstream in{std::string(text)};
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 TEST(CommandLineDocs, ReadmeShowsTheUsageAsHelpGivesIt) {
     const std::string readme = Whole(XPK_README);
     ASSERT_FALSE(readme.empty()) << XPK_README;
     const auto usage = Between(readme, "<!-- begin usage -->\n", "<!-- end usage -->");
     ASSERT_TRUE(usage) << "README.md has no <!-- begin usage --> and <!-- end usage -->";
-    const std::string expected = "```sh\n" + std::string(ui::UsageSynopsis()) + "```\n";
+    const std::string expected = "```sh\n" + ui::UsageSynopsis() + "```\n";
     EXPECT_EQ(*usage, expected)
         << "README.md's usage differs from command_line_options.cpp; put this between its "
            "markers:\n"
         << expected;
-    // --help begins with the same forms.
-    EXPECT_NE(ui::HelpText().find("Usage: xpklink\n       xpklink [--no-swap]"), std::string::npos);
+    // --help begins with the same forms, a form that does not fit in its
+    // line going on in the next, further indented.
+    const std::vector<std::string> help = Lines(ui::HelpText());
+    ASSERT_FALSE(help.empty());
+    EXPECT_EQ(help[0], "Usage: xpklink");
+    std::vector<std::string> forms;
+    for (std::size_t i = 1; i < help.size() && !help[i].empty(); ++i) {
+        const std::string_view line = help[i];
+        if (line.rfind("        ", 0) == 0 && !forms.empty())
+            forms.back() += " " + std::string(line.substr(line.find_first_not_of(' ')));
+        else if (line.rfind("       xpklink ", 0) == 0)
+            forms.emplace_back(line.substr(7));
+        else
+            ADD_FAILURE() << "not a line of the usage: " << line;
+    }
+    EXPECT_EQ(forms, Lines(ui::UsageSynopsis()));
 }
 
-TEST(CommandLineDocs, ManualPageListsTheOptionsOfTheTable) {
+TEST(CommandLineDocs, ManualPageShowsTheSynopsisAndOptionsOfTheTable) {
     const std::string manual = Whole(XPK_MANUAL);
     ASSERT_FALSE(manual.empty()) << XPK_MANUAL;
-    constexpr std::string_view kBegin = ".\\\" begin options, from ui/command_line_options.cpp\n";
-    constexpr std::string_view kEnd = ".\\\" end options\n";
-    const auto options = Between(manual, kBegin, kEnd);
-    ASSERT_TRUE(options) << "xpklink.1.in has no " << kBegin << " and " << kEnd;
-    EXPECT_EQ(*options, ui::ManualOptions())
-        << "xpklink.1.in's options differ from command_line_options.cpp; put this between its "
-           "markers:\n"
-        << ui::ManualOptions();
+    struct Part {
+        std::string_view name;
+        std::string expected;
+    };
+    for (const Part& part :
+         {Part{"synopsis", ui::ManualSynopsis()}, Part{"options", ui::ManualOptions()}}) {
+        const std::string begin =
+            ".\\\" begin " + std::string(part.name) + ", from ui/command_line_options.cpp\n";
+        const std::string end = ".\\\" end " + std::string(part.name) + "\n";
+        const auto text = Between(manual, begin, end);
+        ASSERT_TRUE(text) << "xpklink.1.in has no " << begin << " and " << end;
+        EXPECT_EQ(*text, part.expected)
+            << "xpklink.1.in's " << part.name
+            << " differs from command_line_options.cpp; put this between its markers:\n"
+            << part.expected;
+    }
 }
 
 // Whether the usage names the option as a word of its own ("-v" is no
 // part of "--version").
 bool UsageNames(std::string_view option) {
-    const std::string_view usage = ui::UsageSynopsis();
-    for (std::size_t at = usage.find(option); at != std::string_view::npos;
+    const std::string usage = ui::UsageSynopsis();
+    for (std::size_t at = usage.find(option); at != std::string::npos;
          at = usage.find(option, at + 1)) {
         const char before = at > 0 ? usage[at - 1] : ' ';
         const std::size_t after = at + option.size();
@@ -103,6 +146,113 @@ TEST(CommandLineDocs, TheUsageNamesEveryOption) {
         ++paragraphs;
     EXPECT_EQ(options, paragraphs) << help;
     EXPECT_GT(options, 0) << help;
+}
+
+// The files of examples/ in a folder of that name, where the examples run.
+class Examples : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directory(dir_);
+        for (const char* name : {"CALENDAR.BIN", "CALENDAR.CPY"})
+            fs::copy_file(kSource / "examples" / name, dir_ / name);
+    }
+
+    struct Ran {
+        int status = -1;
+        std::string out;
+    };
+    // One command line, run by the shell in the folder with the built
+    // program first on PATH; its standard output.
+    Ran run(const std::string& line) const {
+        const auto quoted = [](const std::string& text) {
+            std::string q = "'";
+            for (const char c : text)
+                q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            return q + "'";
+        };
+        const std::string command =
+            "cd " + quoted(dir_.string()) +
+            " && PATH=" + quoted(fs::path(XPKLINK_PATH).parent_path().string()) + ":\"$PATH\" && " +
+            line + " 2>/dev/null";
+        Ran ran;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return ran;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            ran.out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ran;
+    }
+    std::string module() const { return Whole(dir_ / "CALENDAR.QRN"); }
+
+    test_support::TempDir root_;
+    fs::path dir_ = root_.path() / "examples";
+};
+
+// --help's examples, one after the other; the one with --load-name writes
+// the module that the first wrote.
+TEST_F(Examples, HelpExamplesRunAsTyped) {
+    const std::string help = ui::HelpText();
+    const std::size_t from = help.find("\nExamples");
+    ASSERT_NE(from, std::string::npos) << help;
+    std::string first;
+    int run_lines = 0;
+    for (const std::string& line : Lines(help.substr(from))) {
+        if (line.rfind("  xpklink ", 0) != 0)
+            continue;
+        ++run_lines;
+        const Ran ran = run(line);
+        EXPECT_EQ(ran.status, 0) << line;
+        if (first.empty())
+            first = module();
+        else
+            EXPECT_TRUE(module() == first) << line;
+    }
+    EXPECT_GE(run_lines, 4) << help;
+    EXPECT_NE(first.find("BININIT(1,'CALENDAR.BIN')"), std::string::npos) << first;
+}
+
+// The manual page's examples of the command line (its EXAMPLES' lines that
+// begin "xpklink ", roff's \- read as -).
+TEST_F(Examples, ManualPageExamplesRunAsTyped) {
+    const std::string manual = Whole(XPK_MANUAL);
+    const std::size_t from = manual.find(".SH EXAMPLES");
+    ASSERT_NE(from, std::string::npos);
+    int run_lines = 0;
+    for (std::string line : Lines(manual.substr(from, manual.find(".SH ", from + 1) - from))) {
+        if (line.rfind("xpklink ", 0) != 0)
+            continue;
+        for (std::size_t at; (at = line.find("\\-")) != std::string::npos;)
+            line.erase(at, 1);
+        ++run_lines;
+        EXPECT_EQ(run(line).status, 0) << line;
+    }
+    EXPECT_GE(run_lines, 3);
+}
+
+// The README's samples: each "$ xpklink ..." line in a text block, and the
+// lines under it up to the next "$ " or the block's end, what it prints.
+TEST_F(Examples, ReadmeSamplesPrintWhatTheyShow) {
+    const std::vector<std::string> lines = Lines(Whole(XPK_README));
+    int samples = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("$ xpklink ", 0) != 0)
+            continue;
+        std::string shown;
+        std::size_t next = i + 1;
+        for (; next < lines.size() && lines[next].rfind("$ ", 0) != 0 &&
+               lines[next].rfind("```", 0) != 0;
+             ++next)
+            shown += lines[next] + "\n";
+        ++samples;
+        const Ran ran = run(lines[i].substr(2));
+        EXPECT_EQ(ran.status, 0) << lines[i];
+        EXPECT_EQ(ran.out, shown) << lines[i];
+        i = next - 1;
+    }
+    EXPECT_GE(samples, 2);
 }
 
 }  // namespace

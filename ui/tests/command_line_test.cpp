@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/shown_name.hpp"
 #include "ui/tests/command_line_support.hpp"
 #include "ui/tests/test_support.hpp"
 
@@ -394,6 +395,94 @@ TEST_F(CommandLine, UsageErrorsSayWhatIsWrongInOneLineAndExitTwo) {
     }
 }
 
+// Every limit of the command line from both sides: just below it and at it
+// the name or the names are taken, just above it they are refused. The
+// carried name counts the characters the form's field would hold: "\xc3\xa9"
+// (é) is one, the byte 0x82.
+TEST_F(CommandLine, LimitsFromTheAcceptingSideAsFromTheRefusing) {
+    const std::string e = "\xc3\xa9";
+    const auto n = [](std::size_t count) { return std::string(count, 'n'); };
+    for (const std::string& name : {n(63), n(64), n(65), n(62) + e, n(63) + e})
+        fs::copy_file(path("clock.bin"), path(name));
+    const auto too_long_load = [](const std::string& name) {
+        return "the load name '" + name + "' is longer than 64 characters";
+    };
+    const auto too_long_binary = [](const std::string& name) {
+        return "BINARY '" + name +
+               "' is longer than the 64 characters the module carries; give the name to carry "
+               "with --load-name NAME";
+    };
+    const std::string three = "expected three names, BINARY PROTOTYPES MODULE, but got ";
+    const std::string list = "--list expects BINARY [PROTOTYPES], but got ";
+    struct Case {
+        std::vector<std::string> args;
+        std::string refusal;  // empty: taken
+        std::string carried;  // what BININIT carries when taken; empty: no module
+    };
+    const std::vector<Case> cases = {
+        // --load-name: at most 64 characters.
+        {{"--load-name", n(63), "clock.bin", "clock.cpy", "X.QRN"}, "", n(63)},
+        {{"--load-name", n(64), "clock.bin", "clock.cpy", "X.QRN"}, "", n(64)},
+        {{"--load-name", n(65), "clock.bin", "clock.cpy", "X.QRN"}, too_long_load(n(65)), ""},
+        {{"--load-name", n(63) + e, "clock.bin", "clock.cpy", "X.QRN"}, "", n(63) + "\x82"},
+        {{"--load-name", n(64) + e, "clock.bin", "clock.cpy", "X.QRN"},
+         too_long_load(n(64) + e),
+         ""},
+        {{"--check", "--load-name", n(64), "clock.bin", "clock.cpy", "X.QRN"}, "", ""},
+        {{"--check", "--load-name", n(65), "clock.bin", "clock.cpy", "X.QRN"},
+         too_long_load(n(65)),
+         ""},
+        // BINARY carried as given: the same 64 characters.
+        {{n(63), "clock.cpy", "X.QRN"}, "", n(63)},
+        {{n(64), "clock.cpy", "X.QRN"}, "", n(64)},
+        {{n(65), "clock.cpy", "X.QRN"}, too_long_binary(n(65)), ""},
+        {{n(62) + e, "clock.cpy", "X.QRN"}, "", n(62) + "\x82"},
+        {{n(63) + e, "clock.cpy", "X.QRN"}, "", n(63) + "\x82"},
+        {{"--check", n(64), "clock.cpy", "X.QRN"}, "", ""},
+        {{"--check", n(65), "clock.cpy", "X.QRN"}, too_long_binary(n(65)), ""},
+        // As many names as the form takes.
+        {{"clock.bin", "clock.cpy"}, three + "2", ""},
+        {{"clock.bin", "clock.cpy", "X.QRN"}, "", "clock.bin"},
+        {{"clock.bin", "clock.cpy", "X.QRN", "Y.QRN"}, three + "4", ""},
+        {{"--check", "clock.bin", "clock.cpy"}, three + "2", ""},
+        {{"--check", "clock.bin", "clock.cpy", "X.QRN", "Y.QRN"}, three + "4", ""},
+        {{"--list"}, list + "0 names", ""},
+        {{"--list", "clock.bin"}, "", ""},
+        {{"--list", "clock.bin", "clock.cpy"}, "", ""},
+        {{"--list", "clock.bin", "clock.cpy", "X.QRN"}, list + "3 names", ""},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& arg : c.args)
+            what += arg + " ";
+        fs::remove(path("X.QRN"));
+        // --check compares with a module that is there.
+        if (c.args[0] == "--check")
+            WriteFile(path("X.QRN"), "");
+        const RunResult r = run(c.args);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(r.status, 2) << what;
+            EXPECT_EQ(r.err, "xpklink: " + c.refusal + "\nTry 'xpklink --help'.\n") << what;
+            continue;
+        }
+        // Taken: --check finds the empty module out of date, the others succeed.
+        EXPECT_EQ(r.status, c.args[0] == "--check" ? 1 : 0) << what << ": " << r.err;
+        if (c.args[0] == "--check") {
+            EXPECT_EQ(r.err, "xpklink: X.QRN is out of date (line 1 differs)\n") << what;
+        } else {
+            EXPECT_EQ(r.err, "") << what;
+        }
+        if (c.args[0] == "--list") {
+            EXPECT_EQ(r.out.rfind("SETALARM(SHORT,*STRING)\n", 0), 0u) << what;
+        }
+        if (!c.carried.empty()) {
+            EXPECT_NE(ReadFile(path("X.QRN")).find("BININIT(1,'" + c.carried + "')"),
+                      std::string::npos)
+                << what;
+        }
+    }
+}
+
 TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     const RunResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -404,7 +493,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
           "--check [--no-swap] [--load-name NAME] BINARY PROTOTYPES MODULE",
           "--list BINARY [PROTOTYPES]", "-h | --help | --version", "  -v, --verbose ",
           "  -h, --help ", "      --no-swap ", "      --load-name NAME ", "      --check ",
-          "      --list ", "      --version ", "Exit status", "Examples:"}) {
+          "      --list ", "      --version ", "Exit status", "\nExamples"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     // Every line fits a terminal of 80 columns.
