@@ -130,7 +130,7 @@ while IFS= read -r line; do
     for option in $(grep -o -E -- '-(-[a-z-]+|[a-z])\b' <<<"${line%%  *}"); do
         grep -q -F -e "$option" <<<"$changes" && named=yes
     done
-    [ -n "$named" ] || fail "the changelog does not name the option of: $line"
+    [ -n "$named" ] || fail "the changelog does not name the option ${line%%  *}"
 done <<<"$options"
 # Every entry is signed off by the package's maintainer.
 maintainer=$(field Maintainer)

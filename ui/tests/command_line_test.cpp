@@ -487,15 +487,13 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     const RunResult help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: xpklink\n", 0), 0u) << help.out;
-    for (const char* part :
-         {"[--no-swap] [--load-name NAME] [-v] BINARY PROTOTYPES MODULE",
-          "--check [--no-swap] [--load-name NAME] BINARY PROTOTYPES MODULE",
-          "--list BINARY [PROTOTYPES]", "-h | --help | --version", "  -v, --verbose ",
-          "  -h, --help ", "      --no-swap ", "      --load-name NAME ", "      --check ",
-          "      --list ", "      --version ", "Exit status", "\nExamples"}) {
+    // The text made from the option table, which CommandLineDocs holds
+    // against the README and the manual page: the usage, the options, the
+    // exit status and the examples.
+    EXPECT_EQ(help.out, ui::HelpText());
+    EXPECT_EQ(help.out.rfind("Usage: xpklink\n       xpklink ", 0), 0u) << help.out;
+    for (const char* part : {"\nOptions:\n  ", "\nExit status: 0 ", "\nExamples"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
-    }
     // Every line fits a terminal of 80 columns.
     for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
          start = end + 1)
