@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The README's samples of the clock example are the clock example's: the
-// --list output and the worked example module, each against its fixture; a
-// test that fails prints what to paste.
+// The README's worked example module is the clock example's golden module;
+// a test that fails prints what to paste. (Its command samples run on the
+// shipped examples in command_line_docs_test.cpp.)
 
 #include <gtest/gtest.h>
 
@@ -31,15 +31,6 @@ class Readme : public ::testing::Test {
     void SetUp() override { ASSERT_FALSE(readme_.empty()) << XPK_README; }
     const std::string readme_ = ReadFile(XPK_README);
 };
-
-TEST_F(Readme, ListSampleIsTheClockListing) {
-    const std::string with_prototypes = "$ xpklink --list CLOCK.BIN CLOCK.CPY\n";
-    const std::string without = "$ xpklink --list CLOCK.BIN\n";
-    EXPECT_EQ(After(readme_, with_prototypes, "$ "), ClockListing())
-        << "put this after the README's " << with_prototypes << ClockListing();
-    EXPECT_EQ(After(readme_, without, "```"), ClockListingWithoutPrototypes())
-        << "put this after the README's " << without << ClockListingWithoutPrototypes();
-}
 
 // The sample shows the module indented by four blanks, its tabs as arrows,
 // without the CR of its line ends.
