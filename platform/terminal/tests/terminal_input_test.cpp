@@ -8,6 +8,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +43,45 @@ std::string Status(int completed, int current, int check, const std::string& ent
            " check " + std::to_string(check) + " entry [" + entry + "] list 0";
 }
 
+// The program's voluntary context switches, and whether it sleeps in poll
+// now: once both show that it slept again after a send, it has read all that
+// was sent. Without a readable wchan there is nothing to tell.
+struct Sleep {
+    long switches = -1;
+    bool in_poll = false;
+    bool gone = true;  // ended: nothing more will be read
+};
+
+Sleep SleepOf(int pid) {
+    Sleep s;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("State:"))
+            s.gone = line.find('Z') != std::string::npos || line.find('X') != std::string::npos;
+        if (line.starts_with("voluntary_ctxt_switches:"))
+            s.switches = std::atol(line.c_str() + line.find(':') + 1);
+    }
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    wchan >> where;
+    s.in_poll = where.find("poll") != std::string::npos;
+    return s;
+}
+
+// Sends bytes and waits until the program has woken for them and waits
+// again, so that each send is a read of its own, as a terminal's keys are
+// when typed.
+void SendAlone(TerminalSession& t, std::string_view bytes) {
+    const long before = SleepOf(t.pid()).switches;
+    t.send(bytes);
+    if (before < 0)
+        return;
+    t.waitFor([&](const TerminalSession&) {
+        const Sleep now = SleepOf(t.pid());
+        return now.gone || (now.in_poll && now.switches > before);
+    });
+}
+
 struct Undecodable {
     const char* name;
     std::string bytes;
@@ -65,7 +106,7 @@ TEST_P(UndecodableBytes, AreDroppedAndOnlyAHangUpEndsTheProgram) {
     ASSERT_TRUE(t.waitForText(6, 20, "CAF ")) << t.screenDump();
     std::string expected = "CAF";
     for (int k = 0; k < u.count; ++k) {
-        t.send(u.bytes);  // a write each, as a terminal sends each key
+        SendAlone(t, u.bytes);
         expected += u.typed;
     }
     t.send("E\t");
