@@ -1,94 +1,124 @@
 # SPDX-License-Identifier: MIT
-# A Debian package of the program, its manual page and its documentation:
+# What an install holds, and the Debian package made of it:
 #   cpack -G DEB        (from the build folder)
-# gives xpklink_<version>_<arch>.deb. Its Depends are computed by
-# dpkg-shlibdeps from the libraries the program links.
+# gives xpklink_<version>_<arch>.deb; dpkg-shlibdeps computes its Depends.
+# cpack reads this file again before it makes a package, and then runs only
+# the part below: it decides the maintainer and signs the changelog.
+if(DEFINED CPACK_XPK_CHANGELOG)
+    cmake_policy(VERSION 3.25)
+    if(NOT CPACK_GENERATOR STREQUAL "DEB")
+        return()
+    endif()
+    # The maintainer is DEBFULLNAME and DEBEMAIL where either is set, as for
+    # dch, else XPK_PACKAGE_MAINTAINER. A value that could break a line, a
+    # field or the "Name <address>" form is refused, its variable named.
+    function(xpk_check variable value kind)
+        string(HEX "${value}" hex)
+        set(c "[89ab][0-9a-f]")
+        string(REGEX REPLACE "\"[^\"]*\"" "" unquoted "${value}")
+        if(value STREQUAL "")
+            set(problem "is empty")
+        elseif(NOT hex MATCHES "^([0-7][0-9a-f]|(c[2-9a-f]|d[0-9a-f])${c}|e0[ab][0-9a-f]${c}|e[1-9a-cef]${c}${c}|ed[89][0-9a-f]${c}|f0(9[0-9a-f]|[ab][0-9a-f])${c}${c}|f[1-3]${c}${c}${c}|f48[0-9a-f]${c}${c})*$")
+            set(problem "holds bytes that are not UTF-8")
+        elseif(hex MATCHES "^(..)*([01].|7f|c2[89].)")
+            set(problem "holds a line break or another control character")
+        elseif(unquoted MATCHES ",")
+            set(problem "\"${value}\" holds a comma outside double quotes")
+        elseif(kind STREQUAL "name" AND value MATCHES "[<>]")
+            set(problem "\"${value}\" holds < or >, which only enclose the address")
+        elseif(kind STREQUAL "address" AND NOT value MATCHES "^[^@ <>]+@[^@ <>]+$")
+            set(problem "\"${value}\" must be a bare address with exactly one @, as jane@example.org")
+        elseif(value MATCHES "@([^@]*[.])?(invalid|localhost|localdomain)$")
+            set(problem "\"${value}\" is an address that reaches no one: give a real one")
+        else()
+            return()
+        endif()
+        message(FATAL_ERROR "The package maintainer's ${kind} from ${variable} ${problem}; no package is made.")
+    endfunction()
+    # Blanks around a value go; any other white space is refused.
+    string(REGEX REPLACE "^ +| +$" "" name "$ENV{DEBFULLNAME}")
+    string(REGEX REPLACE "^ +| +$" "" address "$ENV{DEBEMAIL}")
+    set(from DEBFULLNAME DEBEMAIL)
+    if("${name}${address}" STREQUAL "")
+        set(from XPK_PACKAGE_MAINTAINER XPK_PACKAGE_MAINTAINER)
+        if(CPACK_XPK_PACKAGE_MAINTAINER STREQUAL "")
+            message(FATAL_ERROR "The Debian package needs a maintainer for its Maintainer field and "
+                "changelog: set DEBFULLNAME and DEBEMAIL in the environment (as for dch), or "
+                "configure with -DXPK_PACKAGE_MAINTAINER=\"Name <address>\".")
+        elseif(NOT CPACK_XPK_PACKAGE_MAINTAINER MATCHES "^(.*[^ ]) +<([^<>]*)>$")
+            message(FATAL_ERROR "XPK_PACKAGE_MAINTAINER must be \"Name <address>\".")
+        endif()
+        set(name "${CMAKE_MATCH_1}")
+        set(address "${CMAKE_MATCH_2}")
+    endif()
+    list(GET from 0 name_from)
+    xpk_check(${name_from} "${name}" name)
+    list(GET from 1 address_from)
+    xpk_check(${address_from} "${address}" address)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${name} <${address}>")
+    # The sign-off lines of CHANGELOG name @XPK_PACKAGE_MAINTAINER@.
+    set(XPK_PACKAGE_MAINTAINER "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
+    configure_file("${CPACK_XPK_CHANGELOG}" "${CPACK_XPK_DEBIAN_DIR}/changelog" @ONLY)
+    execute_process(COMMAND gzip -9nf "${CPACK_XPK_DEBIAN_DIR}/changelog" COMMAND_ERROR_IS_FATAL ANY)
+    # lintian's override goes in where the program shows the word it is for
+    # (stripping leaves the machine code as it is).
+    file(STRINGS "${CPACK_XPK_PROGRAM}" misspelt REGEX "(^|[^A-Za-z])mor([^A-Za-z]|$)")
+    if(misspelt)
+        list(APPEND CPACK_COMPONENTS_ALL lintian)
+    endif()
+    return()
+endif()
 
-# The maintainer is decided when the package is made, as Debian's own tools
-# do it: DEBFULLNAME and DEBEMAIL from the environment, else this setting;
-# without either the package is not made (cmake/debian/package.cmake).
 set(XPK_PACKAGE_MAINTAINER "" CACHE STRING
-    "\"Name <address>\": the Debian package's Maintainer and changelog sign-off where DEBFULLNAME and DEBEMAIL are not set")
+    "\"Name <address>\": the Debian package's maintainer where DEBFULLNAME and DEBEMAIL are not set")
+file(STRINGS LICENSE XPK_COPYRIGHT REGEX "^Copyright \\(c\\) ")
+string(REPLACE "Copyright (c) " "" XPK_COPYRIGHT "${XPK_COPYRIGHT}")
 
-# What every install gets, into any prefix: the program and the manual page
-# (ui/), the README with the picture it shows and the licence, and the CMake
-# package.
+# Every install: the program, the manual page (compressed, as man expects it
+# on Debian), the README with its picture, the licence, the CMake package. A
+# stripped install (cpack strips) drops the compilers' notes too, as
+# Debian's own packages do.
+install(TARGETS xpklink EXPORT xpklink RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:xpklink>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+set(manual ${PROJECT_BINARY_DIR}/ui/xpklink.1)
+add_custom_command(OUTPUT ${manual}.gz COMMAND gzip -9nkf ${manual} DEPENDS ${manual})
+add_custom_target(xpklink_manual_page ALL DEPENDS ${manual}.gz)
+install(FILES ${manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/form-after-generation.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-# The Debian package carries the licence once, as its copyright file.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 include(${CMAKE_CURRENT_LIST_DIR}/CMakePackage.cmake)
-
-# What only the Debian package holds (the component debian, which a plain
-# install leaves out): the licence in the machine-readable copyright format,
-# made from LICENSE; the changes, signed off by the maintainer and
-# compressed; lintian's overrides.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
-    message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line followed by the licence text")
-endif()
-set(XPK_COPYRIGHT ${CMAKE_MATCH_1})
-string(STRIP "${CMAKE_MATCH_2}" text)
-# Each line indented by one blank; an empty line is written " .".
-string(REGEX REPLACE "\n\n" "\n.\n" text "${text}")
-string(REGEX REPLACE "\n" "\n " text "${text}")
-set(XPK_LICENSE_TEXT " ${text}")
-set(debian_dir ${PROJECT_BINARY_DIR}/debian)
-configure_file(cmake/debian/copyright.in ${debian_dir}/copyright @ONLY)
-# changelog.gz is written by cpack, which knows the maintainer.
-install(FILES ${debian_dir}/copyright ${debian_dir}/changelog.gz
+# Only in the Debian package: the licence as its copyright file, the signed
+# changelog, and lintian's override for a word it reads in the machine code
+# of some builds (see the file).
+install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-# The override is for a misspelling that lintian reads in the machine code
-# of some builds only (see the file): it goes in where the stripped program
-# shows that word, so that no build ships an unused one.
-install(CODE "
-    file(STRINGS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:xpklink>\"
-        misspelt REGEX \"(^|[^A-Za-z])mor([^A-Za-z]|$)\")
-    if(misspelt)
-        file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/lintian/overrides\"
-            TYPE FILE RENAME ${PROJECT_NAME}
-            FILES [[${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides]])
-    endif()" COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES cmake/debian/lintian-overrides RENAME xpklink COMPONENT lintian EXCLUDE_FROM_ALL
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 
 set(CPACK_GENERATOR DEB)
-# One package of the default component (the program, the manual page, the
-# README, the CMake package) and the debian one, in that order: the latter
-# looks at the program installed before it.
 if(NOT WIN32)
     set(CPACK_DEB_COMPONENT_INSTALL ON)
     set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
     set(CPACK_COMPONENTS_ALL Unspecified debian)
 endif()
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/package.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_FILE})
 set(CPACK_XPK_PACKAGE_MAINTAINER "${XPK_PACKAGE_MAINTAINER}")
 set(CPACK_XPK_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG)
-set(CPACK_XPK_DEBIAN_DIR ${debian_dir})
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_XPK_DEBIAN_DIR ${PROJECT_BINARY_DIR}/debian)
+set(CPACK_XPK_PROGRAM ${PROJECT_BINARY_DIR}/xpklink)
 set(CPACK_PACKAGE_VENDOR "The xpklink developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
-
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The long description; CPack puts the summary above it as the first line.
-set(CPACK_PACKAGE_DESCRIPTION
-    "For developers who move applications from version 2.1 to version 3.0 of the
-Quorlin 4GL: xpklink reads the routine table of an XPK binary, looks up the
-return type of each function in the 2.1 prototype file and writes the 3.0
-interface source module that reaches the binary through the glue library
-XPKLINK. It runs on one 80x25 colour form in the terminal, or without a
-screen from scripts and build systems: xpklink BINARY PROTOTYPES MODULE.")
-
-
-# On Windows a ZIP instead, for the user to unpack anywhere:
-# cmake/WindowsPackage.cmake.
+# The long description, below the summary (the project's description).
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/description)
 if(WIN32)
     include(cmake/WindowsPackage.cmake)
 endif()
-
 include(CPack)

@@ -3,7 +3,8 @@
 # Makes the Debian package of a build tree and checks it:
 #   check_package.sh CPACK CMAKE BUILD_DIR VERSION [LINTIAN]
 # its maintainer, taken from DEBFULLNAME and DEBEMAIL or the build's
-# XPK_PACKAGE_MAINTAINER, and no package without one; its name, its files
+# XPK_PACKAGE_MAINTAINER, and no package without one or with one that could
+# break the control file; its name, its files
 # (dpkg-deb -c), its control fields (dpkg-deb -f), its changelog and
 # copyright; lintian, when given, with every tag shown (-I --pedantic); the
 # files extracted into a temporary root (dpkg -x) and, as root, the package
@@ -23,41 +24,58 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 make_package() {
     local out=$1
     shift
-    (cd "$work" && env -u DEBFULLNAME -u DEBEMAIL -u EMAIL -u NAME "$@" "$cpack" -G DEB \
+    (cd "$work" && env -u DEBFULLNAME -u DEBEMAIL "$@" "$cpack" -G DEB \
         -D CPACK_XPK_PACKAGE_MAINTAINER="${maintainer_setting:-}" \
         --config "$build/CPackConfig.cmake" -B "$work/$out") >"$work/$out.log" 2>&1
 }
 debs() { find "$work/$1" -maxdepth 1 -name '*.deb' 2>/dev/null; }
 
-# The maintainer, as dch takes it: the address from DEBEMAIL, else EMAIL,
-# also as "Name <address>"; the name from DEBFULLNAME, that form, NAME, or
-# the user's full name in the password database; else XPK_PACKAGE_MAINTAINER.
-# Each case: the environment (";" between variables), the setting, then the
-# Maintainer field, or "refused" and words of the message that stops the
-# package.
-full_name=$(getent passwd "$(id -u)" | cut -d: -f5 | cut -d, -f1)
-by_database="refused set DEBFULLNAME"
-[ -z "$full_name" ] || by_database="$full_name <ada@example.org>"
+# The maintainer: DEBFULLNAME and DEBEMAIL where either is set, else
+# XPK_PACKAGE_MAINTAINER. A value that could add a line or a field to the
+# control file, or break its "Name <address>" form, is refused with its
+# variable named, and no package is made. Each case: the environment (";"
+# between variables), the setting, then the Maintainer field, or "refused"
+# and words of the message that stops the package.
 cases=(
     'DEBFULLNAME=Ada Tester;DEBEMAIL=ada@example.org' '' 'Ada Tester <ada@example.org>'
-    'DEBEMAIL=Ada Tester <ada@example.org>' '' 'Ada Tester <ada@example.org>'
-    'DEBFULLNAME=Bea Other;DEBEMAIL=Ada Tester <ada@example.org>' '' 'Bea Other <ada@example.org>'
-    'DEBFULLNAME=Ada Tester;DEBEMAIL=ada@example.org;EMAIL=cy@example.org' '' 'Ada Tester <ada@example.org>'
-    'NAME=Ada Tester;EMAIL=ada@example.org' '' 'Ada Tester <ada@example.org>'
-    'DEBEMAIL=ada@example.org' '' "$by_database"
+    'DEBFULLNAME= Ada Tester ;DEBEMAIL=ada@example.org ' '' 'Ada Tester <ada@example.org>'
+    'DEBFULLNAME="Tester, Ada";DEBEMAIL=ada@example.org' '' '"Tester, Ada" <ada@example.org>'
+    'DEBFULLNAME=Zoë Tester;DEBEMAIL=zoe@example.org' '' 'Zoë Tester <zoe@example.org>'
     'DEBFULLNAME=Ada Tester;DEBEMAIL=ada@example.org' 'Cy Setting <cy@example.org>' 'Ada Tester <ada@example.org>'
     '' 'Cy Setting <cy@example.org>' 'Cy Setting <cy@example.org>'
     '' '' 'refused set DEBFULLNAME and DEBEMAIL'
     '' '' 'refused -DXPK_PACKAGE_MAINTAINER='
-    'DEBFULLNAME=Ada Tester;NAME=Ada Tester' '' 'refused -DXPK_PACKAGE_MAINTAINER='
-    'DEBEMAIL=Ada Tester <ada@invalid>' '' 'refused reaches no one'
+    'DEBEMAIL=ada@example.org' 'Cy Setting <cy@example.org>' 'refused name from DEBFULLNAME is empty'
+    'DEBFULLNAME=Ada Tester' '' 'refused address from DEBEMAIL is empty'
+    $'DEBFULLNAME=Jane Doe\nDepends: evil-package;DEBEMAIL=jane@example.org' '' 'refused DEBFULLNAME holds a line break'
+    $'DEBFULLNAME=Jane Doe;DEBEMAIL=jane@example.org\nX-Injected:yes' '' 'refused DEBEMAIL holds a line break'
+    $'DEBFULLNAME=Jane Doe\r;DEBEMAIL=jane@example.org' '' 'refused DEBFULLNAME holds a line break'
+    $'DEBFULLNAME=Jane \e[31mDoe;DEBEMAIL=jane@example.org' '' 'refused DEBFULLNAME holds a line break or another control character'
+    $'DEBFULLNAME=Jane \xc2\x9b31mDoe;DEBEMAIL=jane@example.org' '' 'refused DEBFULLNAME holds a line break or another control character'
+    $'DEBFULLNAME=Zo\xeb Tester;DEBEMAIL=zoe@example.org' '' 'refused DEBFULLNAME holds bytes that are not UTF-8'
+    $'DEBFULLNAME=Zoe Tester;DEBEMAIL=zo\xc3@example.org' '' 'refused DEBEMAIL holds bytes that are not UTF-8'
+    'DEBFULLNAME=Doe, Jane;DEBEMAIL=jane@example.org' '' 'refused DEBFULLNAME "Doe, Jane" holds a comma outside double quotes'
+    'DEBFULLNAME=Jane Doe;DEBEMAIL=jane@example.org,eve@example.org' '' 'refused DEBEMAIL "jane@example.org,eve@example.org" holds a comma'
+    'DEBFULLNAME=Jane Doe;DEBEMAIL=jane.example.org' '' 'refused DEBEMAIL "jane.example.org" must be a bare address with exactly one @'
+    'DEBFULLNAME=Jane Doe;DEBEMAIL=jane@doe@example.org' '' 'refused DEBEMAIL "jane@doe@example.org" must be a bare address with exactly one @'
+    'DEBFULLNAME=Jane Doe;DEBEMAIL=Jane Doe <jane@example.org>' '' 'refused DEBEMAIL "Jane Doe <jane@example.org>" must be a bare address'
+    'DEBFULLNAME=Jane <Doe>;DEBEMAIL=jane@example.org' '' 'refused DEBFULLNAME "Jane <Doe>" holds < or >'
+    'DEBFULLNAME=Ada Tester;DEBEMAIL=ada@invalid' '' 'refused reaches no one'
     '' 'The xpklink developers <xpklink@invalid>' 'refused reaches no one'
-    '' 'xpklink' 'refused must be "Name <address>"'
+    '' 'xpklink' 'refused XPK_PACKAGE_MAINTAINER must be "Name <address>"'
+    '' $'Cy\nDepends: evil-package <cy@example.org>' 'refused XPK_PACKAGE_MAINTAINER'
+    '' 'Doe, Jane <jane@example.org>' 'refused XPK_PACKAGE_MAINTAINER "Doe, Jane" holds a comma'
 )
 for ((i = 0; i < ${#cases[@]}; i += 3)); do
-    IFS=';' read -r -a settings <<<"${cases[i]}"
+    # The variables split at ";" alone: a value keeps its line breaks.
+    set -f
+    IFS=';'
+    settings=(${cases[i]})
+    IFS=$' \t\n'
+    set +f
     maintainer_setting=${cases[i + 1]} expected=${cases[i + 2]}
     what="${cases[i]:-no variables}, setting '${maintainer_setting}'"
+    what=$(printf '%q' "$what")
     if make_package "case$i" "${settings[@]}"; then
         [[ "$expected" != refused* ]] || fail "$what: a package was made, not refused"
         got=$(dpkg-deb -f "$(debs "case$i")" Maintainer)
@@ -67,7 +85,7 @@ for ((i = 0; i < ${#cases[@]}; i += 3)); do
         # The message as one line, whatever cmake's line breaks.
         message=$(tr -s ' \n' '  ' <"$work/case$i.log")
         [[ "$message" == *"${expected#refused }"* ]] \
-            || { cat "$work/case$i.log" >&2; fail "$what: the message lacks: ${expected#refused }"; }
+            || { cat -v "$work/case$i.log" >&2; fail "$what: the message lacks: ${expected#refused }"; }
         [ -z "$(debs "case$i")" ] || fail "$what: refused, but a package was made"
     fi
 done
@@ -147,7 +165,13 @@ copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/xpklink/cop
 [ "$(head -1 <<<"$copyright")" = \
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
     || fail "copyright is not in the machine-readable format"
-grep -q '^ Permission is hereby granted' <<<"$copyright" || fail "copyright lacks the licence"
+# Written by hand, it holds LICENSE's holder and text, word for word.
+source=$(sed -n 's/^xpklink_SOURCE_DIR:STATIC=//p' "$build/CMakeCache.txt")
+holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+grep -qxF "Copyright: $holder" <<<"$copyright" || fail "copyright does not name $holder as LICENSE does"
+licence=$(sed -n '/^Copyright (c) /,$p' "$source/LICENSE" | tail -n +2 | sed '/./,$!d')
+text=$(sed -n '/^License: /h; /^ /H; ${x; p}' <<<"$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//')
+[ "$text" = "$licence" ] || fail "copyright's licence text is not LICENSE's:"$'\n'"$(diff <(echo "$licence") <(echo "$text"))"
 
 # lintian shows every tag, infos and pedantic ones included, and any fails;
 # a tag that does not apply is overridden in the package, with the reason,
