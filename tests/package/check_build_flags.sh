@@ -5,7 +5,10 @@
 # link lines of the program:
 #   check_build_flags.sh SOURCE_DIR GENERATOR CXX
 # CPPFLAGS, CXXFLAGS and LDFLAGS all reach them, beside the hardening of a
-# release build; a _FORTIFY_SOURCE level given in CPPFLAGS is kept.
+# release build; a _FORTIFY_SOURCE level given in CPPFLAGS is kept, and so
+# is the optimisation of CXXFLAGS, without the build type's on top of it.
+# Without flags from the environment the release build is optimised and
+# hardened all the same.
 set -euo pipefail
 source=$1 generator=$2 cxx=$3
 
@@ -13,12 +16,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# configure NAME CPPFLAGS: a Release tree in $work/NAME, configured only.
+# configure NAME [VARIABLE=VALUE...]: a Release tree in $work/NAME,
+# configured only, with those flags in the environment and no others.
 configure() {
-    env CPPFLAGS="$2" CXXFLAGS="-O2 -DXPK_FROM_CXXFLAGS" LDFLAGS="-Wl,--build-id=sha1" \
-        cmake -S "$source" -B "$work/$1" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$work/$1.log" 2>&1 \
-        || { cat "$work/$1.log" >&2; fail "configure $1"; }
+    local name=$1
+    shift
+    env -u CPPFLAGS -u CXXFLAGS -u LDFLAGS "$@" cmake -S "$source" -B "$work/$name" \
+        -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$work/$name.log" 2>&1 \
+        || { cat "$work/$name.log" >&2; fail "configure $name"; }
 }
 # compile_line NAME: the compile command of the program's main.cpp.
 # (CMake writes each entry's "command" on the line before its "file".)
@@ -37,15 +42,32 @@ has() {
     done
 }
 
-configure plain "-DXPK_FROM_CPPFLAGS"
-compile=$(compile_line plain)
-has "compile line" "$compile" -DXPK_FROM_CPPFLAGS -DXPK_FROM_CXXFLAGS -fstack-protector-strong \
-    -D_FORTIFY_SOURCE=2 -fPIE
-link=$(link_line plain)
-[ -n "$link" ] || fail "no link flags for xpklink in build.ninja"
-has "link line" "$link" -Wl,--build-id=sha1 -Wl,-z,relro -Wl,-z,now -pie
+# optimisation LINE: the -O options of a line, in their order.
+optimisation() { grep -o -E -- '(^| )-O[^ ]*' <<<"$1" | tr -d ' ' | tr '\n' ' ' || true; }
+hardened() {
+    has "compile line" "$(compile_line "$1")" -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fPIE
+    local link
+    link=$(link_line "$1")
+    [ -n "$link" ] || fail "no link flags for xpklink in build.ninja"
+    has "link line" "$link" -Wl,-z,relro -Wl,-z,now -pie
+}
+flags=(CXXFLAGS="-O2 -DXPK_FROM_CXXFLAGS" LDFLAGS="-Wl,--build-id=sha1")
 
-configure level3 "-D_FORTIFY_SOURCE=3"
+configure plain CPPFLAGS="-DXPK_FROM_CPPFLAGS" "${flags[@]}"
+compile=$(compile_line plain)
+has "compile line" "$compile" -DXPK_FROM_CPPFLAGS -DXPK_FROM_CXXFLAGS
+has "link line" "$(link_line plain)" -Wl,--build-id=sha1
+hardened plain
+[ "$(optimisation "$compile")" = "-O2 " ] \
+    || fail "the optimisation is not CXXFLAGS' alone ($(optimisation "$compile")): $compile"
+
+configure none
+compile=$(compile_line none)
+[ "$(optimisation "$compile")" = "-O3 " ] \
+    || fail "a release build without flags is not optimised as its type says: $compile"
+hardened none
+
+configure level3 CPPFLAGS="-D_FORTIFY_SOURCE=3" "${flags[@]}"
 compile=$(compile_line level3)
 has "compile line" "$compile" -D_FORTIFY_SOURCE=3
 [[ "$compile" != *_FORTIFY_SOURCE=2* ]] || fail "a second _FORTIFY_SOURCE: $compile"
