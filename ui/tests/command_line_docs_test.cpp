@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The usage and the options wherever they are written (the README, the
-// manual page) are the option table's: a test keeps
+// manual page, the Windows README) are the option table's: a test keeps
 // them equal and prints what to paste when they differ. The examples that
 // --help, the manual page and the README give run as typed on the files of
 // examples/.
@@ -99,6 +99,30 @@ TEST(CommandLineDocs, ManualPageShowsTheSynopsisAndOptionsOfTheTable) {
             << " differs from command_line_options.cpp; put this between its markers:\n"
             << part.expected;
     }
+}
+
+// The Windows README shows the forms and the options as --help does, each
+// form indented by two; where it takes them from a file of their own
+// (@XPK_WINDOWS_USAGE@), that file holds them.
+TEST(CommandLineDocs, WindowsReadmeShowsTheUsageAndOptionsOfTheTable) {
+    const fs::path windows = kSource / "packaging" / "windows";
+    fs::path name = windows / "README.txt.in";
+    std::string readme = Whole(name);
+    ASSERT_FALSE(readme.empty()) << name;
+    if (readme.find("@XPK_WINDOWS_USAGE@") != std::string::npos) {
+        name = windows / "usage.txt";
+        readme = Whole(name);
+    }
+    std::string expected;
+    for (const std::string& line : Lines(ui::UsageSynopsis()))
+        expected += "  " + line + "\n";
+    expected += "\n";
+    for (const std::string& line : Lines(ui::HelpOptions()))
+        expected += line + "\n";
+    EXPECT_NE(readme.find(expected), std::string::npos)
+        << name << " does not show the usage and options of command_line_options.cpp; put "
+        << "this in its place:\n"
+        << expected;
 }
 
 // Whether the usage names the option as a word of its own ("-v" is no
