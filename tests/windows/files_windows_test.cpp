@@ -359,8 +359,14 @@ TEST_F(WindowsFiles, WhatMayNotBeReplacedIsRefusedBeforeAnythingIsMade) {
     file("READONLY.QRN", "kept");
     ASSERT_TRUE(SetFileAttributesW(L"READONLY.QRN", FILE_ATTRIBUTE_READONLY));
     fs::create_directory("adir");
-    for (const char* target : {"READONLY.QRN", "adir", "CON", "nul.qrn", "COM1", "LPT2.QRN",
-                               "missing\\X.QRN", "", "libs\\"}) {
+    // This program's own file, mapped while it runs.
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    const std::string running = Narrow(self);
+    const std::vector<std::string> before = test_support::NamesIn(fs::path(self).parent_path());
+    for (const std::string& target :
+         std::vector<std::string>{"READONLY.QRN", "adir", "CON", "nul.qrn", "COM1", "LPT2.QRN",
+                                  "missing\\X.QRN", "", "libs\\", running}) {
         FileReplacement replacement;
         const ReplacementStatus opened = replacement.open(target, {});
         EXPECT_EQ(opened.end, ReplacementEnd::Failed) << target;
@@ -368,6 +374,7 @@ TEST_F(WindowsFiles, WhatMayNotBeReplacedIsRefusedBeforeAnythingIsMade) {
     }
     EXPECT_EQ(read("READONLY.QRN"), "kept");
     EXPECT_EQ((std::vector<std::string>{"READONLY.QRN", "adir"}), test_support::NamesIn("."));
+    EXPECT_EQ(test_support::NamesIn(fs::path(self).parent_path()), before);
     SetFileAttributesW(L"READONLY.QRN", FILE_ATTRIBUTE_NORMAL);
 }
 

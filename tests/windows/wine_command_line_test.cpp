@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +180,60 @@ TEST_F(WineCommandLine, AReadOnlyModuleIsRefusedBeforeAnythingIsRead) {
     EXPECT_EQ(r.err.rfind("xpklink: Could Not Open CLKLINK.QRN For Writing (", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+// A program's file is mapped while it runs: Windows refuses to write it, and
+// so does the module replaced there, the program itself or another one,
+// before anything is read, making nothing and leaving nothing beside it.
+TEST_F(WineCommandLine, ARunningProgramIsNoModule) {
+    fs::copy_file(Setting("XPK_WINDOWS_PROGRAM"), dir_.path() / "RUN.EXE");
+    fs::copy_file(Setting("XPK_WINDOWS_PROGRAM"), dir_.path() / "HELD.EXE");
+    WriteWorstCase(dir_.path());
+    // HELD.EXE runs on, its progress lines stopped by a pipe no one reads.
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    ChildProcess held([&] {
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0)
+            return 126;
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(pipe_ends[1], 2);
+        ::close(pipe_ends[0]);
+        return ExecIn(dir_.path(),
+                      {Setting("XPK_WINE"), "HELD.EXE", "-v", "WORST.BIN", "WORST.CPY", "W.QRN"},
+                      WineEnvironment());
+    });
+    ::close(pipe_ends[1]);
+    ASSERT_TRUE(held.started());
+    ASSERT_TRUE(WaitFor([&] {
+        int ready = 0;
+        return ::ioctl(pipe_ends[0], FIONREAD, &ready) == 0 && ready > 0;
+    })) << "HELD.EXE wrote no progress line";
+    const auto before = Snapshot(dir_.path());
+    struct Case {
+        std::string program;
+        std::string module;
+    };
+    for (const Case& c :
+         {Case{"RUN.EXE", "RUN.EXE"}, Case{Setting("XPK_WINDOWS_PROGRAM"), "HELD.EXE"},
+          Case{Setting("XPK_WINDOWS_PROGRAM"), "held.exe"}}) {
+        const Result r = RunIn(dir_.path(),
+                               {Setting("XPK_WINE"), c.program, "-v", "--load-name", "CLOCK.BIN",
+                                "clock.bin", "clock.cpy", c.module},
+                               WineEnvironment());
+        EXPECT_EQ(r.status, 1) << c.module;
+        // No progress line: the binary was not read.
+        EXPECT_EQ(r.err.rfind("xpklink: Could Not Open " + c.module + " For Writing (", 0), 0u)
+            << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        // Compared whole, named only: the programs' bytes are too many to show.
+        EXPECT_TRUE(Snapshot(dir_.path()) == before)
+            << c.module << ": " << ::testing::PrintToString(dir_.names());
+    }
+    held.kill(SIGKILL);
+    held.wait();
+    ::close(pipe_ends[0]);
 }
 
 // --check tells a module that is not there, in a directory that is not there

@@ -28,18 +28,6 @@ namespace {
 using namespace ui_test;
 using namespace wine_test;
 
-// Waits until the condition holds; false when it has not after a minute,
-// far longer than any machine needs.
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // The hidden names in a directory: temporary files left behind.
 std::vector<std::string> HiddenNames(const fs::path& dir) {
     std::vector<std::string> hidden;

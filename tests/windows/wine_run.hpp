@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.hpp"
@@ -80,6 +83,18 @@ inline Result RunIn(const fs::path& cwd, const std::vector<std::string>& command
 
 inline Result Xpklink(const fs::path& cwd, std::vector<std::string> args) {
     return RunIn(cwd, XpklinkCommand(std::move(args)), WineEnvironment());
+}
+
+// Waits until the condition holds; false when it has not after a minute,
+// far longer than any machine needs.
+inline bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 // Every file of the directory with its bytes.

@@ -80,6 +80,21 @@ int Destination(const std::string& host_path, std::string& directory, std::strin
     return ERROR_FILE_INVALID;
 }
 
+// 0 when the file may be written and its name replaced now, or the error:
+// the image of a running program (Windows lets no one write it, and
+// replacing it would leave the old program beside it under a name of the
+// system's), or a file held open by another program that shares it with no
+// one (an editor, a virus scanner), which ReplaceFileW cannot replace
+// either and under wine leaves a file of its own for.
+int CheckReplaceable(const std::wstring& path) {
+    HANDLE probe = CreateFileW(path.c_str(), FILE_WRITE_DATA | DELETE, kShareAll, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastError();
+    CloseHandle(probe);
+    return 0;
+}
+
 bool SetDeleteOnClose(HANDLE file, bool on) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = on ? TRUE : FALSE;
@@ -139,6 +154,8 @@ ReplacementStatus FileReplacement::open(const std::string& host_path,
             return fail(ERROR_CANT_RESOLVE_FILENAME);
         if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
             return fail(ERROR_ACCESS_DENIED);
+        if (const int error = CheckReplaceable(WidePath(target_path_)); error != 0)
+            return fail(error);
         target_exists_ = true;
         target_attributes_ = info.dwFileAttributes;
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -230,15 +247,10 @@ ReplacementStatus FileReplacement::commit(const std::function<void()>& before_re
     const std::wstring temporary = WidePath(temp_name_);
     bool placed = false;
     if (target_exists_) {
-        // Held open by a program that lets no one delete it (an editor, a
-        // virus scanner), it cannot be replaced: told before ReplaceFileW
-        // tries, which leaves a file of its own behind under wine.
-        HANDLE probe = CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (probe == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
-            return fail(LastError());
-        if (probe != INVALID_HANDLE_VALUE)
-            CloseHandle(probe);
+        // Looked at again: a program may have started from it, or opened
+        // it, since.
+        if (const int error = CheckReplaceable(target); error != 0)
+            return fail(error);
         placed = ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
         // Gone meanwhile: then it is a new file after all.
