@@ -38,6 +38,20 @@ std::vector<std::string> HiddenNames(const fs::path& dir) {
     return hidden;
 }
 
+// Every name under the directory, links not followed, with what a link
+// leads to.
+std::vector<std::string> Tree(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        std::string name = e.path().lexically_relative(dir).string();
+        std::error_code error;
+        if (e.is_symlink(error))
+            name += " -> " + fs::read_symlink(e.path(), error).string();
+        names.push_back(name);
+    }
+    return names;
+}
+
 // A symbolic link that a thread of its own keeps pointing at one directory
 // and then the other, by an atomic rename every half millisecond, as another
 // program could, until the object goes.
@@ -94,22 +108,29 @@ TEST(WineFileSafety, ADirectoryLinkSwappedDuringEveryRunNeitherWritesOverAnInput
     int placed = 0;
     int refused = 0;
     int silent = 0;
+    int wine_crashes = 0;
     {
         const LinkSwapper swapper(dir.path() / "d", "in", "real");
         for (int round = 0; round < kRounds; ++round) {
             fs::remove(real / "clock.cpy");
+            // Each round once: wine's own end counts apart, and the files
+            // are held to the rules of what the program wrote before it.
             const Result r =
-                Xpklink(dir.path(), {"in\\clock.bin", "in\\clock.cpy", "d\\clock.cpy"});
+                XpklinkOnce(dir.path(), {"in\\clock.bin", "in\\clock.cpy", "d\\clock.cpy"});
             SCOPED_TRACE("round " + std::to_string(round) + ": status " + std::to_string(r.status) +
                          ", output \"" + r.out + "\", error \"" + r.err + "\"");
             ASSERT_EQ(ReadFile(in / "clock.cpy"), prototypes);
             ASSERT_EQ(ReadFile(in / "clock.bin"), binary);
             ASSERT_EQ(NamesIn(in), inputs);
-            if (r.status == 0) {
+            const bool wine_crashed = WineCrashedAtExit(r);
+            wine_crashes += wine_crashed ? 1 : 0;
+            const int status = wine_crashed ? (ProgramLines(r).empty() ? 0 : 1) : r.status;
+            if (status == 0) {
                 ++placed;
-                ASSERT_EQ(NamesIn(real), std::vector<std::string>{"clock.cpy"});
+                ASSERT_EQ(NamesIn(real), std::vector<std::string>{"clock.cpy"})
+                    << ::testing::PrintToString(Tree(dir.path()));
                 ASSERT_EQ(ReadFile(real / "clock.cpy"), module);
-            } else if (r.status == 1 && r.out.empty() && r.err.empty()) {
+            } else if (!wine_crashed && r.status == 1 && r.out.empty() && r.err.empty()) {
                 // About once in some thousands of runs under wine, one
                 // ends with status 1 and nothing on either stream, where
                 // every failure of the program prints its message; its
@@ -119,20 +140,22 @@ TEST(WineFileSafety, ADirectoryLinkSwappedDuringEveryRunNeitherWritesOverAnInput
                 ASSERT_TRUE(NamesIn(real).empty());
             } else {
                 ++refused;
-                ASSERT_EQ(r.status, 1);
-                ASSERT_EQ(r.err, "xpklink: d\\clock.cpy Is One Of The Input Files\r\n");
+                ASSERT_EQ(status, 1);
+                ASSERT_EQ(ProgramLines(r), "xpklink: d\\clock.cpy Is One Of The Input Files\r\n");
                 ASSERT_TRUE(NamesIn(real).empty());
             }
         }
         EXPECT_GT(swapper.swaps(), kRounds);
     }
-    // The link did move under the runs: both ends came. Silent ends stay
-    // rare: more than a few would be a fault to find, not chance.
+    // The link did move under the runs: both ends came. Silent ends and
+    // wine's own stay rare: more than a few would be a fault to find, not
+    // chance.
     EXPECT_GT(placed, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_LE(silent, 3);
-    if (silent > 0)
-        std::printf("%d of %d rounds ended with status 1 and no output\n", silent, kRounds);
+    EXPECT_LE(silent + wine_crashes, 3);
+    if (silent + wine_crashes > 0)
+        std::printf("of %d rounds, %d ended with status 1 and no output, %d by wine's crash\n",
+                    kRounds, silent, wine_crashes);
 }
 
 // Standard error is a pipe that no one reads, a page large: the progress

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -81,8 +82,30 @@ inline Result RunIn(const fs::path& cwd, const std::vector<std::string>& command
     return r;
 }
 
-inline Result Xpklink(const fs::path& cwd, std::vector<std::string> args) {
+// wine's own end, not the program's: glibc's loader stops the wine process
+// on its way out ("Inconsistency detected by ld.so: dl-fini.c: 87", status
+// 127), after the program has ended and written its last line. Seen once in
+// some thousands of runs on a fresh machine.
+inline constexpr std::string_view kWineExitCrash = "Inconsistency detected by ld.so:";
+inline bool WineCrashedAtExit(const Result& r) {
+    return r.status == 127 && r.err.find(kWineExitCrash) != std::string::npos;
+}
+// What the program itself wrote to standard error before wine's end.
+inline std::string ProgramLines(const Result& r) {
+    return WineCrashedAtExit(r) ? r.err.substr(0, r.err.find(kWineExitCrash)) : r.err;
+}
+
+inline Result XpklinkOnce(const fs::path& cwd, std::vector<std::string> args) {
     return RunIn(cwd, XpklinkCommand(std::move(args)), WineEnvironment());
+}
+
+// A run that wine itself ended on its way out is run again: the program had
+// ended by then, and runs the same the second time.
+inline Result Xpklink(const fs::path& cwd, const std::vector<std::string>& args) {
+    Result r = XpklinkOnce(cwd, args);
+    for (int again = 0; again < 2 && WineCrashedAtExit(r); ++again)
+        r = XpklinkOnce(cwd, args);
+    return r;
 }
 
 // Waits until the condition holds; false when it has not after a minute,
