@@ -26,27 +26,18 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/windows/xpklink.rc PROPERTIES
 set_target_properties(xpklink_resources PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
 target_link_libraries(xpklink PRIVATE xpklink_resources)
 
-# The texts: CR LF line ends; the manual rendered in Windows' terms.
+# The texts for Windows' own tools: plain ASCII with CR LF line ends. The
+# usage and the options are one block, the same in the README and the
+# manual.
 set(text_dir ${PROJECT_BINARY_DIR}/windows_text)
-configure_file(${windows_dir}/README.txt.in ${PROJECT_BINARY_DIR}/windows/README.txt @ONLY)
-find_program(XPK_MANDOC mandoc REQUIRED)
-add_custom_command(OUTPUT ${text_dir}/xpklink.txt ${text_dir}/README.txt ${text_dir}/LICENSE.txt
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${text_dir}
-    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/ui/xpklink.1 -DOUT=${text_dir}/xpklink.1
-            -P ${PROJECT_SOURCE_DIR}/cmake/ManualForWindows.cmake
-    COMMAND ${XPK_MANDOC} -T utf8 -O width=78 ${text_dir}/xpklink.1 > ${text_dir}/xpklink.man
-    COMMAND ${CMAKE_COMMAND} -DIN=${text_dir}/xpklink.man -DOUT=${text_dir}/xpklink.txt
-            -P ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake
-    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/windows/README.txt
-            -DOUT=${text_dir}/README.txt -P ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake
-    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/LICENSE -DOUT=${text_dir}/LICENSE.txt
-            -P ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake
-    DEPENDS ${PROJECT_BINARY_DIR}/ui/xpklink.1 ${PROJECT_BINARY_DIR}/windows/README.txt
-            ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/ManualForWindows.cmake
-            ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake
-    COMMENT "The README, the licence and the manual page as Windows text")
-add_custom_target(xpklink_windows_text ALL
-    DEPENDS ${text_dir}/xpklink.txt ${text_dir}/README.txt ${text_dir}/LICENSE.txt)
+file(READ ${windows_dir}/usage.txt XPK_WINDOWS_USAGE)
+# configure_file gives CR LF to its template's lines, not to those of a value.
+string(REPLACE "\n" "\r\n" XPK_WINDOWS_USAGE "${XPK_WINDOWS_USAGE}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${windows_dir}/usage.txt)
+foreach(text README.txt xpklink.txt)
+    configure_file(${windows_dir}/${text}.in ${text_dir}/${text} @ONLY NEWLINE_STYLE CRLF)
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${text_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
 install(TARGETS xpklink EXPORT xpklink_windows RUNTIME DESTINATION . COMPONENT windows)
 # The CMake package beside the program, where find_package looks on Windows
@@ -62,7 +53,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/CALENDAR.BIN ${PROJECT_SOURCE_DIR}/
     DESTINATION examples COMPONENT windows)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_COMPONENTS_ALL windows)
 set(CPACK_ARCHIVE_WINDOWS_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
