@@ -15,11 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/windows/wide_text.hpp"
-#include "tests/support/conversion/clock_example.hpp"
-#include "tests/support/file_bytes.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "ui/command_line.hpp"
+#include "ui/tests/test_support.hpp"
 
 namespace {
 
@@ -243,8 +240,7 @@ TEST_F(DurableSteps, TheModuleIsFlushedBeforeItIsPutInPlace) {
             test_support::WriteFile("CLKLINK.QRN", "old module");
         std::string err;
         ASSERT_EQ(run({"clock.bin", "clock.cpy", "CLKLINK.QRN"}, err), 0) << err;
-        EXPECT_EQ(test_support::ReadFile("CLKLINK.QRN"),
-                  test_support::ClockModule("clock.bin", "CLKLINK"));
+        EXPECT_EQ(test_support::ReadFile("CLKLINK.QRN"), ui_test::ExpectedClockModule());
         const char* const place = existing ? kReplace : kMove;
         const std::size_t write = last(kWrite), flush = first(kFlush), unmark = first(kUnmark),
                           close = last(kClose), placed = first(place);
