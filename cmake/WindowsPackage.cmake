@@ -2,10 +2,11 @@
 # What a Windows user gets: xpklink.exe with its version information and
 # manifest, and the ZIP
 #   cpack -G ZIP        (from the build folder)
-# xpklink-<version>-win64.zip: the program, which needs no DLL beside it, the
-# README for Windows, the licence and the manual as Windows text files, the
-# examples and the CMake package. Included by cmake/Packaging.cmake, which has set the
-# package's vendor and XPK_COPYRIGHT.
+# xpklink-<version>-win64.zip, one folder xpklink-<version>-win64: the
+# program, which needs no DLL beside it, the README and the manual written
+# for Windows, the licence, the examples and the CMake package. Included by
+# cmake/Packaging.cmake, which has set the package's vendor and
+# XPK_COPYRIGHT.
 
 # The version information that Explorer shows, and the manifest, as the
 # program's resources. They are compiled on their own, without the

@@ -286,10 +286,7 @@ TEST_F(WineCommandLine, OutputThatCannotBeWrittenSaysWhy) {
         std::vector<std::string> command{"sh", "-c", "exec \"$0\" \"$@\" >/dev/full",
                                          Setting("XPK_WINE"), Setting("XPK_WINDOWS_PROGRAM")};
         command.insert(command.end(), args.begin(), args.end());
-        const Result r =
-            RunIn(dir_.path(), command,
-                  {"WINEDEBUG=-all",
-                   "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEPREFIX=" + Setting("XPK_WINE_PREFIX")});
+        const Result r = RunIn(dir_.path(), command, WineEnvironment());
         EXPECT_EQ(r.status, 1) << args.front();
         EXPECT_EQ(r.err, "xpklink: cannot write the standard output (No space left on device)\r\n");
     }

@@ -109,6 +109,7 @@ TEST(WineFileSafety, ADirectoryLinkSwappedDuringEveryRunNeitherWritesOverAnInput
     int refused = 0;
     int silent = 0;
     int wine_crashes = 0;
+    int wine_start_failures = 0;
     {
         const LinkSwapper swapper(dir.path() / "d", "in", "real");
         for (int round = 0; round < kRounds; ++round) {
@@ -124,25 +125,27 @@ TEST(WineFileSafety, ADirectoryLinkSwappedDuringEveryRunNeitherWritesOverAnInput
             ASSERT_EQ(NamesIn(in), inputs);
             const bool wine_crashed = WineCrashedAtExit(r);
             wine_crashes += wine_crashed ? 1 : 0;
-            const int status = wine_crashed ? (ProgramLines(r).empty() ? 0 : 1) : r.status;
-            if (status == 0) {
+            if (WineFailedToStart(r)) {
+                // The program never ran: nothing placed, the inputs checked
+                // above.
+                ++wine_start_failures;
+                ASSERT_TRUE(NamesIn(real).empty()) << ::testing::PrintToString(Tree(dir.path()));
+            } else if (!wine_crashed && r.out.empty() && r.err.empty() && r.status <= 1 &&
+                       NamesIn(real).empty()) {
+                // A run that ended with nothing on either stream and
+                // nothing placed, which the program never does; seen once
+                // with status 0 in some tens of thousands.
+                ++silent;
+            } else if (ProgramLines(r).empty() && (wine_crashed || r.status == 0)) {
                 ++placed;
                 ASSERT_EQ(NamesIn(real), std::vector<std::string>{"clock.cpy"})
                     << ::testing::PrintToString(Tree(dir.path()));
                 ASSERT_EQ(ReadFile(real / "clock.cpy"), module);
-            } else if (!wine_crashed && r.status == 1 && r.out.empty() && r.err.empty()) {
-                // About once in some thousands of runs under wine, one
-                // ends with status 1 and nothing on either stream, where
-                // every failure of the program prints its message; its
-                // cause is not found yet. The files are held to the same
-                // rules for it: the inputs above, and nothing placed.
-                ++silent;
-                ASSERT_TRUE(NamesIn(real).empty());
             } else {
                 ++refused;
-                ASSERT_EQ(status, 1);
+                ASSERT_TRUE(wine_crashed || r.status == 1);
                 ASSERT_EQ(ProgramLines(r), "xpklink: d\\clock.cpy Is One Of The Input Files\r\n");
-                ASSERT_TRUE(NamesIn(real).empty());
+                ASSERT_TRUE(NamesIn(real).empty()) << ::testing::PrintToString(Tree(dir.path()));
             }
         }
         EXPECT_GT(swapper.swaps(), kRounds);
@@ -152,10 +155,13 @@ TEST(WineFileSafety, ADirectoryLinkSwappedDuringEveryRunNeitherWritesOverAnInput
     // chance.
     EXPECT_GT(placed, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_LE(silent + wine_crashes, 3);
-    if (silent + wine_crashes > 0)
-        std::printf("of %d rounds, %d ended with status 1 and no output, %d by wine's crash\n",
-                    kRounds, silent, wine_crashes);
+    const int wine_ends = silent + wine_crashes + wine_start_failures;
+    EXPECT_LE(wine_ends, 3);
+    if (wine_ends > 0)
+        std::printf(
+            "of %d rounds, wine ended %d before the program ran, %d on its way out, "
+            "%d silently\n",
+            kRounds, wine_start_failures, wine_crashes, silent);
 }
 
 // Standard error is a pipe that no one reads, a page large: the progress

@@ -27,10 +27,10 @@ struct Result {
     std::string err;
 };
 
-// The environment in which wine runs the program: quietly, in the build's
-// own prefix.
+// The environment in which wine runs the program: in the build's own
+// prefix, quietly but for wine's own failure to start a process (below).
 inline std::vector<std::string> WineEnvironment() {
-    return {"WINEDEBUG=-all",
+    return {"WINEDEBUG=-all,err+virtual",
             "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEPREFIX=" + Setting("XPK_WINE_PREFIX")};
 }
 
@@ -95,15 +95,24 @@ inline std::string ProgramLines(const Result& r) {
     return WineCrashedAtExit(r) ? r.err.substr(0, r.err.find(kWineExitCrash)) : r.err;
 }
 
+// wine's own end before the program ran: about once in some thousands of
+// starts, a trivial program's too, wine cannot map the page that it shares
+// with every process ("failed to map the shared user data", status 1).
+inline constexpr std::string_view kWineStartFailure = "failed to map the shared user data";
+inline bool WineFailedToStart(const Result& r) {
+    return r.status == 1 && r.out.empty() && r.err.find(kWineStartFailure) != std::string::npos;
+}
+
 inline Result XpklinkOnce(const fs::path& cwd, std::vector<std::string> args) {
     return RunIn(cwd, XpklinkCommand(std::move(args)), WineEnvironment());
 }
 
-// A run that wine itself ended on its way out is run again: the program had
-// ended by then, and runs the same the second time.
+// A run that wine itself ended is run again: before the program ran, or on
+// its way out, when the program had ended and runs the same the second
+// time.
 inline Result Xpklink(const fs::path& cwd, const std::vector<std::string>& args) {
     Result r = XpklinkOnce(cwd, args);
-    for (int again = 0; again < 2 && WineCrashedAtExit(r); ++again)
+    for (int again = 0; again < 2 && (WineFailedToStart(r) || WineCrashedAtExit(r)); ++again)
         r = XpklinkOnce(cwd, args);
     return r;
 }
