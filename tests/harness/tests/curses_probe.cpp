@@ -6,6 +6,10 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <clocale>
 
 namespace {
@@ -38,6 +42,20 @@ void RunList() {
     Report("list done");
 }
 
+// The next key or KEY_RESIZE. A blocking getch loses a resize whose signal
+// comes after curses looked for one and before it reads: the probe would
+// then sleep on with the old size. SIGWINCH stays blocked but while ppoll
+// waits, so a resize that came while the probe drew ends the wait at once.
+int NextKey(const sigset_t& waiting_mask) {
+    for (;;) {
+        const int key = getch();
+        if (key != ERR)
+            return key;
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        ppoll(&in, 1, nullptr, &waiting_mask);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -59,8 +77,16 @@ int main() {
     ShowSize();
     Report("ready");
 
+    sigset_t resize;
+    sigset_t waiting_mask;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &resize, &waiting_mask);
+    sigdelset(&waiting_mask, SIGWINCH);
+    nodelay(stdscr, TRUE);
+
     for (;;) {
-        int key = getch();
+        const int key = NextKey(waiting_mask);
         if (key == 'q') {
             break;
         }
