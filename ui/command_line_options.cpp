@@ -14,7 +14,7 @@
 #include "engine/module_names.hpp"
 #include "platform/core/cp437.hpp"
 #include "platform/core/name_limit.hpp"
-#include "ui/shown_name.hpp"
+#include "platform/core/shown_name.hpp"
 #include "ui/version.hpp"
 
 namespace ui {
@@ -22,10 +22,10 @@ namespace {
 
 // The forms of the command line, as the synopsis shows them, one a line.
 enum Form : unsigned {
-    kGenerateForm = 1,
-    kCheckForm = 2,
-    kListForm = 4,
-    kInfoForm = 8,  // the help and the version
+    GenerateForm = 1,
+    CheckForm = 2,
+    ListForm = 4,
+    InfoForm = 8,  // the help and the version
 };
 
 struct FormRow {
@@ -34,25 +34,25 @@ struct FormRow {
 };
 
 constexpr std::array<FormRow, 4> kForms{{
-    {kGenerateForm, "BINARY PROTOTYPES MODULE"},
-    {kCheckForm, "BINARY PROTOTYPES MODULE"},
-    {kListForm, "BINARY [PROTOTYPES]"},
-    {kInfoForm, ""},
+    {GenerateForm, "BINARY PROTOTYPES MODULE"},
+    {CheckForm, "BINARY PROTOTYPES MODULE"},
+    {ListForm, "BINARY [PROTOTYPES]"},
+    {InfoForm, ""},
 }};
 
 Form FormOf(Action action) {
     switch (action) {
         case Action::Generate:
-            return kGenerateForm;
+            return GenerateForm;
         case Action::Check:
-            return kCheckForm;
+            return CheckForm;
         case Action::List:
-            return kListForm;
+            return ListForm;
         case Action::Help:
         case Action::Version:
             break;
     }
-    return kInfoForm;
+    return InfoForm;
 }
 
 // How an option stands in the synopsis of its forms.
@@ -86,14 +86,15 @@ std::optional<std::string> NameError(std::string_view arg, std::string_view role
     for (std::size_t i = 0; i < arg.size();) {
         const std::optional<char32_t> ch = platform::DecodeUtf8(arg, i);
         if (!ch)
-            return "the name '" + ShownName(arg) + "' is not valid UTF-8";
-        control = control || IsControlCharacter(*ch);
+            return "the name '" + platform::ShownName(arg) + "' is not valid UTF-8";
+        control = control || platform::IsControlCodePoint(*ch);
     }
     // A control character would stand in the module's text as it is.
     if (control)
-        return "the name '" + ShownName(arg) + "' holds a control character";
+        return "the name '" + platform::ShownName(arg) + "' holds a control character";
     if (!platform::Utf8ToCp437(arg))
-        return "the name '" + ShownName(arg) + "' holds a character that code page 437 lacks";
+        return "the name '" + platform::ShownName(arg) +
+               "' holds a character that code page 437 lacks";
     return std::nullopt;
 }
 
@@ -104,10 +105,10 @@ std::optional<std::string> SetLoadName(Options& options, const char* argument) {
     // The module carries the name where the form's field holds it, and no
     // more than the field takes.
     if (name.size() > platform::kMaxNameLength)
-        return "the load name '" + ShownName(argument) + "' is longer than " +
+        return "the load name '" + platform::ShownName(argument) + "' is longer than " +
                std::to_string(platform::kMaxNameLength) + " characters";
     if (!engine::IsValidBinaryFileName(name)) {
-        return "the load name '" + ShownName(argument) +
+        return "the load name '" + platform::ShownName(argument) +
                "' cannot name the INIT_ procedure: its base name holds a blank or one of "
                "' \" ( ) , !";
     }
@@ -134,7 +135,7 @@ differing at the line after its last), or is missing
 .RI (\(lqxpklink:\  module " does not exist" \(rq);
 exit 2 when it cannot check (a usage error or a failure).
 )roff",
-     Usage::Selects, kCheckForm, kCheckForm,
+     Usage::Selects, CheckForm, CheckForm,
      [](Options& o, const char*) -> std::optional<std::string> {
          o.action = Action::Check;
          return std::nullopt;
@@ -149,7 +150,7 @@ looked up in
 and without it a function shows \(lq,?\(rq.
 Nothing is written.
 )roff",
-     Usage::Selects, kListForm, kListForm,
+     Usage::Selects, ListForm, ListForm,
      [](Options& o, const char*) -> std::optional<std::string> {
          o.action = Action::List;
          return std::nullopt;
@@ -160,7 +161,7 @@ cleared check box
 .B Allow BIN Code To Swap
 on the form; by default swapping is allowed.
 )roff",
-     Usage::Optional, kGenerateForm | kCheckForm, kGenerateForm | kCheckForm,
+     Usage::Optional, GenerateForm | CheckForm, GenerateForm | CheckForm,
      [](Options& o, const char*) -> std::optional<std::string> {
          o.request.allow_swap = 0;
          return std::nullopt;
@@ -171,7 +172,7 @@ on the form; by default swapping is allowed.
 at most 64 characters; its base name, which follows INIT_, must not hold a
 blank or one of \(aq " ( ) , !.
 )roff",
-     Usage::Optional, kGenerateForm | kCheckForm, kGenerateForm | kCheckForm, SetLoadName},
+     Usage::Optional, GenerateForm | CheckForm, GenerateForm | CheckForm, SetLoadName},
     {"verbose", 'v', nullptr, "write each progress line to standard error",
      R"roff(write the progress lines to standard error: the number of routines, then
 for each routine of the binary's table its name, its number of parameters
@@ -182,7 +183,7 @@ The lines are buffered and may come in bursts; lines that cannot be
 written are dropped, and the generation goes on.
 )roff",
      // Shown with the conversion only, taken with --check and --list too.
-     Usage::Optional, kGenerateForm, kGenerateForm | kCheckForm | kListForm,
+     Usage::Optional, GenerateForm, GenerateForm | CheckForm | ListForm,
      [](Options& o, const char*) -> std::optional<std::string> {
          o.verbose = true;
          return std::nullopt;
@@ -191,7 +192,7 @@ written are dropped, and the generation goes on.
      R"roff(print the usage, the options and the exit status on standard output and
 exit.
 )roff",
-     Usage::Alternative, kInfoForm, kInfoForm,
+     Usage::Alternative, InfoForm, InfoForm,
      [](Options& o, const char*) -> std::optional<std::string> {
          o.action = Action::Help;
          return std::nullopt;
@@ -201,7 +202,7 @@ exit.
 .RB \(lq "xpklink @PROJECT_VERSION@" \(rq,
 the copyright and the licence on standard output and exit.
 )roff",
-     Usage::Alternative, kInfoForm, kInfoForm,
+     Usage::Alternative, InfoForm, InfoForm,
      [](Options& o, const char*) -> std::optional<std::string> {
          o.action = Action::Version;
          return std::nullopt;
@@ -258,7 +259,8 @@ std::string OptionError(int result, int argc, char** argv) {
     if (result == ':') {
         if (long_form && row != nullptr)
             return "option '--" + std::string(row->long_name) + "' requires an argument";
-        return "option requires an argument -- '" + ShownName(std::string(1, optopt)) + "'";
+        return "option requires an argument -- '" + platform::ShownName(std::string(1, optopt)) +
+               "'";
     }
     if (optopt == 0) {
         const std::string_view typed(last);
@@ -269,12 +271,13 @@ std::string OptionError(int result, int argc, char** argv) {
             matches += name.size() > 2 && full.compare(0, name.size(), name) == 0;
         }
         if (matches > 1)
-            return "option '" + ShownName(name) + "' is ambiguous";
-        return "unrecognized option '" + ShownName(typed) + "'";
+            return "option '" + platform::ShownName(name) + "' is ambiguous";
+        return "unrecognized option '" + platform::ShownName(typed) + "'";
     }
     if (row != nullptr && long_form)
         return "option '--" + std::string(row->long_name) + "' doesn't allow an argument";
-    return "invalid option -- '" + ShownName(std::string(1, static_cast<char>(optopt))) + "'";
+    return "invalid option -- '" + platform::ShownName(std::string(1, static_cast<char>(optopt))) +
+           "'";
 }
 
 // The option that makes the form, if one does.
@@ -337,7 +340,7 @@ std::optional<std::string> TakeNames(const std::vector<const char*>& names, Opti
     // and no more than the field takes; a host path may be longer.
     if (options.action != Action::List && options.request.load_name.empty() &&
         options.request.binary_file_name.size() > platform::kMaxNameLength) {
-        return "BINARY '" + ShownName(names[0]) + "' is longer than the " +
+        return "BINARY '" + platform::ShownName(names[0]) + "' is longer than the " +
                std::to_string(platform::kMaxNameLength) +
                " characters the module carries; give the name to carry with --load-name NAME";
     }
@@ -464,7 +467,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             return UsageError{*error};
         given[static_cast<std::size_t>(row - kOptionTable.data())] = true;
         // The help and the version win over whatever else is given.
-        if (FormOf(options.action) == kInfoForm)
+        if (FormOf(options.action) == InfoForm)
             return options;
     }
     const Form form = FormOf(options.action);

@@ -74,11 +74,11 @@ struct Step {
 };
 
 // What the hooks record, and the one step they make fail next.
-std::vector<Step> recorded;
-std::string failing;
+std::vector<Step> g_recorded;
+std::string g_failing;
 
 bool Written(HANDLE file) {
-    for (const Step& step : recorded) {
+    for (const Step& step : g_recorded) {
         if (step.name == kWrite && step.file == file)
             return true;
     }
@@ -89,20 +89,20 @@ bool Written(HANDLE file) {
 // that was written to is made to fail.
 bool Fails(const char* step, HANDLE file = nullptr) {
     const bool written = Written(file);
-    recorded.push_back({step, file});
-    if (failing != step || (step == kClose && !written))
+    g_recorded.push_back({step, file});
+    if (g_failing != step || (step == kClose && !written))
         return false;
-    failing.clear();
+    g_failing.clear();
     return true;
 }
 
 // The system's own functions, as the import table held them.
-decltype(&WriteFile) real_write_file;
-decltype(&FlushFileBuffers) real_flush_file_buffers;
-decltype(&SetFileInformationByHandle) real_set_file_information;
-decltype(&ReplaceFileW) real_replace_file;
-decltype(&MoveFileExW) real_move_file;
-decltype(&_close) real_close;
+decltype(&WriteFile) g_real_write_file;
+decltype(&FlushFileBuffers) g_real_flush_file_buffers;
+decltype(&SetFileInformationByHandle) g_real_set_file_information;
+decltype(&ReplaceFileW) g_real_replace_file;
+decltype(&MoveFileExW) g_real_move_file;
+decltype(&_close) g_real_close;
 
 BOOL WINAPI HookedWriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
                             LPOVERLAPPED overlapped) {
@@ -110,7 +110,7 @@ BOOL WINAPI HookedWriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD writt
         SetLastError(ERROR_DISK_FULL);
         return FALSE;
     }
-    return real_write_file(file, data, size, written, overlapped);
+    return g_real_write_file(file, data, size, written, overlapped);
 }
 
 BOOL WINAPI HookedFlushFileBuffers(HANDLE file) {
@@ -118,7 +118,7 @@ BOOL WINAPI HookedFlushFileBuffers(HANDLE file) {
         SetLastError(ERROR_IO_DEVICE);
         return FALSE;
     }
-    return real_flush_file_buffers(file);
+    return g_real_flush_file_buffers(file);
 }
 
 BOOL WINAPI HookedSetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
@@ -130,7 +130,7 @@ BOOL WINAPI HookedSetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CL
         SetLastError(ERROR_IO_DEVICE);
         return FALSE;
     }
-    return real_set_file_information(file, kind, info, size);
+    return g_real_set_file_information(file, kind, info, size);
 }
 
 BOOL WINAPI HookedReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
@@ -139,7 +139,7 @@ BOOL WINAPI HookedReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR ba
         SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
         return FALSE;
     }
-    return real_replace_file(replaced, replacement, backup, flags, exclude, reserved);
+    return g_real_replace_file(replaced, replacement, backup, flags, exclude, reserved);
 }
 
 BOOL WINAPI HookedMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
@@ -147,7 +147,7 @@ BOOL WINAPI HookedMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    return real_move_file(from, to, flags);
+    return g_real_move_file(from, to, flags);
 }
 
 // A close that reports a write the system could not finish, as a network
@@ -155,7 +155,7 @@ BOOL WINAPI HookedMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
 int __cdecl HookedClose(int fd) {
     const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     const bool fails = Fails(kClose, file);
-    const int closed = real_close(fd);
+    const int closed = g_real_close(fd);
     if (!fails)
         return closed;
     SetLastError(ERROR_IO_DEVICE);
@@ -172,17 +172,17 @@ void HookOnce(Function& real, const char* dll, const char* name, Function replac
 class DurableSteps : public ::testing::Test {
   protected:
     void SetUp() override {
-        HookOnce(real_write_file, "kernel32.dll", "WriteFile", &HookedWriteFile);
-        HookOnce(real_flush_file_buffers, "kernel32.dll", "FlushFileBuffers",
+        HookOnce(g_real_write_file, "kernel32.dll", "WriteFile", &HookedWriteFile);
+        HookOnce(g_real_flush_file_buffers, "kernel32.dll", "FlushFileBuffers",
                  &HookedFlushFileBuffers);
-        HookOnce(real_set_file_information, "kernel32.dll", "SetFileInformationByHandle",
+        HookOnce(g_real_set_file_information, "kernel32.dll", "SetFileInformationByHandle",
                  &HookedSetFileInformationByHandle);
-        HookOnce(real_replace_file, "kernel32.dll", "ReplaceFileW", &HookedReplaceFileW);
-        HookOnce(real_move_file, "kernel32.dll", "MoveFileExW", &HookedMoveFileExW);
-        HookOnce(real_close, "msvcrt.dll", "_close", &HookedClose);
+        HookOnce(g_real_replace_file, "kernel32.dll", "ReplaceFileW", &HookedReplaceFileW);
+        HookOnce(g_real_move_file, "kernel32.dll", "MoveFileExW", &HookedMoveFileExW);
+        HookOnce(g_real_close, "msvcrt.dll", "_close", &HookedClose);
         test_support::WriteClockFiles(".");
     }
-    void TearDown() override { failing.clear(); }
+    void TearDown() override { g_failing.clear(); }
 
     // Runs xpklink with the arguments, as the program does, its standard
     // error in a file; the status, and what it wrote there.
@@ -199,13 +199,13 @@ class DurableSteps : public ::testing::Test {
         const int file =
             _wopen(err_file.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IWRITE);
         _dup2(file, 2);
-        recorded.clear();
+        g_recorded.clear();
         const int status = ui::RunCommandLine(command_line, true);
-        const std::vector<Step> steps = recorded;
+        const std::vector<Step> steps = g_recorded;
         _dup2(saved, 2);
-        real_close(saved);
-        real_close(file);
-        recorded = steps;
+        g_real_close(saved);
+        g_real_close(file);
+        g_recorded = steps;
         err = test_support::ReadFile(err_file);
         return status;
     }
@@ -214,15 +214,15 @@ class DurableSteps : public ::testing::Test {
     // it does not.
     static std::size_t first(const std::string& name) {
         std::size_t at = 0;
-        while (at < recorded.size() && recorded[at].name != name)
+        while (at < g_recorded.size() && g_recorded[at].name != name)
             ++at;
         return at;
     }
     static std::size_t last(const std::string& name) {
-        std::size_t at = recorded.size();
-        while (at > 0 && recorded[at - 1].name != name)
+        std::size_t at = g_recorded.size();
+        while (at > 0 && g_recorded[at - 1].name != name)
             --at;
-        return at == 0 ? recorded.size() : at - 1;
+        return at == 0 ? g_recorded.size() : at - 1;
     }
 
     test_support::TempDir dir_{test_support::TempDir::Enter};
@@ -244,16 +244,16 @@ TEST_F(DurableSteps, TheModuleIsFlushedBeforeItIsPutInPlace) {
         const char* const place = existing ? kReplace : kMove;
         const std::size_t write = last(kWrite), flush = first(kFlush), unmark = first(kUnmark),
                           close = last(kClose), placed = first(place);
-        ASSERT_LT(placed, recorded.size()) << place << " never came";
-        ASSERT_LT(write, recorded.size()) << "nothing was written";
+        ASSERT_LT(placed, g_recorded.size()) << place << " never came";
+        ASSERT_LT(write, g_recorded.size()) << "nothing was written";
         EXPECT_LT(write, flush);
         EXPECT_LT(flush, unmark);
         EXPECT_LT(unmark, close);
         EXPECT_LT(close, placed);
-        ASSERT_LT(flush, recorded.size());
+        ASSERT_LT(flush, g_recorded.size());
         // The file flushed is the one written, and closed.
-        EXPECT_EQ(recorded[flush].file, recorded[write].file);
-        EXPECT_EQ(recorded[close].file, recorded[write].file);
+        EXPECT_EQ(g_recorded[flush].file, g_recorded[write].file);
+        EXPECT_EQ(g_recorded[close].file, g_recorded[write].file);
         EXPECT_EQ(first(place), last(place));
     }
 }
@@ -274,10 +274,10 @@ TEST_F(DurableSteps, AFailureOfAnyStepKeepsTheOldModuleAndLeavesNothing) {
         if (c.existing)
             test_support::WriteFile("CLKLINK.QRN", "old module");
         const std::vector<std::string> names = test_support::NamesIn(".");
-        failing = c.step;
+        g_failing = c.step;
         std::string err;
         EXPECT_EQ(run({"clock.bin", "clock.cpy", "CLKLINK.QRN"}, err), ui::kExitFailure);
-        EXPECT_TRUE(failing.empty()) << "the step never came";
+        EXPECT_TRUE(g_failing.empty()) << "the step never came";
         EXPECT_EQ(err.rfind("xpklink: Could Not Write CLKLINK.QRN (", 0), 0u) << err;
         EXPECT_EQ(test_support::NamesIn("."), names);
         if (c.existing) {

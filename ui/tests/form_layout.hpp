@@ -109,7 +109,7 @@ struct FormLayout {
 };
 
 inline const FormLayout& MainFormLayout() {
-    static const FormLayout layout = [] {
+    static const FormLayout kLayout = [] {
         static ui::MainFormVariables vars;  // the fields point into them
         FormLayout l;
         l.def = ui::MainFormDefinition(vars);
@@ -129,7 +129,7 @@ inline const FormLayout& MainFormLayout() {
         }
         return l;
     }();
-    return layout;
+    return kLayout;
 }
 
 // The file selection dialog's parts.
@@ -139,7 +139,7 @@ struct DialogLayout {
 };
 
 inline const DialogLayout& FileDialogLayout() {
-    static const DialogLayout layout = [] {
+    static const DialogLayout kLayout = [] {
         static std::string mask;
         static platform::Records names;
         DialogLayout l;
@@ -153,7 +153,7 @@ inline const DialogLayout& FileDialogLayout() {
         l.continue_button = ButtonArea(l.def, " Continue ");
         return l;
     }();
-    return layout;
+    return kLayout;
 }
 
 // The lines a list area shows, each without its trailing blanks.
