@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/shown_name.hpp"
+#include "platform/core/shown_name.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "platform/core/cp437.hpp"
 
-namespace ui {
+namespace platform {
 namespace {
 
 // The characters that reorder or break a line where they stand: Unicode's
@@ -46,7 +46,7 @@ std::string Hex(unsigned char byte) {
 
 }  // namespace
 
-bool IsControlCharacter(char32_t ch) {
+bool IsControlCodePoint(char32_t ch) {
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
 }
 
@@ -57,7 +57,7 @@ std::string ShownName(std::string_view arg) {
         const std::optional<char32_t> ch = platform::DecodeUtf8(arg, i);
         if (!ch) {
             shown += Hex(static_cast<unsigned char>(arg[i++]));
-        } else if (IsControlCharacter(*ch)) {
+        } else if (IsControlCodePoint(*ch)) {
             for (std::size_t k = start; k < i; ++k)
                 shown += Hex(static_cast<unsigned char>(arg[k]));
         } else if (IsFormatOrSeparator(*ch)) {
@@ -69,4 +69,4 @@ std::string ShownName(std::string_view arg) {
     return shown;
 }
 
-}  // namespace ui
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace platform {
 
 // A name as it may be shown in a message on the terminal: UTF-8 as it
 // stands; control characters (C0, DEL and C1) and bytes that are not UTF-8
@@ -15,6 +15,6 @@ namespace ui {
 std::string ShownName(std::string_view arg);
 
 // C0 controls, DEL and the C1 controls.
-bool IsControlCharacter(char32_t ch);
+bool IsControlCodePoint(char32_t ch);
 
-}  // namespace ui
+}  // namespace platform

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "platform/core/cp437.hpp"
+#include "platform/core/shown_name.hpp"
 #include "platform/core/write_all.hpp"
 #include "platform/screen/click_counter.hpp"
 #include "platform/screen/key_bindings.hpp"
@@ -102,7 +103,7 @@ void CheckTerminalType(const char* term_name) {
     if (setupterm(term_name, STDOUT_FILENO, &status) != OK) {
         // Most often a newer emulator's own type (xterm-kitty, alacritty)
         // on a system that has only the common descriptions.
-        throw TerminalUnavailable(std::string("no description of the terminal type '") + term_name +
+        throw TerminalUnavailable("no description of the terminal type '" + ShownName(term_name) +
                                   "' is installed: set TERM to a type that has one "
                                   "(e.g. TERM=xterm-256color) or install more descriptions "
                                   "(ncurses-term on Debian)");
@@ -110,7 +111,7 @@ void CheckTerminalType(const char* term_name) {
     const bool addressable = !Capability("cup").empty() && tigetflag("hc") <= 0;
     del_curterm(cur_term);
     if (!addressable) {
-        throw TerminalUnavailable(std::string("the terminal type '") + term_name +
+        throw TerminalUnavailable("the terminal type '" + ShownName(term_name) +
                                   "' cannot place the cursor");
     }
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/shown_name.hpp"
+#include "platform/core/shown_name.hpp"
 #include "ui/tests/command_line_support.hpp"
 #include "ui/tests/test_support.hpp"
 
@@ -651,7 +651,7 @@ TEST(CommandLineMessage, NamesAreShownWithEscapes) {
         {"\xe2\x80\xa7\xe2\x80\xaf", "\xe2\x80\xa7\xe2\x80\xaf"},           // next to them, shown
     };
     for (const auto& [name, shown] : cases)
-        EXPECT_EQ(ui::ShownName(name), shown) << shown;
+        EXPECT_EQ(platform::ShownName(name), shown) << shown;
 }
 
 }  // namespace

@@ -642,7 +642,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  "no-such-terminal",
                                  {"'no-such-terminal'", "no description", "is installed",
                                   "TERM=xterm-256color", "ncurses-term"}},
-                    UnusableType{"Empty", "", {"set TERM", "TERM=xterm-256color"}}),
+                    UnusableType{"Empty", "", {"set TERM", "TERM=xterm-256color"}},
+                    // A type holding a control sequence is shown escaped:
+                    // the sequence would otherwise retitle or clear the
+                    // terminal that the message is for.
+                    UnusableType{"HoldingAnEscape",
+                                 "x\x1b[2J\x1b]0;t\x07",
+                                 {"'x\\x1b[2J\\x1b]0;t\\x07'", "no description"}}),
     [](const testing::TestParamInfo<UnusableType>& info) { return std::string(info.param.name); });
 
 // Enter accepts the list's entry; the status line reports it, and the
