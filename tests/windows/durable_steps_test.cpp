@@ -69,8 +69,6 @@ constexpr const char* kMove = "move";
 struct Step {
     std::string name;
     HANDLE file = nullptr;  // the handle it was made on, where it takes one
-
-    friend bool operator==(const Step&, const Step&) = default;
 };
 
 // What the hooks record, and the one step they make fail next.
