@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-# What an install holds, and the Debian package made of it:
-#   cpack -G DEB        (from the build folder)
-# gives xpklink_<version>_<arch>.deb; dpkg-shlibdeps computes its Depends.
+# What an install holds, and the package made of it (from the build folder):
+#   cpack -G DEB        xpklink_<version>_<arch>.deb; dpkg-shlibdeps computes its Depends
+#   cpack -G ZIP        xpklink-<version>-win64.zip in the Windows build, one folder of that name
 # cpack reads this file again before it makes a package, and then runs only
 # the part below: it decides the maintainer and signs the changelog.
 if(DEFINED CPACK_XPK_CHANGELOG)
@@ -55,8 +55,8 @@ if(DEFINED CPACK_XPK_CHANGELOG)
     xpk_check(${name_from} "${name}" name)
     list(GET from 1 address_from)
     xpk_check(${address_from} "${address}" address)
+    # The Maintainer field, and the sign-off lines of CHANGELOG (@XPK_PACKAGE_MAINTAINER@).
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${name} <${address}>")
-    # The sign-off lines of CHANGELOG name @XPK_PACKAGE_MAINTAINER@.
     set(XPK_PACKAGE_MAINTAINER "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
     configure_file("${CPACK_XPK_CHANGELOG}" "${CPACK_XPK_DEBIAN_DIR}/changelog" @ONLY)
     execute_process(COMMAND gzip -9nf "${CPACK_XPK_DEBIAN_DIR}/changelog" COMMAND_ERROR_IS_FATAL ANY)
@@ -71,41 +71,6 @@ endif()
 
 set(XPK_PACKAGE_MAINTAINER "" CACHE STRING
     "\"Name <address>\": the Debian package's maintainer where DEBFULLNAME and DEBEMAIL are not set")
-file(STRINGS LICENSE XPK_COPYRIGHT REGEX "^Copyright \\(c\\) ")
-string(REPLACE "Copyright (c) " "" XPK_COPYRIGHT "${XPK_COPYRIGHT}")
-
-# Every install: the program, the manual page (compressed, as man expects it
-# on Debian), the README with its picture, the licence, the CMake package. A
-# stripped install (cpack strips) drops the compilers' notes too, as
-# Debian's own packages do.
-install(TARGETS xpklink EXPORT xpklink RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:xpklink>\"
-        COMMAND_ERROR_IS_FATAL ANY)
-endif()")
-set(manual ${PROJECT_BINARY_DIR}/ui/xpklink.1)
-add_custom_command(OUTPUT ${manual}.gz COMMAND gzip -9nkf ${manual} DEPENDS ${manual})
-add_custom_target(xpklink_manual_page ALL DEPENDS ${manual}.gz)
-install(FILES ${manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/form-after-generation.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
-include(${CMAKE_CURRENT_LIST_DIR}/CMakePackage.cmake)
-# Only in the Debian package: the licence as its copyright file, the signed
-# changelog, and lintian's override for a word it reads in the machine code
-# of some builds (see the file).
-install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES cmake/debian/lintian-overrides RENAME xpklink COMPONENT lintian EXCLUDE_FROM_ALL
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
-
-set(CPACK_GENERATOR DEB)
-if(NOT WIN32)
-    set(CPACK_DEB_COMPONENT_INSTALL ON)
-    set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-    set(CPACK_COMPONENTS_ALL Unspecified debian)
-endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_FILE})
 set(CPACK_XPK_PACKAGE_MAINTAINER "${XPK_PACKAGE_MAINTAINER}")
 set(CPACK_XPK_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG)
@@ -118,7 +83,66 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The long description, below the summary (the project's description).
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/description)
+
+# The CMake package: find_package(xpklink) gives the imported program
+# xpklink::xpklink and xpklink_add_module() (cmake/xpklinkConfig.cmake). The
+# build tree holds one too, for -Dxpklink_DIR=<this build folder>. Any 1.x
+# program suits a project written for 1.0, and a build of any architecture;
+# the version is in CMake's numbering (1.0 for 1.00, 1.1 for 1.01).
+include(CMakePackageConfigHelpers)
+math(EXPR minor ${PROJECT_VERSION_MINOR})
+write_basic_package_version_file(xpklinkConfigVersion.cmake VERSION ${PROJECT_VERSION_MAJOR}.${minor}
+    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+configure_file(cmake/xpklinkConfig.cmake xpklinkConfig.cmake COPYONLY)
+# On Windows the package is beside the program, where find_package looks for
+# a prefix in CMAKE_PREFIX_PATH (<prefix>/cmake).
 if(WIN32)
-    include(cmake/WindowsPackage.cmake)
+    set(bin_dir .)
+    set(package_dir cmake)
+else()
+    set(bin_dir ${CMAKE_INSTALL_BINDIR})
+    set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
 endif()
+install(TARGETS xpklink EXPORT xpklink RUNTIME DESTINATION ${bin_dir})
+export(EXPORT xpklink NAMESPACE xpklink:: FILE xpklinkTargets.cmake)
+install(EXPORT xpklink NAMESPACE xpklink:: FILE xpklinkTargets.cmake DESTINATION ${package_dir})
+install(FILES ${PROJECT_BINARY_DIR}/xpklinkConfig.cmake ${PROJECT_BINARY_DIR}/xpklinkConfigVersion.cmake
+    DESTINATION ${package_dir})
+
+if(WIN32)
+    # xpklink.exe, which needs no DLL beside it, with the version information
+    # that Explorer shows and its manifest; the README and the manual written
+    # for Windows, the licence, the examples.
+    include(cmake/WindowsPackage.cmake)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+    include(CPack)
+    return()
+endif()
+# The manual page compressed, as man expects it on Debian; the README with its
+# picture; the licence. A stripped install (cpack strips) drops the
+# compilers' notes too, as Debian's own packages do.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/xpklink\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+set(manual ${PROJECT_BINARY_DIR}/ui/xpklink.1)
+add_custom_command(OUTPUT ${manual}.gz COMMAND gzip -9nkf ${manual} DEPENDS ${manual})
+add_custom_target(xpklink_manual_page ALL DEPENDS ${manual}.gz)
+install(FILES ${manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/form-after-generation.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+# Only in the Debian package: the licence as its copyright file, the signed
+# changelog, and lintian's override for a word it reads in the machine code
+# of some builds (see the file).
+install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES cmake/debian/lintian-overrides RENAME xpklink COMPONENT lintian EXCLUDE_FROM_ALL
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified debian)
 include(CPack)

@@ -2,10 +2,8 @@
 # The Windows build: the console terminal in place of curses, GoogleTest
 # built from Debian's source package with the same compiler, and the tests
 # run under wine (CMAKE_CROSSCOMPILING_EMULATOR, set by the toolchain file).
-
 # Wide-character Win32 calls throughout, and no <windows.h> min/max macros.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-
 if(BUILD_TESTING)
     set(XPK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
         "GoogleTest's sources, built here for Windows (Debian package googletest)")
@@ -15,21 +13,18 @@ if(BUILD_TESTING)
     endif()
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    add_subdirectory(${XPK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_subdirectory(${XPK_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL)
     # Not this project's code: its warnings are not ours to stop the build.
-    target_compile_options(gtest PRIVATE -w)
-    target_compile_options(gtest_main PRIVATE -w)
-    include(GoogleTest)
-
+    set_property(TARGET gtest gtest_main APPEND PROPERTY COMPILE_OPTIONS -w)
     # wine makes its prefix on its first start, which takes a while and must
-    # not happen in several processes at once (the test discovery of the
-    # build among them): it is made here, once.
+    # not happen in several processes at once (the build's test discovery
+    # among them): it is made here, once.
     if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT EXISTS ${CMAKE_BINARY_DIR}/wine-prefix/system.reg)
         message(STATUS "Preparing the wine prefix for the tests")
         execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
-            RESULT_VARIABLE wineboot_result OUTPUT_QUIET ERROR_QUIET)
-        if(NOT wineboot_result EQUAL 0)
-            message(WARNING "wineboot --init failed (${wineboot_result}): the tests may not run")
+            RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+        if(NOT result EQUAL 0)
+            message(WARNING "wineboot --init failed (${result}): the tests may not run")
         endif()
     endif()
     # Every test runs with the one wine server that the test wine.start

@@ -1,32 +1,24 @@
 # SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's mingw-w64 (the posix thread
 # model, which std::thread needs); the programs run here under wine.
-#   cmake --preset windows
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(XPK_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${XPK_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${XPK_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${XPK_MINGW_PREFIX}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${XPK_MINGW_PREFIX})
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The C and C++ runtimes and winpthreads linked in, so that each program
-# stands alone without the compiler's DLLs beside it.
+# The C and C++ runtimes and winpthreads linked in: each program stands
+# alone, without the compiler's DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-# Programs built here (the tests, and the test discovery during the build)
-# run under wine: quietly, in a wine prefix of the build's own, so that no
-# user's prefix is changed and a fresh machine needs nothing set up. wine
-# maps Windows names outside ASCII to the host's only in a UTF-8 locale,
-# which C.UTF-8 always is.
+# Programs built here (the tests, and the test discovery of the build) run
+# under wine: quietly, in a prefix of the build's own, so that no user's
+# prefix changes. wine maps Windows names outside ASCII to the host's only in
+# a UTF-8 locale, which C.UTF-8 always is.
 find_program(XPK_WINE wine REQUIRED)
-set(XPK_WINE_ENVIRONMENT
-    LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+set(XPK_WINE_ENVIRONMENT LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
     WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${XPK_WINE_ENVIRONMENT} ${XPK_WINE})

@@ -64,10 +64,9 @@ Functions
   Arguments are checked when the function is called.
 #]=======================================================================]
 
-# cmake -DXPKLINK_PROGRAM=<program> -DXPKLINK_VERSION_STAMP=<file> -P <this
-# file>: the build's version stamp. The file holds what the program says
-# of its version and is written only when that differs, so that the
-# modules depending on it are written again only then.
+# cmake -DXPKLINK_PROGRAM=<program> -DXPKLINK_VERSION_STAMP=<file> -P <this file>
+# writes what the program says of its version to the build's stamp file, only
+# when that differs, so that the modules depending on it are written again only then.
 if(DEFINED XPKLINK_VERSION_STAMP)
     execute_process(COMMAND ${XPKLINK_PROGRAM} --version OUTPUT_VARIABLE version
         COMMAND_ERROR_IS_FATAL ANY)
@@ -94,9 +93,7 @@ foreach(component IN LISTS xpklink_FIND_COMPONENTS)
     endif()
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/xpklinkTargets.cmake)
-get_target_property(configurations xpklink::xpklink IMPORTED_CONFIGURATIONS)
-list(GET configurations 0 configuration)
-get_target_property(xpklink_EXECUTABLE xpklink::xpklink IMPORTED_LOCATION_${configuration})
+get_target_property(xpklink_EXECUTABLE xpklink::xpklink LOCATION)
 if(NOT EXISTS ${xpklink_EXECUTABLE})
     # A build folder's package, before its program was built.
     string(CONCAT xpklink_NOT_FOUND_MESSAGE "the program ${xpklink_EXECUTABLE} has not been "
@@ -106,13 +103,11 @@ endif()
 set_target_properties(xpklink::xpklink PROPERTIES VERSION ${xpklink_VERSION})
 set(xpklink_FOUND TRUE)
 
-# xpklink_check_load_name(<name> <argument>): fails, naming <argument>,
-# unless the program takes <name> for --load-name. Bytes are read in
-# hexadecimal; a UTF-8 character is one byte that is not 80 to bf and
-# those that follow it.
+# Fails, naming <argument>, unless the program takes <name> for --load-name.
+# In hexadecimal, a UTF-8 character is one byte that is not 80 to bf and those
+# that follow it. The base name, as the module's procedure names take it, is
+# the name without a drive, folders and the extension, its first 8 characters.
 function(xpklink_check_load_name name argument)
-    # The base name, as the module's procedure names take it: without a
-    # drive, folders and the extension, its first 8 characters.
     string(REGEX REPLACE "^..?:" "" base "${name}")
     string(REGEX REPLACE "^.*[\\/]" "" base "${base}")
     string(REGEX REPLACE "^(.*)\\.([^.].*)?$" "\\1" base "${base}")
@@ -137,7 +132,8 @@ function(xpklink_check_load_name name argument)
 endfunction()
 
 function(xpklink_add_module)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "NO_SWAP" "OUTPUT;BINARY;PROTOTYPES;LOAD_NAME;OUTPUT_VARIABLE" "")
+    set(keywords OUTPUT BINARY PROTOTYPES LOAD_NAME OUTPUT_VARIABLE)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "NO_SWAP" "${keywords}" "")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "xpklink_add_module: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -151,50 +147,39 @@ function(xpklink_add_module)
     math(EXPR last "${ARGC} - 1")
     foreach(i RANGE ${last})
         math(EXPR next "${i} + 1")
-        if(ARGV${i} MATCHES "^(OUTPUT|BINARY|PROTOTYPES|LOAD_NAME|OUTPUT_VARIABLE)$"
-                AND (next EQUAL ARGC OR "${ARGV${next}}" STREQUAL "" OR ARGV${i} IN_LIST arg_KEYWORDS_MISSING_VALUES))
+        if("${ARGV${i}}" IN_LIST keywords AND (next EQUAL ARGC OR "${ARGV${next}}" STREQUAL ""
+                OR ARGV${i} IN_LIST arg_KEYWORDS_MISSING_VALUES))
             message(FATAL_ERROR "xpklink_add_module: ${ARGV${i}} is given no value")
         endif()
     endforeach()
 
-    cmake_path(ABSOLUTE_PATH arg_OUTPUT BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NORMALIZE
-        OUTPUT_VARIABLE output)
-    cmake_path(ABSOLUTE_PATH arg_BINARY BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
-        OUTPUT_VARIABLE binary)
-    cmake_path(ABSOLUTE_PATH arg_PROTOTYPES BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
-        OUTPUT_VARIABLE prototypes)
+    get_filename_component(output "${arg_OUTPUT}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+    get_filename_component(binary "${arg_BINARY}" ABSOLUTE)
+    get_filename_component(prototypes "${arg_PROTOTYPES}" ABSOLUTE)
+    get_filename_component(output_dir "${output}" DIRECTORY)
+    get_filename_component(output_name "${output}" NAME)
     if(DEFINED arg_LOAD_NAME)
         xpklink_check_load_name("${arg_LOAD_NAME}" LOAD_NAME)
         set(load_name "${arg_LOAD_NAME}")
     else()
-        cmake_path(GET binary FILENAME load_name)
+        get_filename_component(load_name "${binary}" NAME)
         xpklink_check_load_name("${load_name}" "BINARY (its file name, without LOAD_NAME)")
     endif()
-    set(options "")
+    set(options --load-name ${load_name})
     if(arg_NO_SWAP)
-        list(APPEND options --no-swap)
+        list(PREPEND options --no-swap)
     endif()
-    cmake_path(GET output PARENT_PATH output_dir)
-    cmake_path(GET output FILENAME output_name)
-
-    # One version stamp for the build, checked at every build (see the top
-    # of this file).
+    # One version stamp for the build, checked at every build (see the top of this file).
     set(stamp ${CMAKE_BINARY_DIR}/CMakeFiles/xpklink-version.txt)
     if(NOT TARGET xpklink_version)
-        add_custom_target(xpklink_version
-            COMMAND ${CMAKE_COMMAND} -DXPKLINK_PROGRAM=$<TARGET_FILE:xpklink::xpklink>
-                    -DXPKLINK_VERSION_STAMP=${stamp} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
-            BYPRODUCTS ${stamp}
-            COMMENT "Asking xpklink for its version"
-            VERBATIM)
+        add_custom_target(xpklink_version COMMAND ${CMAKE_COMMAND} -DXPKLINK_VERSION_STAMP=${stamp}
+            -DXPKLINK_PROGRAM=$<TARGET_FILE:xpklink::xpklink> -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+            BYPRODUCTS ${stamp} COMMENT "Asking xpklink for its version" VERBATIM)
     endif()
-    add_custom_command(
-        OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
-        COMMAND xpklink::xpklink ${options} --load-name ${load_name} -- ${binary} ${prototypes} ${output}
+    add_custom_command(OUTPUT ${output} COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+        COMMAND xpklink::xpklink ${options} -- ${binary} ${prototypes} ${output}
         DEPENDS ${binary} ${prototypes} $<TARGET_FILE:xpklink::xpklink> ${stamp} xpklink_version
-        COMMENT "Writing the interface module ${output_name}"
-        VERBATIM)
+        COMMENT "Writing the interface module ${output_name}" VERBATIM)
     if(DEFINED arg_OUTPUT_VARIABLE)
         set(${arg_OUTPUT_VARIABLE} ${output} PARENT_SCOPE)
     endif()
