@@ -85,35 +85,59 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/description)
 
 # The CMake package: find_package(xpklink) gives the imported program
-# xpklink::xpklink and xpklink_add_module() (cmake/xpklinkConfig.cmake). The
+# xpklink::xpklink and xpklink_add_module() (cmake/xpklinkConfig.cmake); the
 # build tree holds one too, for -Dxpklink_DIR=<this build folder>. Any 1.x
-# program suits a project written for 1.0, and a build of any architecture;
-# the version is in CMake's numbering (1.0 for 1.00, 1.1 for 1.01).
+# program suits a project written for 1.0, whatever its architecture; the
+# version is in CMake's numbering (1.0 for 1.00, 1.1 for 1.01).
 include(CMakePackageConfigHelpers)
 math(EXPR minor ${PROJECT_VERSION_MINOR})
-write_basic_package_version_file(xpklinkConfigVersion.cmake VERSION ${PROJECT_VERSION_MAJOR}.${minor}
-    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+write_basic_package_version_file(xpklinkConfigVersion.cmake
+    VERSION ${PROJECT_VERSION_MAJOR}.${minor} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 configure_file(cmake/xpklinkConfig.cmake xpklinkConfig.cmake COPYONLY)
-# On Windows the package is beside the program, where find_package looks for
-# a prefix in CMAKE_PREFIX_PATH (<prefix>/cmake).
+set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
 if(WIN32)
-    set(bin_dir .)
+    # The ZIP's folder: the program, and the package beside it in cmake/,
+    # where find_package looks in a prefix of CMAKE_PREFIX_PATH.
+    set(CMAKE_INSTALL_BINDIR .)
     set(package_dir cmake)
-else()
-    set(bin_dir ${CMAKE_INSTALL_BINDIR})
-    set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
 endif()
-install(TARGETS xpklink EXPORT xpklink RUNTIME DESTINATION ${bin_dir})
+install(TARGETS xpklink EXPORT xpklink RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 export(EXPORT xpklink NAMESPACE xpklink:: FILE xpklinkTargets.cmake)
 install(EXPORT xpklink NAMESPACE xpklink:: FILE xpklinkTargets.cmake DESTINATION ${package_dir})
-install(FILES ${PROJECT_BINARY_DIR}/xpklinkConfig.cmake ${PROJECT_BINARY_DIR}/xpklinkConfigVersion.cmake
-    DESTINATION ${package_dir})
+install(FILES ${PROJECT_BINARY_DIR}/xpklinkConfig.cmake
+    ${PROJECT_BINARY_DIR}/xpklinkConfigVersion.cmake DESTINATION ${package_dir})
 
 if(WIN32)
-    # xpklink.exe, which needs no DLL beside it, with the version information
-    # that Explorer shows and its manifest; the README and the manual written
-    # for Windows, the licence, the examples.
-    include(cmake/WindowsPackage.cmake)
+    # xpklink.exe's resources, the version information that Explorer shows
+    # and the manifest, compiled on their own: windres takes none of the
+    # compiler's warning flags.
+    enable_language(RC)
+    set(templates ${PROJECT_SOURCE_DIR}/packaging/windows)
+    set(out ${PROJECT_BINARY_DIR}/windows)
+    set(XPK_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${minor},0,0")
+    set(XPK_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${minor}.0.0")
+    set(XPK_FILE_DESCRIPTION "Quorlin 2.1 XPK To Quorlin 3.0 Interface Utility")
+    file(STRINGS LICENSE XPK_COPYRIGHT REGEX "^Copyright \\(c\\) ")
+    string(REPLACE "Copyright (c) " "" XPK_COPYRIGHT "${XPK_COPYRIGHT}")
+    set(XPK_MANIFEST ${out}/xpklink.manifest)
+    configure_file(${templates}/xpklink.manifest ${XPK_MANIFEST} @ONLY)
+    configure_file(${templates}/xpklink.rc.in ${out}/xpklink.rc @ONLY)
+    add_library(xpklink_resources OBJECT ${out}/xpklink.rc)
+    set_source_files_properties(${out}/xpklink.rc PROPERTIES OBJECT_DEPENDS ${XPK_MANIFEST})
+    # Not C++: the tools that read compile_commands.json have nothing to do there.
+    set_target_properties(xpklink_resources PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
+    target_link_libraries(xpklink PRIVATE xpklink_resources)
+    # The texts for Windows' own tools, plain ASCII with CR LF line ends. The
+    # usage and the options are one block, the same in the README and the manual.
+    file(READ ${templates}/usage.txt XPK_WINDOWS_USAGE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${templates}/usage.txt)
+    # configure_file gives CR LF to its template's lines, not to those of a value.
+    string(REPLACE "\n" "\r\n" XPK_WINDOWS_USAGE "${XPK_WINDOWS_USAGE}")
+    configure_file(${templates}/README.txt.in ${out}/README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(${templates}/xpklink.txt.in ${out}/xpklink.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(LICENSE ${out}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${out}/README.txt ${out}/LICENSE.txt ${out}/xpklink.txt DESTINATION .)
+    install(FILES examples/CALENDAR.BIN examples/CALENDAR.CPY DESTINATION examples)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
     include(CPack)

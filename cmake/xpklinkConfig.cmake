@@ -65,18 +65,12 @@ Functions
 #]=======================================================================]
 
 # cmake -DXPKLINK_PROGRAM=<program> -DXPKLINK_VERSION_STAMP=<file> -P <this file>
-# writes what the program says of its version to the build's stamp file, only
-# when that differs, so that the modules depending on it are written again only then.
+# writes what the program says of its version to the build's stamp file, and
+# only when that differs: the modules that depend on it are written again then.
 if(DEFINED XPKLINK_VERSION_STAMP)
     execute_process(COMMAND ${XPKLINK_PROGRAM} --version OUTPUT_VARIABLE version
         COMMAND_ERROR_IS_FATAL ANY)
-    set(stamped "")
-    if(EXISTS ${XPKLINK_VERSION_STAMP})
-        file(READ ${XPKLINK_VERSION_STAMP} stamped)
-    endif()
-    if(NOT version STREQUAL stamped)
-        file(WRITE ${XPKLINK_VERSION_STAMP} "${version}")
-    endif()
+    file(CONFIGURE OUTPUT ${XPKLINK_VERSION_STAMP} CONTENT "${version}" @ONLY)
     return()
 endif()
 
@@ -103,10 +97,9 @@ endif()
 set_target_properties(xpklink::xpklink PROPERTIES VERSION ${xpklink_VERSION})
 set(xpklink_FOUND TRUE)
 
-# Fails, naming <argument>, unless the program takes <name> for --load-name.
-# In hexadecimal, a UTF-8 character is one byte that is not 80 to bf and those
-# that follow it. The base name, as the module's procedure names take it, is
-# the name without a drive, folders and the extension, its first 8 characters.
+# Fails, naming <argument>, unless the program takes <name> for --load-name. In
+# hexadecimal, a UTF-8 character is a byte not 80 to bf and those after it. The
+# base name: without a drive, folders and extension, its first 8 characters.
 function(xpklink_check_load_name name argument)
     string(REGEX REPLACE "^..?:" "" base "${name}")
     string(REGEX REPLACE "^.*[\\/]" "" base "${base}")
@@ -152,7 +145,6 @@ function(xpklink_add_module)
             message(FATAL_ERROR "xpklink_add_module: ${ARGV${i}} is given no value")
         endif()
     endforeach()
-
     get_filename_component(output "${arg_OUTPUT}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
     get_filename_component(binary "${arg_BINARY}" ABSOLUTE)
     get_filename_component(prototypes "${arg_PROTOTYPES}" ABSOLUTE)
@@ -165,10 +157,6 @@ function(xpklink_add_module)
         get_filename_component(load_name "${binary}" NAME)
         xpklink_check_load_name("${load_name}" "BINARY (its file name, without LOAD_NAME)")
     endif()
-    set(options --load-name ${load_name})
-    if(arg_NO_SWAP)
-        list(PREPEND options --no-swap)
-    endif()
     # One version stamp for the build, checked at every build (see the top of this file).
     set(stamp ${CMAKE_BINARY_DIR}/CMakeFiles/xpklink-version.txt)
     if(NOT TARGET xpklink_version)
@@ -177,9 +165,10 @@ function(xpklink_add_module)
             BYPRODUCTS ${stamp} COMMENT "Asking xpklink for its version" VERBATIM)
     endif()
     add_custom_command(OUTPUT ${output} COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
-        COMMAND xpklink::xpklink ${options} -- ${binary} ${prototypes} ${output}
+        COMMAND xpklink::xpklink $<$<BOOL:${arg_NO_SWAP}>:--no-swap> --load-name ${load_name}
+            -- ${binary} ${prototypes} ${output}
         DEPENDS ${binary} ${prototypes} $<TARGET_FILE:xpklink::xpklink> ${stamp} xpklink_version
-        COMMENT "Writing the interface module ${output_name}" VERBATIM)
+        COMMENT "Writing the interface module ${output_name}" VERBATIM COMMAND_EXPAND_LISTS)
     if(DEFINED arg_OUTPUT_VARIABLE)
         set(${arg_OUTPUT_VARIABLE} ${output} PARENT_SCOPE)
     endif()
