@@ -1,20 +1,37 @@
 # SPDX-License-Identifier: MIT
-# What an install holds, and the package made of it (from the build folder):
-#   cpack -G DEB        xpklink_<version>_<arch>.deb; dpkg-shlibdeps computes its Depends
-#   cpack -G ZIP        xpklink-<version>-win64.zip in the Windows build, one folder of that name
-# cpack reads this file again before it makes a package, and then runs only
-# the part below: it decides the maintainer and signs the changelog.
+# What an install holds, and the package made of it (cpack in the build folder):
+# -G DEB, xpklink_<version>_<arch>.deb, its Depends by dpkg-shlibdeps; in the
+# Windows build -G ZIP, xpklink-<version>-win64.zip. cpack reads this file again
+# before it makes a package and runs only the part below, which decides the
+# Debian package's maintainer and signs the changelog.
 if(DEFINED CPACK_XPK_CHANGELOG)
     cmake_policy(VERSION 3.25)
     if(NOT CPACK_GENERATOR STREQUAL "DEB")
         return()
     endif()
     # The maintainer is DEBFULLNAME and DEBEMAIL where either is set, as for
-    # dch, else XPK_PACKAGE_MAINTAINER. A value that could break a line, a
-    # field or the "Name <address>" form is refused, its variable named.
-    function(xpk_check variable value kind)
+    # dch, else XPK_PACKAGE_MAINTAINER. Blanks around a value go. A value that
+    # could break a line, a field or the "Name <address>" form is refused.
+    string(REGEX REPLACE "^ +| +$" "" name "$ENV{DEBFULLNAME}")
+    string(REGEX REPLACE "^ +| +$" "" address "$ENV{DEBEMAIL}")
+    set(from DEBFULLNAME DEBEMAIL)
+    if("${name}${address}" STREQUAL "")
+        set(from XPK_PACKAGE_MAINTAINER XPK_PACKAGE_MAINTAINER)
+        if(CPACK_XPK_PACKAGE_MAINTAINER STREQUAL "")
+            message(FATAL_ERROR "The Debian package needs a maintainer for its Maintainer field and "
+                "changelog: set DEBFULLNAME and DEBEMAIL in the environment (as for dch), or "
+                "configure with -DXPK_PACKAGE_MAINTAINER=\"Name <address>\".")
+        elseif(NOT CPACK_XPK_PACKAGE_MAINTAINER MATCHES "^(.*[^ ]) +<([^<>]*)>$")
+            message(FATAL_ERROR "XPK_PACKAGE_MAINTAINER must be \"Name <address>\".")
+        endif()
+        set(name "${CMAKE_MATCH_1}")
+        set(address "${CMAKE_MATCH_2}")
+    endif()
+    set(c "[89ab][0-9a-f]")
+    foreach(kind IN ITEMS name address)
+        list(POP_FRONT from variable)
+        set(value "${${kind}}")
         string(HEX "${value}" hex)
-        set(c "[89ab][0-9a-f]")
         string(REGEX REPLACE "\"[^\"]*\"" "" unquoted "${value}")
         if(value STREQUAL "")
             set(problem "is empty")
@@ -31,38 +48,20 @@ if(DEFINED CPACK_XPK_CHANGELOG)
         elseif(value MATCHES "@([^@]*[.])?(invalid|localhost|localdomain)$")
             set(problem "\"${value}\" is an address that reaches no one: give a real one")
         else()
-            return()
+            continue()
         endif()
-        message(FATAL_ERROR "The package maintainer's ${kind} from ${variable} ${problem}; no package is made.")
-    endfunction()
-    # Blanks around a value go; any other white space is refused.
-    string(REGEX REPLACE "^ +| +$" "" name "$ENV{DEBFULLNAME}")
-    string(REGEX REPLACE "^ +| +$" "" address "$ENV{DEBEMAIL}")
-    set(from DEBFULLNAME DEBEMAIL)
-    if("${name}${address}" STREQUAL "")
-        set(from XPK_PACKAGE_MAINTAINER XPK_PACKAGE_MAINTAINER)
-        if(CPACK_XPK_PACKAGE_MAINTAINER STREQUAL "")
-            message(FATAL_ERROR "The Debian package needs a maintainer for its Maintainer field and "
-                "changelog: set DEBFULLNAME and DEBEMAIL in the environment (as for dch), or "
-                "configure with -DXPK_PACKAGE_MAINTAINER=\"Name <address>\".")
-        elseif(NOT CPACK_XPK_PACKAGE_MAINTAINER MATCHES "^(.*[^ ]) +<([^<>]*)>$")
-            message(FATAL_ERROR "XPK_PACKAGE_MAINTAINER must be \"Name <address>\".")
-        endif()
-        set(name "${CMAKE_MATCH_1}")
-        set(address "${CMAKE_MATCH_2}")
-    endif()
-    list(GET from 0 name_from)
-    xpk_check(${name_from} "${name}" name)
-    list(GET from 1 address_from)
-    xpk_check(${address_from} "${address}" address)
+        message(FATAL_ERROR "The package maintainer's ${kind} from ${variable} ${problem}; "
+            "no package is made.")
+    endforeach()
     # The Maintainer field, and the sign-off lines of CHANGELOG (@XPK_PACKAGE_MAINTAINER@).
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${name} <${address}>")
     set(XPK_PACKAGE_MAINTAINER "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
-    configure_file("${CPACK_XPK_CHANGELOG}" "${CPACK_XPK_DEBIAN_DIR}/changelog" @ONLY)
-    execute_process(COMMAND gzip -9nf "${CPACK_XPK_DEBIAN_DIR}/changelog" COMMAND_ERROR_IS_FATAL ANY)
+    configure_file("${CPACK_XPK_CHANGELOG}" "${CPACK_XPK_BUILD}/debian/changelog" @ONLY)
+    execute_process(COMMAND gzip -9nf "${CPACK_XPK_BUILD}/debian/changelog"
+        COMMAND_ERROR_IS_FATAL ANY)
     # lintian's override goes in where the program shows the word it is for
     # (stripping leaves the machine code as it is).
-    file(STRINGS "${CPACK_XPK_PROGRAM}" misspelt REGEX "(^|[^A-Za-z])mor([^A-Za-z]|$)")
+    file(STRINGS "${CPACK_XPK_BUILD}/xpklink" misspelt REGEX "(^|[^A-Za-z])mor([^A-Za-z]|$)")
     if(misspelt)
         list(APPEND CPACK_COMPONENTS_ALL lintian)
     endif()
@@ -74,8 +73,7 @@ set(XPK_PACKAGE_MAINTAINER "" CACHE STRING
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_FILE})
 set(CPACK_XPK_PACKAGE_MAINTAINER "${XPK_PACKAGE_MAINTAINER}")
 set(CPACK_XPK_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG)
-set(CPACK_XPK_DEBIAN_DIR ${PROJECT_BINARY_DIR}/debian)
-set(CPACK_XPK_PROGRAM ${PROJECT_BINARY_DIR}/xpklink)
+set(CPACK_XPK_BUILD ${PROJECT_BINARY_DIR})
 set(CPACK_PACKAGE_VENDOR "The xpklink developers")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -84,11 +82,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The long description, below the summary (the project's description).
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/description)
 
-# The CMake package: find_package(xpklink) gives the imported program
-# xpklink::xpklink and xpklink_add_module() (cmake/xpklinkConfig.cmake); the
-# build tree holds one too, for -Dxpklink_DIR=<this build folder>. Any 1.x
-# program suits a project written for 1.0, whatever its architecture; the
-# version is in CMake's numbering (1.0 for 1.00, 1.1 for 1.01).
+# The CMake package (cmake/xpklinkConfig.cmake), in the build tree too for
+# -Dxpklink_DIR. Any 1.x suits a project written for 1.0, whatever its
+# architecture; the version is in CMake's numbering (1.0 for 1.00).
 include(CMakePackageConfigHelpers)
 math(EXPR minor ${PROJECT_VERSION_MINOR})
 write_basic_package_version_file(xpklinkConfigVersion.cmake
@@ -96,8 +92,7 @@ write_basic_package_version_file(xpklinkConfigVersion.cmake
 configure_file(cmake/xpklinkConfig.cmake xpklinkConfig.cmake COPYONLY)
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
 if(WIN32)
-    # The ZIP's folder: the program, and the package beside it in cmake/,
-    # where find_package looks in a prefix of CMAKE_PREFIX_PATH.
+    # The program at the top, the package in cmake/, where find_package looks.
     set(CMAKE_INSTALL_BINDIR .)
     set(package_dir cmake)
 endif()
@@ -108,9 +103,8 @@ install(FILES ${PROJECT_BINARY_DIR}/xpklinkConfig.cmake
     ${PROJECT_BINARY_DIR}/xpklinkConfigVersion.cmake DESTINATION ${package_dir})
 
 if(WIN32)
-    # xpklink.exe's resources, the version information that Explorer shows
-    # and the manifest, compiled on their own: windres takes none of the
-    # compiler's warning flags.
+    # xpklink.exe's version information, as Explorer shows it, and manifest,
+    # compiled on their own: windres takes none of the compiler's warning flags.
     enable_language(RC)
     set(templates ${PROJECT_SOURCE_DIR}/packaging/windows)
     set(out ${PROJECT_BINARY_DIR}/windows)
@@ -143,9 +137,8 @@ if(WIN32)
     include(CPack)
     return()
 endif()
-# The manual page compressed, as man expects it on Debian; the README with its
-# picture; the licence. A stripped install (cpack strips) drops the
-# compilers' notes too, as Debian's own packages do.
+# The manual page compressed, as man expects it; the README with its picture;
+# the licence. A stripped install (cpack strips) drops the compilers' notes too.
 install(CODE "if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/xpklink\"

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The Windows build: the console terminal in place of curses, GoogleTest
-# built from Debian's source package with the same compiler, and the tests
-# run under wine (CMAKE_CROSSCOMPILING_EMULATOR, set by the toolchain file).
-# Wide-character Win32 calls throughout, and no <windows.h> min/max macros.
+# The Windows build: the console terminal in place of curses, GoogleTest built
+# from Debian's sources with the same compiler, the tests run under wine (the
+# toolchain file's CMAKE_CROSSCOMPILING_EMULATOR). Wide-character Win32 calls
+# throughout, and no <windows.h> min/max macros.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 if(BUILD_TESTING)
     set(XPK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
@@ -16,9 +16,8 @@ if(BUILD_TESTING)
     add_subdirectory(${XPK_GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL)
     # Not this project's code: its warnings are not ours to stop the build.
     set_property(TARGET gtest gtest_main APPEND PROPERTY COMPILE_OPTIONS -w)
-    # wine makes its prefix on its first start, which takes a while and must
-    # not happen in several processes at once (the build's test discovery
-    # among them): it is made here, once.
+    # wine makes its prefix on its first start, which is slow and must not run
+    # in several processes at once (the build's test discovery): made here, once.
     if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT EXISTS ${CMAKE_BINARY_DIR}/wine-prefix/system.reg)
         message(STATUS "Preparing the wine prefix for the tests")
         execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
@@ -27,7 +26,6 @@ if(BUILD_TESTING)
             message(WARNING "wineboot --init failed (${result}): the tests may not run")
         endif()
     endif()
-    # Every test runs with the one wine server that the test wine.start
-    # (tests/windows) keeps for the run, and so may run beside the others.
+    # Every test runs with the wine server that windows.wine.start keeps for the run.
     set(XPK_TEST_PROPERTIES FIXTURES_REQUIRED wine_server)
 endif()
