@@ -1,9 +1,7 @@
 # SPDX-License-Identifier: MIT
-# What an install holds, and the package made of it (cpack in the build folder):
-# -G DEB, xpklink_<version>_<arch>.deb, its Depends by dpkg-shlibdeps; in the
-# Windows build -G ZIP, xpklink-<version>-win64.zip. cpack reads this file again
-# before it makes a package and runs only the part below, which decides the
-# Debian package's maintainer and signs the changelog.
+# What an install holds, and its package (cpack in the build folder): -G DEB,
+# xpklink_<version>_<arch>.deb, or in the Windows build -G ZIP. cpack reads this
+# file again and runs only the part below: the maintainer, the signed changelog.
 if(DEFINED CPACK_XPK_CHANGELOG)
     cmake_policy(VERSION 3.25)
     if(NOT CPACK_GENERATOR STREQUAL "DEB")
@@ -59,8 +57,7 @@ if(DEFINED CPACK_XPK_CHANGELOG)
     configure_file("${CPACK_XPK_CHANGELOG}" "${CPACK_XPK_BUILD}/debian/changelog" @ONLY)
     execute_process(COMMAND gzip -9nf "${CPACK_XPK_BUILD}/debian/changelog"
         COMMAND_ERROR_IS_FATAL ANY)
-    # lintian's override goes in where the program shows the word it is for
-    # (stripping leaves the machine code as it is).
+    # lintian's override goes in where the program shows its word (stripping keeps it).
     file(STRINGS "${CPACK_XPK_BUILD}/xpklink" misspelt REGEX "(^|[^A-Za-z])mor([^A-Za-z]|$)")
     if(misspelt)
         list(APPEND CPACK_COMPONENTS_ALL lintian)
@@ -68,8 +65,7 @@ if(DEFINED CPACK_XPK_CHANGELOG)
     return()
 endif()
 
-set(XPK_PACKAGE_MAINTAINER "" CACHE STRING
-    "\"Name <address>\": the Debian package's maintainer where DEBFULLNAME and DEBEMAIL are not set")
+set(XPK_PACKAGE_MAINTAINER "" CACHE STRING "\"Name <address>\", unless DEBFULLNAME or DEBEMAIL")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_FILE})
 set(CPACK_XPK_PACKAGE_MAINTAINER "${XPK_PACKAGE_MAINTAINER}")
 set(CPACK_XPK_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG)
@@ -79,16 +75,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The long description, below the summary (the project's description).
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/description)
 
 # The CMake package (cmake/xpklinkConfig.cmake), in the build tree too for
 # -Dxpklink_DIR. Any 1.x suits a project written for 1.0, whatever its
 # architecture; the version is in CMake's numbering (1.0 for 1.00).
 include(CMakePackageConfigHelpers)
-math(EXPR minor ${PROJECT_VERSION_MINOR})
+math(EXPR XPK_MINOR ${PROJECT_VERSION_MINOR})
 write_basic_package_version_file(xpklinkConfigVersion.cmake
-    VERSION ${PROJECT_VERSION_MAJOR}.${minor} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+    VERSION ${PROJECT_VERSION_MAJOR}.${XPK_MINOR} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 configure_file(cmake/xpklinkConfig.cmake xpklinkConfig.cmake COPYONLY)
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
 if(WIN32)
@@ -106,60 +101,54 @@ if(WIN32)
     # xpklink.exe's version information, as Explorer shows it, and manifest,
     # compiled on their own: windres takes none of the compiler's warning flags.
     enable_language(RC)
-    set(templates ${PROJECT_SOURCE_DIR}/packaging/windows)
     set(out ${PROJECT_BINARY_DIR}/windows)
-    set(XPK_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${minor},0,0")
-    set(XPK_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${minor}.0.0")
     set(XPK_FILE_DESCRIPTION "Quorlin 2.1 XPK To Quorlin 3.0 Interface Utility")
     file(STRINGS LICENSE XPK_COPYRIGHT REGEX "^Copyright \\(c\\) ")
     string(REPLACE "Copyright (c) " "" XPK_COPYRIGHT "${XPK_COPYRIGHT}")
     set(XPK_MANIFEST ${out}/xpklink.manifest)
-    configure_file(${templates}/xpklink.manifest ${XPK_MANIFEST} @ONLY)
-    configure_file(${templates}/xpklink.rc.in ${out}/xpklink.rc @ONLY)
+    configure_file(packaging/windows/xpklink.manifest ${XPK_MANIFEST} @ONLY)
+    configure_file(packaging/windows/xpklink.rc.in ${out}/xpklink.rc @ONLY)
     add_library(xpklink_resources OBJECT ${out}/xpklink.rc)
     set_source_files_properties(${out}/xpklink.rc PROPERTIES OBJECT_DEPENDS ${XPK_MANIFEST})
     # Not C++: the tools that read compile_commands.json have nothing to do there.
     set_target_properties(xpklink_resources PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
     target_link_libraries(xpklink PRIVATE xpklink_resources)
-    # The texts for Windows' own tools, plain ASCII with CR LF line ends. The
-    # usage and the options are one block, the same in the README and the manual.
-    file(READ ${templates}/usage.txt XPK_WINDOWS_USAGE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${templates}/usage.txt)
+    # The texts, plain ASCII in CR LF lines, with one block of usage and options.
+    file(READ packaging/windows/usage.txt XPK_WINDOWS_USAGE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/windows/usage.txt)
     # configure_file gives CR LF to its template's lines, not to those of a value.
     string(REPLACE "\n" "\r\n" XPK_WINDOWS_USAGE "${XPK_WINDOWS_USAGE}")
-    configure_file(${templates}/README.txt.in ${out}/README.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(${templates}/xpklink.txt.in ${out}/xpklink.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(packaging/windows/README.txt.in ${out}/README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(packaging/windows/xpklink.txt.in ${out}/xpklink.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE ${out}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${out}/README.txt ${out}/LICENSE.txt ${out}/xpklink.txt DESTINATION .)
     install(FILES examples/CALENDAR.BIN examples/CALENDAR.CPY DESTINATION examples)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
-    include(CPack)
-    return()
+else()
+    # The manual page compressed, as man expects it; the README with its picture;
+    # the licence. A stripped install (cpack strips) drops the compilers' notes too.
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/xpklink\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+    set(manual ${PROJECT_BINARY_DIR}/ui/xpklink.1)
+    add_custom_command(OUTPUT ${manual}.gz COMMAND gzip -9nkf ${manual} DEPENDS ${manual})
+    add_custom_target(xpklink_manual_page ALL DEPENDS ${manual}.gz)
+    install(FILES ${manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES docs/form-after-generation.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+    # Only in the Debian package: the licence as its copyright file, the signed
+    # changelog, and lintian's override for a word it reads in some builds' code.
+    install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES cmake/debian/lintian-overrides RENAME xpklink COMPONENT lintian EXCLUDE_FROM_ALL
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+    set(CPACK_COMPONENTS_ALL Unspecified debian)
 endif()
-# The manual page compressed, as man expects it; the README with its picture;
-# the licence. A stripped install (cpack strips) drops the compilers' notes too.
-install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/xpklink\"
-        COMMAND_ERROR_IS_FATAL ANY)
-endif()")
-set(manual ${PROJECT_BINARY_DIR}/ui/xpklink.1)
-add_custom_command(OUTPUT ${manual}.gz COMMAND gzip -9nkf ${manual} DEPENDS ${manual})
-add_custom_target(xpklink_manual_page ALL DEPENDS ${manual}.gz)
-install(FILES ${manual}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/form-after-generation.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
-# Only in the Debian package: the licence as its copyright file, the signed
-# changelog, and lintian's override for a word it reads in the machine code
-# of some builds (see the file).
-install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES cmake/debian/lintian-overrides RENAME xpklink COMPONENT lintian EXCLUDE_FROM_ALL
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
-set(CPACK_GENERATOR DEB)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL Unspecified debian)
 include(CPack)

@@ -1,8 +1,6 @@
 # SPDX-License-Identifier: MIT
-# The Windows build: the console terminal in place of curses, GoogleTest built
-# from Debian's sources with the same compiler, the tests run under wine (the
-# toolchain file's CMAKE_CROSSCOMPILING_EMULATOR). Wide-character Win32 calls
-# throughout, and no <windows.h> min/max macros.
+# The Windows build: GoogleTest built from Debian's sources with the same
+# compiler; wide-character Win32 calls, no <windows.h> min/max macros.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 if(BUILD_TESTING)
     set(XPK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
@@ -18,7 +16,7 @@ if(BUILD_TESTING)
     set_property(TARGET gtest gtest_main APPEND PROPERTY COMPILE_OPTIONS -w)
     # wine makes its prefix on its first start, which is slow and must not run
     # in several processes at once (the build's test discovery): made here, once.
-    if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT EXISTS ${CMAKE_BINARY_DIR}/wine-prefix/system.reg)
+    if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT EXISTS ${XPK_WINE_PREFIX}/system.reg)
         message(STATUS "Preparing the wine prefix for the tests")
         execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
             RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)

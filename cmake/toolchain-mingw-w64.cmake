@@ -11,14 +11,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The C and C++ runtimes and winpthreads linked in: each program stands
-# alone, without the compiler's DLLs beside it.
+# The runtimes and winpthreads linked in: no compiler DLL beside a program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Programs built here (the tests, and the test discovery of the build) run
-# under wine: quietly, in a prefix of the build's own, so that no user's
-# prefix changes. wine maps Windows names outside ASCII to the host's only in
-# a UTF-8 locale, which C.UTF-8 always is.
+# Programs built here run under wine quietly, in the build's own prefix. wine
+# maps names outside ASCII to the host's only in a UTF-8 locale such as C.UTF-8.
 find_program(XPK_WINE wine REQUIRED)
+set(XPK_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(XPK_WINE_ENVIRONMENT LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix)
+    WINEPREFIX=${XPK_WINE_PREFIX})
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${XPK_WINE_ENVIRONMENT} ${XPK_WINE})

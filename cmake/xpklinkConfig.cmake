@@ -3,16 +3,13 @@
 xpklink
 -------
 
-Finds xpklink, the program that writes Quorlin 3.0 interface source
-modules for Quorlin 2.1 XPK binaries, and adds rules that run it::
+Finds xpklink, the program that writes Quorlin 3.0 interface source modules
+for Quorlin 2.1 XPK binaries, and adds rules that run it:
+``find_package(xpklink 1.0 REQUIRED)``. The package has no components: a
+required one fails, an optional one is not found.
 
-  find_package(xpklink 1.0 REQUIRED)
-
-The package has no components: a required one fails, an optional one
-is not found.
-
-Result variables
-^^^^^^^^^^^^^^^^
+Result variables and imported target
+^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^
 
 ``xpklink_FOUND``
   True when the program was found.
@@ -21,15 +18,8 @@ Result variables
   shows 1.00, 1.1 for 1.01. Any 1.x program suits a project asking for 1.0.
 ``xpklink_EXECUTABLE``
   The program's full path.
-
-Imported target
-^^^^^^^^^^^^^^^
-
 ``xpklink::xpklink``
   The program, an imported executable whose ``VERSION`` is ``xpklink_VERSION``.
-
-Functions
-^^^^^^^^^
 
 .. command:: xpklink_add_module
 
@@ -63,7 +53,6 @@ Functions
   rewrites every module). Each build asks the program for its version.
   Arguments are checked when the function is called.
 #]=======================================================================]
-
 # cmake -DXPKLINK_PROGRAM=<program> -DXPKLINK_VERSION_STAMP=<file> -P <this file>
 # writes what the program says of its version to the build's stamp file, and
 # only when that differs: the modules that depend on it are written again then.
@@ -89,7 +78,6 @@ endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/xpklinkTargets.cmake)
 get_target_property(xpklink_EXECUTABLE xpklink::xpklink LOCATION)
 if(NOT EXISTS ${xpklink_EXECUTABLE})
-    # A build folder's package, before its program was built.
     string(CONCAT xpklink_NOT_FOUND_MESSAGE "the program ${xpklink_EXECUTABLE} has not been "
         "built yet: build it first (cmake --build ${CMAKE_CURRENT_LIST_DIR} --target xpklink)")
     return()
