@@ -55,8 +55,7 @@ if(DEFINED CPACK_XPK_CHANGELOG)
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${name} <${address}>")
     set(XPK_PACKAGE_MAINTAINER "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
     configure_file("${CPACK_XPK_CHANGELOG}" "${CPACK_XPK_BUILD}/debian/changelog" @ONLY)
-    execute_process(COMMAND gzip -9nf "${CPACK_XPK_BUILD}/debian/changelog"
-        COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND gzip -9nf "${CPACK_XPK_BUILD}/debian/changelog" COMMAND_ERROR_IS_FATAL ANY)
     # lintian's override goes in where the program shows its word (stripping keeps it).
     file(STRINGS "${CPACK_XPK_BUILD}/xpklink" misspelt REGEX "(^|[^A-Za-z])mor([^A-Za-z]|$)")
     if(misspelt)
