@@ -60,7 +60,7 @@ TEST_F(WineForm, TitleScreenNamesAGenerationAndContinue) {
         << t->screenDump();
     EXPECT_NE(t->rowText(25).find("XPKLINK Interface Utility"), std::string::npos);
     // The frame in its colours, its blocks as the code page 437 glyphs.
-    EXPECT_EQ(t->cell(4, 5).text, "\u2588");
+    EXPECT_TRUE(t->find("\u2588 XPK Binary File Name")) << t->screenDump();
     EXPECT_NE(t->cell(t->cursorRow(), t->cursorCol()).bg, -1);  // the first field
 
     t->send("clock.bin");
@@ -132,8 +132,9 @@ TEST_F(WineForm, AConsoleOf80x24ShowsTheFormWithoutItsRow24) {
     options.rows = 24;
     auto t = start(options);
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->cell(23, 5).text, "\u2588") << t->screenDump();
-    EXPECT_EQ(t->cell(23, 6).text, "\u2584") << t->screenDump();
+    const auto bottom = t->find("\u2588\u2584\u2584");  // the frame's lower edge
+    ASSERT_TRUE(bottom) << t->screenDump();
+    EXPECT_EQ(bottom->row, 23) << t->screenDump();
     EXPECT_NE(t->rowText(24).find("XPKLINK Interface Utility"), std::string::npos)
         << t->screenDump();
     EXPECT_EQ(t->rowText(1).find("Please enlarge"), std::string::npos);

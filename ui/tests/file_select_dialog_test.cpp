@@ -111,14 +111,16 @@ TEST(FileSelectDialogLayout, ItsContinueCoversTheFormsContinue) {
 }
 
 // The mask field's colours: white on blue while the cursor is in the list,
-// yellow on blue once it stands in the mask, across its 12 columns.
+// yellow on blue once it stands in the mask, across all its columns.
 TEST_F(FileSelectDialogTest, MaskShowsTheFocusColourOnlyWithTheCursorInIt) {
     ui::FileSelection dialog(window_stack_, "*.BIN", selected_);
     for (const platform::FieldId focus : {1, 2}) {
         SCOPED_TRACE(focus);
         dialog.window().moveTo(focus);
-        for (int col = 37; col < 37 + 12; ++col) {
-            EXPECT_EQ(window_stack_.screen().at(17, col).attr, focus == 2 ? 0x1E : 0x1F) << col;
+        const ScreenArea& mask = FileDialogLayout().mask;
+        for (int col = mask.col; col <= mask.lastCol(); ++col) {
+            EXPECT_EQ(window_stack_.screen().at(mask.row, col).attr, focus == 2 ? 0x1E : 0x1F)
+                << col;
         }
     }
 }

@@ -78,20 +78,24 @@ TEST_F(MainFormTest, StartsBlankWithBoxTickedAndCursorInField1) {
 }
 
 // The name fields' colours: yellow on blue where the cursor stands, white
-// on blue in the others, across all 25 columns each shows.
+// on blue in the others, across all the columns each shows.
 TEST_F(MainFormTest, EntryFieldsShowTheFocusColourOnlyWhereTheCursorStands) {
     for (const int focus : {1, 2, 3}) {
         SCOPED_TRACE("cursor in field " + std::to_string(focus));
         form_.window().moveTo(focus);
         const platform::Screen& s = window_stack_.screen();
+        const FormLayout& form = MainFormLayout();
+        const ScreenArea* fields[] = {&form.binary, &form.prototype, &form.source};
         for (const int n : {1, 2, 3}) {
-            for (int col = 45; col < 45 + 25; ++col) {
-                ASSERT_EQ(s.at(5 + n, col).attr, n == focus ? 0x1E : 0x1F)
+            const ScreenArea& f = *fields[n - 1];
+            for (int col = f.col; col <= f.lastCol(); ++col) {
+                ASSERT_EQ(s.at(f.row, col).attr, n == focus ? 0x1E : 0x1F)
                     << "field " << n << ", column " << col;
             }
+            // the field ends where it is drawn
+            EXPECT_NE(s.at(f.row, f.col - 1).attr, 0x1E) << "field " << n;
+            EXPECT_NE(s.at(f.row, f.lastCol() + 1).attr, 0x1E) << "field " << n;
         }
-        EXPECT_NE(s.at(6, 44).attr, 0x1E);  // the field ends where it is drawn
-        EXPECT_NE(s.at(6, 70).attr, 0x1E);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/harness/terminal_session.hpp"
@@ -145,6 +146,15 @@ TEST_F(XpklinkTest, TitleScreenAndFormAsDrawn) {
         EXPECT_EQ(cell.fg, c.fg) << c.row << "," << c.col;
         EXPECT_EQ(cell.bg, c.bg) << c.row << "," << c.col;
     }
+    // The three name fields: blue from column 45 to 69, the frame's grey on
+    // either side; the cursor at the start of the first.
+    const std::pair<int, int> edges[] = {{44, kGrey}, {45, kBlue}, {69, kBlue}, {70, kGrey}};
+    for (const int row : {6, 7, 8}) {
+        for (const auto& [col, bg] : edges)
+            EXPECT_EQ(t->cell(row, col).bg, bg) << row << "," << col;
+    }
+    EXPECT_EQ(t->cursorRow(), 6);
+    EXPECT_EQ(t->cursorCol(), 45);
     // Leaving the blank first field opens the dialog; out of it, Continue.
     t->send(keys::kBackTab);
     ASSERT_TRUE(t->waitFor(DialogShown)) << t->screenDump();

@@ -15,11 +15,13 @@
 #include "tests/harness/terminal_session.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "ui/tests/e2e_support.hpp"
+#include "ui/tests/form_layout.hpp"
 
 namespace {
 
 namespace keys = harness::keys;
 using harness::TerminalSession;
+using ui_test::ScreenArea;
 
 // Ctrl-A to Ctrl-_ less those that are keys: Ctrl-C (ends the program),
 // Ctrl-H (Backspace), Tab, Ctrl-J and Ctrl-M (Enter), Ctrl-Z (the suspend
@@ -36,7 +38,8 @@ std::vector<char> UnboundControlCodes() {
 
 // Each code typed between two letters: the field shows the two letters side
 // by side, the caret right after them; Backspace twice empties it again.
-void ExpectNoneStored(TerminalSession& t, int row, int col, int width) {
+void ExpectNoneStored(TerminalSession& t, const ScreenArea& field) {
+    const int row = field.row, col = field.col, width = field.cols;
     for (const char code : UnboundControlCodes()) {
         SCOPED_TRACE("Ctrl-" + std::string(1, static_cast<char>(code + 0x40)));
         t.send(std::string("A") + code + "B");
@@ -56,20 +59,22 @@ TEST(XpklinkControlKeys, AreNeverStoredInANameOfTheFormOrTheDialog) {
     const test_support::TempDir dir;
     auto t = ui_test::StartXpklink(dir.path().string());
     ASSERT_TRUE(t);
-    // The form's first field: 25 columns at row 6, column 45.
-    ExpectNoneStored(*t, 6, 45, 25);
+    // The form's first field.
+    ExpectNoneStored(*t, ui_test::MainFormLayout().binary);
     // Left blank, it opens the dialog, the cursor in its list; Tab goes on
-    // to the mask, 12 columns at row 17, column 37, which is emptied first.
+    // to the mask, which is emptied first.
+    const ScreenArea& mask = ui_test::FileDialogLayout().mask;
     t->send(keys::kTab);
     ASSERT_TRUE(t->waitForAnywhere("File Selection Dialog")) << t->screenDump();
     t->send(keys::kTab);
-    ASSERT_TRUE(t->waitFor([](const TerminalSession& s) { return s.cursorRow() == 17; }))
+    ASSERT_TRUE(t->waitFor([&](const TerminalSession& s) { return s.cursorRow() == mask.row; }))
         << t->screenDump();
     t->send(keys::kEnd);
-    for (int k = 0; k < 12; ++k)
+    for (int k = 0; k < mask.cols; ++k)
         t->send(keys::kBackspace);
-    ASSERT_TRUE(t->waitForText(17, 37, std::string(12, ' '))) << t->screenDump();
-    ExpectNoneStored(*t, 17, 37, 12);
+    ASSERT_TRUE(t->waitForText(mask.row, mask.col, std::string(mask.cols, ' ')))
+        << t->screenDump();
+    ExpectNoneStored(*t, mask);
     EXPECT_TRUE(t->running());
 }
 
@@ -80,14 +85,18 @@ TEST(XpklinkKeys, AKeyThatArrivesInPiecesIsTypedAsNothing) {
     const test_support::TempDir dir;
     auto t = ui_test::StartXpklink(dir.path().string());
     ASSERT_TRUE(t);
+    const ScreenArea& field = ui_test::MainFormLayout().binary;
     t->send("CALENDAR.BIN");
-    ASSERT_TRUE(t->waitForText(6, 45, "CALENDAR.BIN ")) << t->screenDump();
+    ASSERT_TRUE(t->waitForText(field.row, field.col, "CALENDAR.BIN ")) << t->screenDump();
     t->send("\x1b");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the link's gap
     t->send("[A");
     t->send("X");
-    EXPECT_TRUE(t->waitForText(6, 45, "CALENDAR.BINX" + std::string(12, ' '))) << t->screenDump();
-    EXPECT_EQ(t->cursorRow(), 6);
+    const std::string typed = "CALENDAR.BINX";
+    EXPECT_TRUE(t->waitForText(field.row, field.col,
+                               typed + std::string(field.cols - typed.size(), ' ')))
+        << t->screenDump();
+    EXPECT_EQ(t->cursorRow(), field.row);
 }
 
 }  // namespace
