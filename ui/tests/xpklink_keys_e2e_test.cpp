@@ -72,8 +72,7 @@ TEST(XpklinkControlKeys, AreNeverStoredInANameOfTheFormOrTheDialog) {
     t->send(keys::kEnd);
     for (int k = 0; k < mask.cols; ++k)
         t->send(keys::kBackspace);
-    ASSERT_TRUE(t->waitForText(mask.row, mask.col, std::string(mask.cols, ' ')))
-        << t->screenDump();
+    ASSERT_TRUE(t->waitForText(mask.row, mask.col, std::string(mask.cols, ' '))) << t->screenDump();
     ExpectNoneStored(*t, mask);
     EXPECT_TRUE(t->running());
 }
@@ -93,8 +92,8 @@ TEST(XpklinkKeys, AKeyThatArrivesInPiecesIsTypedAsNothing) {
     t->send("[A");
     t->send("X");
     const std::string typed = "CALENDAR.BINX";
-    EXPECT_TRUE(t->waitForText(field.row, field.col,
-                               typed + std::string(field.cols - typed.size(), ' ')))
+    EXPECT_TRUE(
+        t->waitForText(field.row, field.col, typed + std::string(field.cols - typed.size(), ' ')))
         << t->screenDump();
     EXPECT_EQ(t->cursorRow(), field.row);
 }

@@ -248,7 +248,7 @@ TEST(TerminalSession, InputOnItsWayIsNoStillness) {
 TEST(TerminalSession, FindsTextByItsCells) {
     TerminalSession t("/bin/sh", Shell("printf '\\033[2;3H\\342\\226\\210 Go\\033[4;10HGo Go'; "
                                        "printf '\\033[6;1H\\345\\255\\227Go'; read x"));
-    ASSERT_TRUE(t.waitForAnywhere("Go Go")) << t.screenDump();
+    ASSERT_TRUE(t.waitForAnywhere("字Go")) << t.screenDump();  // the last written
     EXPECT_EQ(t.find("█ Go"), (Place{2, 3}));
     EXPECT_EQ(t.findAll("Go"), (std::vector<Place>{{2, 5}, {4, 10}, {4, 13}, {6, 3}}));
     EXPECT_EQ(t.find("Go Go"), (Place{4, 10}));
