@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,27 @@ const std::string kClockBinary = ClockBinary();
 const std::string kClockPrototypes = ClockPrototypes();
 const Lines kClockLines = ClockProgressLines();
 const std::string kOldModule = "old module\r\n";
+
+// The lines of a text, each without its line end.
+Lines ListedLines(const std::string& text) {
+    Lines lines;
+    for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos;
+         from = end + 1)
+        lines.push_back(text.substr(from, end - from));
+    return lines;
+}
+
+// The golden clock module's line that holds the prototype, line end and
+// all, with another prototype in its place.
+std::string GoldenLineWith(const std::string& prototype, const std::string& replacement) {
+    const std::string golden = ClockGoldenModule();
+    const std::size_t at = golden.find(prototype);
+    if (at == std::string::npos)
+        throw std::runtime_error("the golden module has no " + prototype);
+    const std::size_t begin = golden.rfind('\n', at) + 1;
+    std::string line = golden.substr(begin, golden.find('\n', at) + 1 - begin);
+    return line.replace(at - begin, prototype.size(), replacement);
+}
 
 class DriverTest : public ::testing::Test {
   protected:
@@ -552,11 +574,13 @@ TEST_F(DriverTest, TypeBytesReachTheModule) {
                              "Parameter Type         : SREAL", "Parameter Type         : SREAL",
                              "Parameter Type         : SREAL", "Parameter Type         : SREAL"}));
     const std::string module = ReadFile("types.qrn");
-    EXPECT_NE(module.find("\tMODULE('TYPES')\r\n\t\tINIT_TYPES\r\n"
-                          "\t\tTYPES(*STRING,SHORT,LONG,SREAL,SREAL,,,),C\r\n"
-                          "\t\tREALS(SREAL),SREAL,C\r\n\t.\r\n"),
-              std::string::npos)
-        << module;
+    // The two global map lines as the clock module's first two stand, a
+    // procedure and a function, with these routines' prototypes in them.
+    const Lines listed = ListedLines(ClockListing());
+    const std::string map_lines =
+        GoldenLineWith(listed[0], "TYPES(*STRING,SHORT,LONG,SREAL,SREAL,,,)") +
+        GoldenLineWith(listed[1], "REALS(SREAL),SREAL");
+    EXPECT_NE(module.find(map_lines), std::string::npos) << map_lines << module;
     const std::string wrappers =
         "\r\nTYPES\t\tPROCEDURE(A,B,C,D,E,F,G,H)\r\nROUTINEID\tSHORT\r\n\tCODE\r\n"
         "\tROUTINEID = BINID+1\r\n\tBINPROC(ROUTINEID)\r\n\tRETURN\r\n"

@@ -208,12 +208,13 @@ TEST_F(GeneratorTest, ParameterNamesBeyondZ) {
 
 TEST_F(GeneratorTest, LongestPrototypeLineIsWrittenWhole) {
     names("X.BIN", "X.QRN");
-    add(Routine("TWELVECHARSX", std::vector<TypeCode>(64, kString), kString));
-    std::string line = "\t\tTWELVECHARSX(*STRING";
-    for (int i = 1; i < 64; ++i)
+    // The longest name with the most parameters, each of the longest word.
+    const std::string name(kMaxRoutineName, 'X');
+    add(Routine(name.c_str(), std::vector<TypeCode>(kMaxParameters, kString), kString));
+    std::string line = "\t\t" + name + "(*STRING";
+    for (int i = 1; i < kMaxParameters; ++i)
         line += ",*STRING";
     line += "),STRING,C\n";
-    EXPECT_EQ(line.size(), 537u);
     const std::string module = generate();
     EXPECT_EQ(module.substr(0, Head("X", "X").size() + line.size() + kLocalMapAndBinid.size()),
               Head("X", "X") + line + kLocalMapAndBinid);

@@ -473,7 +473,8 @@ TEST_F(CommandLine, LimitsFromTheAcceptingSideAsFromTheRefusing) {
             EXPECT_EQ(r.err, "") << what;
         }
         if (c.args[0] == "--list") {
-            EXPECT_EQ(r.out.rfind("SETALARM(SHORT,*STRING)\n", 0), 0u) << what;
+            EXPECT_EQ(r.out, c.args.size() == 3 ? ClockListing() : ClockListingWithoutPrototypes())
+                << what;
         }
         if (!c.carried.empty()) {
             EXPECT_NE(ReadFile(path("X.QRN")).find("BININIT(1,'" + c.carried + "')"),
