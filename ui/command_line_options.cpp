@@ -158,7 +158,7 @@ Nothing is written.
     {"no-swap", 0, nullptr, "do not let the glue library swap the binary's code out",
      R"roff(do not let the glue library swap the binary's code out of memory, as the
 cleared check box
-.B Allow BIN Code To Swap
+.RB \(lq "Allow BIN Code To Swap" \(rq
 on the form; by default swapping is allowed.
 )roff",
      Usage::Optional, GenerateForm | CheckForm, GenerateForm | CheckForm,

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The usage and the options wherever they are written (the README, the
-// manual page, the Windows README) are the option table's: a test keeps
-// them equal and prints what to paste when they differ. The examples that
+// manual page, the Windows texts) are the option table's: a test keeps
+// them equal and prints what to paste when they differ, or with
+// XPK_REFRESH_DOCS=1 writes it. The examples that
 // --help, the manual page and the README give run as typed on the files of
 // examples/.
 
@@ -9,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.hpp"
@@ -34,14 +38,46 @@ std::string Whole(const fs::path& name) {
 
 const fs::path kSource = fs::path(XPK_README).parent_path();
 
-// What stands between the two markers; nullopt when they are missing.
-std::optional<std::string> Between(const std::string& text, std::string_view begin,
-                                   std::string_view end) {
-    const std::size_t from = text.find(begin);
-    const std::size_t to = text.find(end);
-    if (from == std::string::npos || to == std::string::npos || to < from)
+// A copy of text made from the option table, in a file of the source tree.
+struct Copy {
+    fs::path file;
+    std::string text;              // the whole file
+    std::size_t from = 0, to = 0;  // where the copy stands in it
+    std::string shown() const { return text.substr(from, to - from); }
+};
+
+// The copy between two markers of the file; nullopt when they are missing.
+std::optional<Copy> CopyBetween(const fs::path& file, std::string_view begin,
+                                std::string_view end) {
+    Copy copy{file, Whole(file)};
+    const std::size_t from = copy.text.find(begin);
+    const std::size_t to = copy.text.find(end);
+    if (from == std::string::npos || to == std::string::npos || to < from + begin.size())
         return std::nullopt;
-    return text.substr(from + begin.size(), to - from - begin.size());
+    copy.from = from + begin.size();
+    copy.to = to;
+    return copy;
+}
+
+// With XPK_REFRESH_DOCS=1 in the environment a copy that differs from the
+// expected text is written over with it: true when it was.
+bool Refreshed(const Copy& copy, const std::string& expected) {
+    const char* refresh = std::getenv("XPK_REFRESH_DOCS");
+    if (refresh == nullptr || *refresh == '\0' || copy.shown() == expected)
+        return false;
+    std::string text = copy.text;
+    text.replace(copy.from, copy.to - copy.from, expected);
+    std::ofstream(copy.file, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
+// What a test says of a copy that differs: what to put in its place.
+std::string Differs(const Copy& copy, std::string_view what, const std::string& expected) {
+    return copy.file.string() + ": " + std::string(what) +
+           " differs from command_line_options.cpp; write it from there with\n"
+           "  XPK_REFRESH_DOCS=1 ctest --test-dir build -R CommandLineDocs\n"
+           "or put this in its place:\n" +
+           expected;
 }
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -53,15 +89,12 @@ std::vector<std::string> Lines(std::string_view text) {
 }
 
 TEST(CommandLineDocs, ReadmeShowsTheUsageAsHelpGivesIt) {
-    const std::string readme = Whole(XPK_README);
-    ASSERT_FALSE(readme.empty()) << XPK_README;
-    const auto usage = Between(readme, "<!-- begin usage -->\n", "<!-- end usage -->");
-    ASSERT_TRUE(usage) << "README.md has no <!-- begin usage --> and <!-- end usage -->";
+    const auto usage = CopyBetween(XPK_README, "<!-- begin usage -->\n", "<!-- end usage -->");
+    ASSERT_TRUE(usage) << XPK_README " has no <!-- begin usage --> and <!-- end usage -->";
     const std::string expected = "```sh\n" + ui::UsageSynopsis() + "```\n";
-    EXPECT_EQ(*usage, expected)
-        << "README.md's usage differs from command_line_options.cpp; put this between its "
-           "markers:\n"
-        << expected;
+    if (Refreshed(*usage, expected))
+        GTEST_SKIP() << "wrote " << XPK_README;
+    EXPECT_EQ(usage->shown(), expected) << Differs(*usage, "the usage", expected);
     // --help begins with the same forms, a form that does not fit in its
     // line going on in the next, further indented.
     const std::vector<std::string> help = Lines(ui::HelpText());
@@ -81,48 +114,208 @@ TEST(CommandLineDocs, ReadmeShowsTheUsageAsHelpGivesIt) {
 }
 
 TEST(CommandLineDocs, ManualPageShowsTheSynopsisAndOptionsOfTheTable) {
-    const std::string manual = Whole(XPK_MANUAL);
-    ASSERT_FALSE(manual.empty()) << XPK_MANUAL;
     struct Part {
         std::string_view name;
         std::string expected;
     };
+    bool wrote = false;
     for (const Part& part :
          {Part{"synopsis", ui::ManualSynopsis()}, Part{"options", ui::ManualOptions()}}) {
         const std::string begin =
             ".\\\" begin " + std::string(part.name) + ", from ui/command_line_options.cpp\n";
         const std::string end = ".\\\" end " + std::string(part.name) + "\n";
-        const auto text = Between(manual, begin, end);
-        ASSERT_TRUE(text) << "xpklink.1.in has no " << begin << " and " << end;
-        EXPECT_EQ(*text, part.expected)
-            << "xpklink.1.in's " << part.name
-            << " differs from command_line_options.cpp; put this between its markers:\n"
-            << part.expected;
+        const auto copy = CopyBetween(XPK_MANUAL, begin, end);
+        ASSERT_TRUE(copy) << XPK_MANUAL " has no " << begin << " and " << end;
+        if (Refreshed(*copy, part.expected)) {
+            wrote = true;
+            continue;
+        }
+        EXPECT_EQ(copy->shown(), part.expected)
+            << Differs(*copy, "the " + std::string(part.name), part.expected);
     }
+    if (wrote)
+        GTEST_SKIP() << "wrote " << XPK_MANUAL;
 }
 
-// The Windows README shows the forms and the options as --help does, each
-// form indented by two; where it takes them from a file of their own
-// (@XPK_WINDOWS_USAGE@), that file holds them.
-TEST(CommandLineDocs, WindowsReadmeShowsTheUsageAndOptionsOfTheTable) {
+// The Windows README and manual show the forms and the options as --help
+// does, each form indented by two, from a file of their own that the build
+// puts in place of @XPK_WINDOWS_USAGE@.
+TEST(CommandLineDocs, WindowsTextsShowTheUsageAndOptionsOfTheTable) {
     const fs::path windows = kSource / "packaging" / "windows";
-    fs::path name = windows / "README.txt.in";
-    std::string readme = Whole(name);
-    ASSERT_FALSE(readme.empty()) << name;
-    if (readme.find("@XPK_WINDOWS_USAGE@") != std::string::npos) {
-        name = windows / "usage.txt";
-        readme = Whole(name);
+    for (const char* text : {"README.txt.in", "xpklink.txt.in"}) {
+        EXPECT_NE(Whole(windows / text).find("\n@XPK_WINDOWS_USAGE@\n"), std::string::npos)
+            << windows / text << " does not take the usage from usage.txt";
     }
+    const fs::path name = windows / "usage.txt";
+    const std::string whole = Whole(name);
+    ASSERT_FALSE(whole.empty()) << name;
     std::string expected;
     for (const std::string& line : Lines(ui::UsageSynopsis()))
         expected += "  " + line + "\n";
     expected += "\n";
     for (const std::string& line : Lines(ui::HelpOptions()))
         expected += line + "\n";
-    EXPECT_NE(readme.find(expected), std::string::npos)
-        << name << " does not show the usage and options of command_line_options.cpp; put "
-        << "this in its place:\n"
-        << expected;
+    const Copy usage{name, whole, 0, whole.size()};
+    if (Refreshed(usage, expected))
+        GTEST_SKIP() << "wrote " << name;
+    EXPECT_EQ(usage.shown(), expected) << Differs(usage, "the usage and options", expected);
+}
+
+// The manual page's options as plain text, for the Windows manual: each
+// option's tag indented by two, its paragraph filled under it indented by
+// six, a blank line between. Italic words are placeholders and stand in
+// capitals, as --help names them; bold stands as it is.
+class PlainText {
+  public:
+    // A macro line's arguments, a quoted one with its blanks.
+    static std::vector<std::string> Arguments(std::string_view line) {
+        std::vector<std::string> args;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            if (line[i] == ' ') {
+                ++i;
+                continue;
+            }
+            std::string arg;
+            if (line[i] == '"') {
+                for (++i; i < line.size() && line[i] != '"'; ++i)
+                    arg += line[i];
+                ++i;
+            } else {
+                for (; i < line.size() && line[i] != ' '; ++i) {
+                    arg += line[i];
+                    if (line[i] == '\\' && i + 1 < line.size())
+                        arg += line[++i];  // "\ " is a blank of the word
+                }
+            }
+            args.push_back(arg);
+        }
+        return args;
+    }
+
+    // The roff escapes the option table uses; anything else fails.
+    static std::string Unescaped(std::string_view text) {
+        static const std::pair<std::string_view, std::string_view> kEscapes[] = {
+            {"\\(lq", "\""}, {"\\(rq", "\""}, {"\\(aq", "'"}, {"\\-", "-"}, {"\\ ", " "}};
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] != '\\') {
+                out += text[i++];
+                continue;
+            }
+            bool known = false;
+            for (const auto& [escape, plain] : kEscapes) {
+                if (text.substr(i, escape.size()) == escape) {
+                    out += plain;
+                    i += escape.size();
+                    known = true;
+                    break;
+                }
+            }
+            if (!known) {
+                ADD_FAILURE() << "no plain text for the escape in: " << text;
+                out += text[i++];
+            }
+        }
+        return out;
+    }
+
+    static std::string Upper(std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    // A line in roff as plain text: a font macro's arguments in their
+    // fonts, the alternating ones (.BR, .IR...) run together.
+    static std::string Line(const std::string& line) {
+        if (line.empty() || line[0] != '.')
+            return Unescaped(line);
+        const std::size_t space = line.find(' ');
+        const std::string macro = line.substr(1, space == std::string::npos ? space : space - 1);
+        const std::vector<std::string> args =
+            Arguments(space == std::string::npos ? "" : std::string_view(line).substr(space + 1));
+        if (macro == "B" || macro == "I") {
+            std::string words;
+            for (const std::string& arg : args)
+                words += (words.empty() ? "" : " ") + arg;
+            words = Unescaped(words);
+            return macro == "I" ? Upper(words) : words;
+        }
+        if (macro.size() == 2 && std::string_view("BIR").find(macro[0]) != std::string::npos &&
+            std::string_view("BIR").find(macro[1]) != std::string::npos) {
+            std::string words;
+            for (std::size_t k = 0; k < args.size(); ++k) {
+                const std::string word = Unescaped(args[k]);
+                words += macro[k % 2] == 'I' ? Upper(word) : word;
+            }
+            return words;
+        }
+        ADD_FAILURE() << "no plain text for the macro in: " << line;
+        return line;
+    }
+
+    // The words filled into lines of at most kWidth columns.
+    static std::string Filled(const std::string& words, std::string_view indent) {
+        constexpr std::size_t kWidth = 74;
+        std::string text, line;
+        std::istringstream in(words);
+        for (std::string word; in >> word;) {
+            if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
+                text += line + "\n";
+                line.clear();
+            }
+            line += line.empty() ? std::string(indent) + word : " " + word;
+        }
+        return line.empty() ? text : text + line + "\n";
+    }
+
+    // The options of the manual page (".TP", its tag, its paragraph).
+    static std::string Options(const std::string& roff) {
+        std::string text;
+        std::string words;
+        bool tag = false;
+        const auto paragraph = [&] {
+            if (!words.empty())
+                text += Filled(words, "      ");
+            words.clear();
+        };
+        for (const std::string& line : Lines(roff)) {
+            if (line == ".TP") {
+                paragraph();
+                if (!text.empty())
+                    text += "\n";
+                tag = true;
+            } else if (tag) {
+                std::string shown = Line(line);
+                // Windows also takes /? for the help.
+                if (shown == "-h, --help")
+                    shown += ", /?";
+                text += "  " + shown + "\n";
+                tag = false;
+            } else {
+                words += " " + Line(line);
+            }
+        }
+        paragraph();
+        return text;
+    }
+};
+
+// The Windows manual lists the options of the table, in its order, each
+// paragraph the manual page's in plain text.
+TEST(CommandLineDocs, WindowsManualShowsTheOptionsOfTheTable) {
+    const fs::path name = kSource / "packaging" / "windows" / "xpklink.txt.in";
+    auto options = CopyBetween(name, "\nOPTIONS\n", "\nKEYS\n");
+    ASSERT_TRUE(options) << name << " has no OPTIONS and KEYS";
+    // The options begin at the first tag, after the section's words on them.
+    const std::size_t first = options->text.find("\n  -", options->from);
+    ASSERT_LT(first, options->to) << options->shown();
+    options->from = first + 1;
+    const std::string expected = PlainText::Options(ui::ManualOptions());
+    if (Refreshed(*options, expected))
+        GTEST_SKIP() << "wrote " << name;
+    EXPECT_EQ(options->shown(), expected) << Differs(*options, "the OPTIONS", expected);
 }
 
 // Whether the usage names the option as a word of its own ("-v" is no
