@@ -156,6 +156,13 @@ inline const DialogLayout& FileDialogLayout() {
     return kLayout;
 }
 
+// What a field shows when it holds the words: they, then blanks to its end.
+inline std::string Showing(const ScreenArea& field, std::string_view words) {
+    std::string text(words);
+    text.resize(static_cast<std::size_t>(field.cols), ' ');
+    return text;
+}
+
 // The lines a list area shows, each without its trailing blanks.
 template <class AnyScreen>
 std::vector<std::string> LinesShown(const AnyScreen& screen, const ScreenArea& list) {

@@ -51,7 +51,7 @@ std::unique_ptr<TerminalSession> StartRunScript(const fs::path& clone, const fs:
 // whether its list shows the name.
 bool DialogLists(TerminalSession& t, const std::string& name) {
     t.send(keys::kTab);
-    return t.waitFor(DialogShown) && t.waitForAnywhere("Mask :*.BIN") && t.waitForAnywhere(name);
+    return t.waitFor(DialogShown) && t.waitForAnywhere("*.BIN") && t.waitForAnywhere(name);
 }
 
 TEST(Newcomer, RunScriptOpensTheFormWhereItIsCalledAndInExamplesFromTheTop) {

@@ -89,7 +89,8 @@ TEST_F(Xpklink80x24, FileDialogShowsWholeAndTakesClicks) {
     ASSERT_TRUE(t);
     t->send(keys::kTab);  // leaving the blank first field opens the dialog
     ASSERT_TRUE(t->waitFor(DialogShown)) << t->screenDump();
-    ASSERT_TRUE(t->waitForAnywhere("Mask :*.BIN       ")) << t->screenDump();
+    ASSERT_TRUE(t->waitForText(dialog.mask.row, dialog.mask.col, Showing(dialog.mask, "*.BIN")))
+        << t->screenDump();
     EXPECT_EQ(t->text(dialog.list.row, dialog.list.col, 5), "A.BIN");
     EXPECT_EQ(t->text(24, 1, 17), "Press F1 For Help");
     t->click(dialog.list.row, dialog.list.col + 2);  // the entry, twice: accepted

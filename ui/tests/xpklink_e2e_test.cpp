@@ -325,7 +325,8 @@ TEST_F(XpklinkTest, DialogListsMatchingFilesAndFillsTheField) {
     ASSERT_TRUE(t);
     t->send(keys::kTab);
     ASSERT_TRUE(t->waitFor(DialogShown)) << t->screenDump();
-    ASSERT_TRUE(t->waitForAnywhere("Mask :*.BIN       ")) << t->screenDump();
+    ASSERT_TRUE(t->waitForText(dialog.mask.row, dialog.mask.col, Showing(dialog.mask, "*.BIN")))
+        << t->screenDump();
     EXPECT_TRUE(CursorComesTo(*t, dialog.list)) << t->screenDump();
     const std::vector<std::string> shown = LinesShown(*t, dialog.list);
     ASSERT_EQ(std::set<std::string>(shown.begin(), shown.end()),

@@ -144,6 +144,7 @@ TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
     WriteFile(dir_.path() / "target.qrn", "namesake");
     WriteFile(dir_.path() / "other" / "target.qrn", "chosen");
     const ScreenArea& list = FileDialogLayout().list;
+    const ScreenArea& mask = FileDialogLayout().mask;
     const ScreenArea& source = MainFormLayout().source;
     auto t = StartXpklink(cwd_);
     ASSERT_TRUE(t);
@@ -151,10 +152,10 @@ TEST_F(XpklinkSafetyTest, DialogResultKeepsTheMasksDirectory) {
                                      std::string_view("clock.cpy"), keys::kTab, keys::kTab}) {
         t->send(k);  // the module's field left blank: the dialog opens
     }
-    ASSERT_TRUE(t->waitForAnywhere("Mask :*.QRN       ")) << t->screenDump();
+    ASSERT_TRUE(t->waitForText(mask.row, mask.col, Showing(mask, "*.QRN"))) << t->screenDump();
     t->send(keys::kTab);  // to the mask
     t->send(keys::kEnd);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < mask.cols; ++i) {
         t->send(keys::kBackspace);
     }
     t->send("other\\*.QRN");
