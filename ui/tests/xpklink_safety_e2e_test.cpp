@@ -256,18 +256,36 @@ TEST_F(XpklinkSafetyTest, KeysTypedDuringAGenerationActAfterIt) {
 // Signals that end the program while a generation stands in the halt window
 // (its module half made): the terminal is given back, nothing is left beside
 // the old module, and the program ends as the signal ends it.
-class XpklinkSignalTest : public XpklinkSafetyTest, public testing::WithParamInterface<int> {};
+class XpklinkSignalTest : public XpklinkSafetyTest, public testing::WithParamInterface<int> {
+  protected:
+    // The form with a failed generation standing in its halt window, an old
+    // module beside the inputs; none when it did not get there.
+    std::unique_ptr<TerminalSession> startWithHaltWindow() {
+        WriteFile(dir_.path() / "clock.bin", ClockBinary());
+        WriteFile(dir_.path() / "empty.cpy", "");
+        WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
+        auto t = StartXpklink(cwd_);
+        if (!t)
+            return nullptr;
+        generate(*t, "clock.bin", "empty.cpy", "CLKLINK.QRN");
+        if (!t->waitForAnywhere("empty.cpy Does Not Declare Function DAYNUM")) {
+            ADD_FAILURE() << t->screenDump();
+            return nullptr;
+        }
+        return t;
+    }
+
+    void expectTheOldModuleAlone() {
+        EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
+        EXPECT_EQ(DirectoryEntries(dir_.path()),
+                  (std::set<std::string>{"clock.bin", "empty.cpy", "CLKLINK.QRN"}));
+    }
+};
 
 TEST_P(XpklinkSignalTest, EndsAsTheSignalWouldAndGivesEverythingBack) {
     const int sig = GetParam();
-    WriteFile(dir_.path() / "clock.bin", ClockBinary());
-    WriteFile(dir_.path() / "empty.cpy", "");
-    WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
-    auto t = StartXpklink(cwd_);
+    auto t = startWithHaltWindow();
     ASSERT_TRUE(t);
-    generate(*t, "clock.bin", "empty.cpy", "CLKLINK.QRN");
-    ASSERT_TRUE(t->waitForAnywhere("empty.cpy Does Not Declare Function DAYNUM"))
-        << t->screenDump();
 
     ASSERT_TRUE(t->mouseTracking());
     ASSERT_FALSE(t->lineMode());
@@ -278,9 +296,7 @@ TEST_P(XpklinkSignalTest, EndsAsTheSignalWouldAndGivesEverythingBack) {
     EXPECT_TRUE(t->cursorVisible()) << "cursor left hidden";
     EXPECT_FALSE(t->mouseTracking()) << "mouse tracking left on";
     EXPECT_TRUE(t->lineMode()) << "terminal left raw";
-    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
-    EXPECT_EQ(DirectoryEntries(dir_.path()),
-              (std::set<std::string>{"clock.bin", "empty.cpy", "CLKLINK.QRN"}));
+    expectTheOldModuleAlone();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, XpklinkSignalTest,
@@ -299,14 +315,8 @@ class XpklinkUnreadSignalTest : public XpklinkSignalTest {};
 
 TEST_P(XpklinkUnreadSignalTest, EndsAtOnceWhileTheTerminalReadsNothing) {
     const int sig = GetParam();
-    WriteFile(dir_.path() / "clock.bin", ClockBinary());
-    WriteFile(dir_.path() / "empty.cpy", "");
-    WriteFile(dir_.path() / "CLKLINK.QRN", "old module");
-    auto t = StartXpklink(cwd_);
+    auto t = startWithHaltWindow();
     ASSERT_TRUE(t);
-    generate(*t, "clock.bin", "empty.cpy", "CLKLINK.QRN");
-    ASSERT_TRUE(t->waitForAnywhere("empty.cpy Does Not Declare Function DAYNUM"))
-        << t->screenDump();
     t->stopReading();
     const std::optional<bool> blocked = t->resizeUntilBlocked();
     if (!blocked)
@@ -316,9 +326,7 @@ TEST_P(XpklinkUnreadSignalTest, EndsAtOnceWhileTheTerminalReadsNothing) {
     ASSERT_EQ(::kill(t->pid(), sig), 0);
     EXPECT_EQ(t->waitExit(), 128 + sig) << "still running";
     EXPECT_TRUE(t->lineMode()) << "terminal left raw";
-    EXPECT_EQ(ReadFile(dir_.path() / "CLKLINK.QRN"), "old module");
-    EXPECT_EQ(DirectoryEntries(dir_.path()),
-              (std::set<std::string>{"clock.bin", "empty.cpy", "CLKLINK.QRN"}));
+    expectTheOldModuleAlone();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, XpklinkUnreadSignalTest,
