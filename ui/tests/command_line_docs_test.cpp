@@ -165,142 +165,141 @@ TEST(CommandLineDocs, WindowsTextsShowTheUsageAndOptionsOfTheTable) {
 // option's tag indented by two, its paragraph filled under it indented by
 // six, a blank line between. Italic words are placeholders and stand in
 // capitals, as --help names them; bold stands as it is.
-class PlainText {
-  public:
-    // A macro line's arguments, a quoted one with its blanks.
-    static std::vector<std::string> Arguments(std::string_view line) {
-        std::vector<std::string> args;
-        std::size_t i = 0;
-        while (i < line.size()) {
-            if (line[i] == ' ') {
-                ++i;
-                continue;
-            }
-            std::string arg;
-            if (line[i] == '"') {
-                for (++i; i < line.size() && line[i] != '"'; ++i)
-                    arg += line[i];
-                ++i;
-            } else {
-                for (; i < line.size() && line[i] != ' '; ++i) {
-                    arg += line[i];
-                    if (line[i] == '\\' && i + 1 < line.size())
-                        arg += line[++i];  // "\ " is a blank of the word
-                }
-            }
-            args.push_back(arg);
+namespace plain_text {
+// A macro line's arguments, a quoted one with its blanks.
+std::vector<std::string> Arguments(std::string_view line) {
+    std::vector<std::string> args;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            ++i;
+            continue;
         }
-        return args;
-    }
-
-    // The roff escapes the option table uses; anything else fails.
-    static std::string Unescaped(std::string_view text) {
-        static const std::pair<std::string_view, std::string_view> kEscapes[] = {
-            {"\\(lq", "\""}, {"\\(rq", "\""}, {"\\(aq", "'"}, {"\\-", "-"}, {"\\ ", " "}};
-        std::string out;
-        for (std::size_t i = 0; i < text.size();) {
-            if (text[i] != '\\') {
-                out += text[i++];
-                continue;
-            }
-            bool known = false;
-            for (const auto& [escape, plain] : kEscapes) {
-                if (text.substr(i, escape.size()) == escape) {
-                    out += plain;
-                    i += escape.size();
-                    known = true;
-                    break;
-                }
-            }
-            if (!known) {
-                ADD_FAILURE() << "no plain text for the escape in: " << text;
-                out += text[i++];
+        std::string arg;
+        if (line[i] == '"') {
+            for (++i; i < line.size() && line[i] != '"'; ++i)
+                arg += line[i];
+            ++i;
+        } else {
+            for (; i < line.size() && line[i] != ' '; ++i) {
+                arg += line[i];
+                if (line[i] == '\\' && i + 1 < line.size())
+                    arg += line[++i];  // "\ " is a blank of the word
             }
         }
-        return out;
+        args.push_back(arg);
     }
+    return args;
+}
 
-    static std::string Upper(std::string text) {
-        for (char& c : text)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return text;
-    }
-
-    // A line in roff as plain text: a font macro's arguments in their
-    // fonts, the alternating ones (.BR, .IR...) run together.
-    static std::string Line(const std::string& line) {
-        if (line.empty() || line[0] != '.')
-            return Unescaped(line);
-        const std::size_t space = line.find(' ');
-        const std::string macro = line.substr(1, space == std::string::npos ? space : space - 1);
-        const std::vector<std::string> args =
-            Arguments(space == std::string::npos ? "" : std::string_view(line).substr(space + 1));
-        if (macro == "B" || macro == "I") {
-            std::string words;
-            for (const std::string& arg : args)
-                words += (words.empty() ? "" : " ") + arg;
-            words = Unescaped(words);
-            return macro == "I" ? Upper(words) : words;
+// The roff escapes the option table uses; anything else fails.
+std::string Unescaped(std::string_view text) {
+    static const std::pair<std::string_view, std::string_view> kEscapes[] = {
+        {"\\(lq", "\""}, {"\\(rq", "\""}, {"\\(aq", "'"}, {"\\-", "-"}, {"\\ ", " "}};
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '\\') {
+            out += text[i++];
+            continue;
         }
-        if (macro.size() == 2 && std::string_view("BIR").find(macro[0]) != std::string::npos &&
-            std::string_view("BIR").find(macro[1]) != std::string::npos) {
-            std::string words;
-            for (std::size_t k = 0; k < args.size(); ++k) {
-                const std::string word = Unescaped(args[k]);
-                words += macro[k % 2] == 'I' ? Upper(word) : word;
+        bool known = false;
+        for (const auto& [escape, plain] : kEscapes) {
+            if (text.substr(i, escape.size()) == escape) {
+                out += plain;
+                i += escape.size();
+                known = true;
+                break;
             }
-            return words;
         }
-        ADD_FAILURE() << "no plain text for the macro in: " << line;
-        return line;
-    }
-
-    // The words filled into lines of at most kWidth columns.
-    static std::string Filled(const std::string& words, std::string_view indent) {
-        constexpr std::size_t kWidth = 74;
-        std::string text, line;
-        std::istringstream in(words);
-        for (std::string word; in >> word;) {
-            if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
-                text += line + "\n";
-                line.clear();
-            }
-            line += line.empty() ? std::string(indent) + word : " " + word;
+        if (!known) {
+            ADD_FAILURE() << "no plain text for the escape in: " << text;
+            out += text[i++];
         }
-        return line.empty() ? text : text + line + "\n";
     }
+    return out;
+}
 
-    // The options of the manual page (".TP", its tag, its paragraph).
-    static std::string Options(const std::string& roff) {
-        std::string text;
+std::string Upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A line in roff as plain text: a font macro's arguments in their
+// fonts, the alternating ones (.BR, .IR...) run together.
+std::string Line(const std::string& line) {
+    if (line.empty() || line[0] != '.')
+        return Unescaped(line);
+    const std::size_t space = line.find(' ');
+    const std::string macro = line.substr(1, space == std::string::npos ? space : space - 1);
+    const std::vector<std::string> args =
+        Arguments(space == std::string::npos ? "" : std::string_view(line).substr(space + 1));
+    if (macro == "B" || macro == "I") {
         std::string words;
-        bool tag = false;
-        const auto paragraph = [&] {
-            if (!words.empty())
-                text += Filled(words, "      ");
-            words.clear();
-        };
-        for (const std::string& line : Lines(roff)) {
-            if (line == ".TP") {
-                paragraph();
-                if (!text.empty())
-                    text += "\n";
-                tag = true;
-            } else if (tag) {
-                std::string shown = Line(line);
-                // Windows also takes /? for the help.
-                if (shown == "-h, --help")
-                    shown += ", /?";
-                text += "  " + shown + "\n";
-                tag = false;
-            } else {
-                words += " " + Line(line);
-            }
-        }
-        paragraph();
-        return text;
+        for (const std::string& arg : args)
+            words += (words.empty() ? "" : " ") + arg;
+        words = Unescaped(words);
+        return macro == "I" ? Upper(words) : words;
     }
-};
+    if (macro.size() == 2 && std::string_view("BIR").find(macro[0]) != std::string::npos &&
+        std::string_view("BIR").find(macro[1]) != std::string::npos) {
+        std::string words;
+        for (std::size_t k = 0; k < args.size(); ++k) {
+            const std::string word = Unescaped(args[k]);
+            words += macro[k % 2] == 'I' ? Upper(word) : word;
+        }
+        return words;
+    }
+    ADD_FAILURE() << "no plain text for the macro in: " << line;
+    return line;
+}
+
+// The words filled into lines of at most kWidth columns.
+std::string Filled(const std::string& words, std::string_view indent) {
+    constexpr std::size_t kWidth = 74;
+    std::string text, line;
+    std::istringstream in(words);
+    for (std::string word; in >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
+            text += line + "\n";
+            line.clear();
+        }
+        line += line.empty() ? std::string(indent) + word : " " + word;
+    }
+    return line.empty() ? text : text + line + "\n";
+}
+
+// The options of the manual page (".TP", its tag, its paragraph).
+std::string Options(const std::string& roff) {
+    std::string text;
+    std::string words;
+    bool tag = false;
+    const auto paragraph = [&] {
+        if (!words.empty())
+            text += Filled(words, "      ");
+        words.clear();
+    };
+    for (const std::string& line : Lines(roff)) {
+        if (line == ".TP") {
+            paragraph();
+            if (!text.empty())
+                text += "\n";
+            tag = true;
+        } else if (tag) {
+            std::string shown = Line(line);
+            // Windows also takes /? for the help.
+            if (shown == "-h, --help")
+                shown += ", /?";
+            text += "  " + shown + "\n";
+            tag = false;
+        } else {
+            words += " " + Line(line);
+        }
+    }
+    paragraph();
+    return text;
+}
+}  // namespace plain_text
 
 // The Windows manual lists the options of the table, in its order, each
 // paragraph the manual page's in plain text.
@@ -312,7 +311,7 @@ TEST(CommandLineDocs, WindowsManualShowsTheOptionsOfTheTable) {
     const std::size_t first = options->text.find("\n  -", options->from);
     ASSERT_LT(first, options->to) << options->shown();
     options->from = first + 1;
-    const std::string expected = PlainText::Options(ui::ManualOptions());
+    const std::string expected = plain_text::Options(ui::ManualOptions());
     if (Refreshed(*options, expected))
         GTEST_SKIP() << "wrote " << name;
     EXPECT_EQ(options->shown(), expected) << Differs(*options, "the OPTIONS", expected);
